@@ -1,0 +1,64 @@
+// The one record of program state, shared by every handler. Fields keep
+// their declared order; every handler runs on the GUI thread, so nothing
+// here is locked.
+#pragma once
+
+#include "platform/gif/gif_encoder.h"
+#include "platform/picture.h"
+#include "platform/types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct RecorderState {
+    std::array<std::int32_t, 5> hotkeyIds{};  // F1..F5, as the hot-key service returned them
+    std::int32_t aboutHotkeyId = 0;           // Alt+A
+    std::int32_t hasUnsavedRecording = 0;
+    std::unique_ptr<GifEncoder> gif;
+    WindowHandle hoveredWindow = 0;
+    CaptureRect captureRect;
+    WindowHandle lastHoveredWindow = 0;
+    std::int32_t regionStatusPending = 0;
+    std::int32_t previewShowing = 0;
+    CaptureRect thumbnailRect;
+    Picture thumbnailPicture;
+    std::int32_t areaWidth = 0;
+    std::int32_t areaHeight = 0;
+    GifInfo gifInfo;
+    std::int32_t frameCount = 0;
+    std::int32_t pendingDelay = 0;
+    QByteArray lastScreen;
+    std::int32_t startSecond = 0;
+    std::int32_t textWatermarkOn = 0;
+    std::int32_t imageWatermarkOn = 0;
+    QString watermarkImagePath;
+    std::int32_t dragging = 0;
+    QString watermarkFontName;
+    std::int32_t watermarkFontSize = 0;
+    std::int32_t watermarkTextColour = 0;
+    std::int32_t watermarkFontBold = 0;
+    std::int32_t stopByFramesOn = 0;
+    std::int32_t stopFrameCount = 0;
+    std::int32_t stopByTimeOn = 0;
+    std::int32_t stopSeconds = 0;
+    QString watermarkPosition;
+    QString watermarkText;
+    std::int32_t lastMouseX = 0;
+    std::int32_t lastMouseY = 0;
+    FrameInfo frameInfo;
+    std::int32_t elapsedSeconds = 0;
+
+    // Monotonic start of the recording in ms: the elapsed seconds and the
+    // time limit are measured on it, so a wall clock passing the full hour
+    // (or being set) cannot make them jump.
+    qint64 startMonotonicMs = 0;
+};
+
+// Creates the state with its initial values and the given encoder (the
+// real one in the program, a spy in tests).
+std::unique_ptr<RecorderState> initRecorderState(std::unique_ptr<GifEncoder> encoder);
+// Releases everything the state owns.
+void releaseRecorderState(std::unique_ptr<RecorderState>& state);

@@ -1,0 +1,75 @@
+// A drawing board: a control that keeps its whole content in an off-screen
+// image, whatever part of it is on the screen, and shows that image when it
+// is visible.
+#pragma once
+
+#include "platform/picture.h"
+#include "platform/types.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class DrawingSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingSurface(QWidget* parent = nullptr);
+
+    // Size of the board. Resizing keeps the background picture and drops
+    // other drawing.
+    int surfaceWidth() const { return image_.width(); }
+    int surfaceHeight() const { return image_.height(); }
+    void setSurfaceWidth(int width);
+    void setSurfaceHeight(int height);
+    void setSurfaceSize(int width, int height);
+
+    // Place in its window.
+    int left() const { return x(); }
+    int top() const { return y(); }
+    void setLeft(int left) { move(left, y()); }
+    void setTop(int top) { move(x(), top); }
+
+    // A picture shown beneath what is drawn afterwards. Setting it replaces
+    // the content with the picture (over the background colour).
+    void setBackgroundPicture(const Picture& picture);
+    // The same from an image already decoded (no encoding round trip).
+    void setBackgroundImage(const QImage& image);
+
+    QString fontName;
+    int fontSize = 0;
+    bool fontBold = false;
+    Colour textColour = 0;
+    Colour penColour = 0;
+
+    void clear();
+    void drawLine(int x1, int y1, int x2, int y2);
+    void writeText(int x, int y, const QString& text);
+    void drawPicture(const PictureHandle& handle, int x, int y);
+    void drawPicture(const PictureHandle& handle, int x, int y, int width, int height);
+    // Copies that rectangle of this board, unscaled, to `target` at (x, y).
+    // Where the rectangle reaches beyond this board, opaque black is written.
+    void copyTo(int left, int top, int width, int height, DrawingSurface& target, int x, int y);
+    Picture takePicture() const;
+
+    // The content as it is (shared, no copy).
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+signals:
+    // Mouse events in the board's own coordinates.
+    void leftButtonDown(int x, int y);
+    void mouseMoved(int x, int y);
+    void leftButtonUp(int x, int y);
+
+private:
+    void resizeImage(int width, int height);
+    void fillBackground();
+
+    QImage image_;       // current content, Format_RGB32
+    QImage background_;  // the background picture, or null
+};

@@ -1,0 +1,1 @@
+// Scriptable test doubles of the platform services.

@@ -1,0 +1,42 @@
+// Files and folders, the clock and waits, profile (INI) files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class FileService {
+public:
+    virtual ~FileService() = default;
+    // The folder of the program's executable, without a trailing separator.
+    virtual QString programDirectory() = 0;
+    virtual bool createFolder(const QString& path) = 0;
+    // Deletes the folder with everything in it.
+    virtual bool deleteFolder(const QString& path) = 0;
+    // The whole file; nullopt when it is missing or unreadable.
+    virtual std::optional<QByteArray> readFile(const QString& path) = 0;
+};
+
+class ClockService {
+public:
+    virtual ~ClockService() = default;
+    // minute * 60 + second of the local wall-clock time (0 .. 3599).
+    virtual int wallMinuteSecond() = 0;
+    // Milliseconds from an arbitrary fixed point; never goes backwards.
+    virtual qint64 monotonicMs() = 0;
+    // Waits `ms` milliseconds.
+    virtual void waitMs(int ms) = 0;
+};
+
+// A private-profile (INI) file service.
+class ProfileService {
+public:
+    virtual ~ProfileService() = default;
+    // The value, or `fallback` when the key or the file is missing.
+    virtual QString read(const QString& path, const QString& section, const QString& key,
+                         const QString& fallback = QString()) = 0;
+    // Sets the value, creating the file, section or key when missing.
+    // False when the file could not be written (the old file stays intact).
+    virtual bool write(const QString& path, const QString& section, const QString& key,
+                       const QString& value) = 0;
+};

@@ -1,0 +1,48 @@
+// The GIF encoder interface the recorder talks to: collects the frames of one
+// recording and writes them as one GIF89a file.
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The animation header.
+struct GifInfo {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::int32_t loop = 0;  // 1: repeat endlessly, 0: play once
+    QString comment;
+};
+
+// One frame's settings.
+struct FrameInfo {
+    std::uint16_t delay = 0;  // hundredths of a second
+};
+
+class GifEncoder {
+public:
+    virtual ~GifEncoder() = default;
+
+    // reset() then close() leave the encoder holding nothing of the previous
+    // recording.
+    virtual bool reset() = 0;
+    virtual bool close() = 0;
+    // Starts a new animation with no frames.
+    virtual bool begin(const GifInfo& info) = 0;
+    // Appends one frame (a Picture of width x height pixels). The caller may
+    // reuse `frameInfo` and drop `frame` as soon as this returns.
+    virtual bool addFrame(const FrameInfo& frameInfo, const Picture& frame) = 0;
+    // Writes everything added since begin() as one GIF89a file, replacing any
+    // file at `path`. The animation held stays as it was.
+    virtual bool writeFile(const QString& path) = 0;
+
+    // Progress of the background work, for a save that waits on it:
+    // frames added since begin() and frames fully encoded so far.
+    virtual int framesAdded() const = 0;
+    virtual int framesEncoded() const = 0;
+};
+
+// The real encoder (diffing, palette reduction and LZW on a worker pool).
+std::unique_ptr<GifEncoder> makeGifEncoder();

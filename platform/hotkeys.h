@@ -1,0 +1,35 @@
+// Global hot keys: a key combination pressed anywhere on the desktop.
+#pragma once
+
+#include "platform/types.h"
+
+#include <QObject>
+
+// The control that receives hot-key notifications (a hidden label of the main
+// window). The service calls notify() once per press of a registered key.
+class HotkeyReceiver {
+public:
+    virtual ~HotkeyReceiver() = default;
+    virtual void notify(int hotkeyId, int extra) = 0;
+};
+
+namespace hotkey {
+constexpr int kModNone = 0;
+constexpr int kModAlt = 1;
+constexpr int kModControl = 2;
+constexpr int kModShift = 4;
+// Virtual-key codes of the keys the program registers.
+constexpr int kVkF1 = 112;
+constexpr int kVkF5 = 116;
+constexpr int kVkA = 65;
+// What a failed registration returns; never an id that a press delivers.
+constexpr int kFailedId = 0;
+} // namespace hotkey
+
+class HotkeyService {
+public:
+    virtual ~HotkeyService() = default;
+    // Returns the id of the registration, or hotkey::kFailedId.
+    virtual int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) = 0;
+    virtual bool unregisterHotkey(WindowHandle owner, int id) = 0;
+};

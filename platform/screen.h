@@ -1,0 +1,38 @@
+// Screen services: what the recorder asks of the screen and of windows.
+#pragma once
+
+#include "platform/picture.h"
+#include "platform/types.h"
+
+class ScreenService {
+public:
+    virtual ~ScreenService() = default;
+
+    // Size of the primary screen in pixels.
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+
+    // Pointer position in screen coordinates.
+    virtual int mouseX() = 0;
+    virtual int mouseY() = 0;
+
+    // The whole primary screen, without the pointer.
+    virtual Picture snapshotScreen() = 0;
+    // The screen inside `rect`; black where the rectangle lies beyond the
+    // screen. `option` is always 2 (the whole rectangle, as it is on screen).
+    virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;
+
+    // The top-level client window under the pointer, never one of ours; 0 if none.
+    virtual WindowHandle windowUnderMouse() = 0;
+    // The window's outer rectangle (frame included) in screen coordinates,
+    // right and bottom exclusive. False (rect untouched) when unknown.
+    virtual bool getWindowRect(WindowHandle window, CaptureRect& rect) = 0;
+
+    // Opacity on the 0..255 scale. A window at 0 or 1 never shows in our own
+    // snapshots; a partly opaque one looks translucent.
+    virtual bool setWindowAlpha(WindowHandle window, int alpha) = 0;
+
+    // All mouse input goes to `window` until released.
+    virtual bool captureMouse(WindowHandle window) = 0;
+    virtual bool releaseMouse() = 0;
+};

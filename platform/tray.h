@@ -1,0 +1,24 @@
+// The notification-area (tray) icon.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+namespace tray {
+constexpr int kLeftClick = 1;
+constexpr int kRightClick = 3;
+} // namespace tray
+
+class TrayService {
+public:
+    virtual ~TrayService() = default;
+    // Installs the icon; each mouse event on it calls `onEvent` with its kind
+    // (tray::kLeftClick, tray::kRightClick, others for anything else).
+    virtual void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) = 0;
+    virtual void remove() = 0;
+    // Opens `menu` as a popup at the pointer.
+    virtual void popupMenu(QMenu* menu) = 0;
+};
