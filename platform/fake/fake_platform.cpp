@@ -1,1 +1,196 @@
-// Scriptable test doubles of the platform services.
+#include "platform/fake/fake_platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+
+FakeScreen::FakeScreen() : image(640, 480, QImage::Format_RGB32)
+{
+    image.fill(Qt::darkCyan);
+}
+
+Picture FakeScreen::snapshotScreen()
+{
+    ++snapshotCount;
+    return picture::encode(image);
+}
+
+Picture FakeScreen::snapshotRect(const CaptureRect& rect, int)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return {};
+    QImage out(rect.width(), rect.height(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    painter.drawImage(QPoint(0, 0), image, QRect(rect.left, rect.top, rect.width(), rect.height()));
+    painter.end();
+    return picture::encode(out);
+}
+
+bool FakeScreen::getWindowRect(WindowHandle window, CaptureRect& rect)
+{
+    const auto found = windowRects.find(window);
+    if (found == windowRects.end())
+        return false;
+    rect = found->second;
+    return true;
+}
+
+bool FakeScreen::setWindowAlpha(WindowHandle window, int alpha)
+{
+    alphas[window] = alpha;
+    return true;
+}
+
+bool FakeScreen::captureMouse(WindowHandle window)
+{
+    capturedBy = window;
+    return true;
+}
+
+bool FakeScreen::releaseMouse()
+{
+    capturedBy = 0;
+    return true;
+}
+
+int FakeHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey)
+{
+    for (int held : heldElsewhere)
+        if (held == modifiers * 1000 + virtualKey)
+            return hotkey::kFailedId;
+    Registration r{owner, receiver, modifiers, virtualKey, ++nextId_, true};
+    registrations.push_back(r);
+    return r.id;
+}
+
+bool FakeHotkeys::unregisterHotkey(WindowHandle, int id)
+{
+    unregistered.push_back(id);
+    for (auto& r : registrations)
+        if (r.id == id && r.active) {
+            r.active = false;
+            return true;
+        }
+    return false;
+}
+
+bool FakeHotkeys::press(int modifiers, int virtualKey)
+{
+    for (const auto& r : registrations)
+        if (r.active && r.modifiers == modifiers && r.virtualKey == virtualKey) {
+            r.receiver->notify(r.id, 0);
+            return true;
+        }
+    return false;
+}
+
+void FakeTray::install(const QIcon& newIcon, const QString& newTip, std::function<void(int)> handler)
+{
+    installed = true;
+    icon = newIcon;
+    tip = newTip;
+    onEvent = std::move(handler);
+}
+
+void FakeTray::remove()
+{
+    installed = false;
+}
+
+void FakeTray::popupMenu(QMenu* menu)
+{
+    lastPopup = menu;
+    lastPopupItems.clear();
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            lastPopupItems << action->text();
+}
+
+FakeFiles::FakeFiles()
+{
+    dir_.setAutoRemove(true);
+}
+
+bool FakeFiles::createFolder(const QString& path)
+{
+    return QDir().mkpath(path);
+}
+
+bool FakeFiles::deleteFolder(const QString& path)
+{
+    QDir dir(path);
+    return dir.exists() && dir.removeRecursively();
+}
+
+std::optional<QByteArray> FakeFiles::readFile(const QString& path)
+{
+    ++readCount;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QString FakeProfile::read(const QString&, const QString& section, const QString& key, const QString& fallback)
+{
+    const auto found = values.find(section + QLatin1Char('/') + key);
+    return found == values.end() ? fallback : found.value();
+}
+
+bool FakeProfile::write(const QString&, const QString& section, const QString& key, const QString& value)
+{
+    if (failWrites)
+        return false;
+    values[section + QLatin1Char('/') + key] = value;
+    return true;
+}
+
+msgbox::Answer FakeDialogs::messageBox(const QString& text, const QString& title, msgbox::Buttons buttons)
+{
+    messages.push_back({text, title, buttons});
+    if (whileOpen)
+        whileOpen();
+    if (buttons == msgbox::Buttons::Ok)
+        return msgbox::Answer::Ok;
+    if (answers.empty())
+        return msgbox::Answer::No;
+    const msgbox::Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QString& defaultExtension)
+{
+    saveFilters.push_back(filter);
+    saveExtensions.push_back(defaultExtension);
+    if (whileOpen)
+        whileOpen();
+    if (saveAnswers.empty())
+        return std::nullopt;
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDialogs::openFile(const QString& filter)
+{
+    openFilters.push_back(filter);
+    if (openAnswers.empty())
+        return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+bool FakeDialogs::chooseFont(FontChoice& current)
+{
+    ++fontCalls;
+    if (!fontConfirms)
+        return false;
+    current = fontResult;
+    return true;
+}

@@ -1,0 +1,32 @@
+// What every handler works on: the program state, the platform services, the
+// main window and the windows loaded on demand.
+#pragma once
+
+#include "app/recorder_state.h"
+#include "platform/platform.h"
+#include "ui/secondary_windows.h"
+
+#include <functional>
+
+class MainWindow;
+
+struct AppContext {
+    AppContext(RecorderState& state, Platform platform, MainWindow& main)
+        : state(state), platform(platform), main(main)
+    {
+    }
+
+    RecorderState& state;
+    Platform platform;
+    MainWindow& main;
+
+    // The windows loaded on demand; null while not loaded. Destroying one
+    // clears its pointer at once (the widget itself goes at the next turn of
+    // the event loop, so a handler may destroy the window it runs in).
+    SelectionOverlay* overlay = nullptr;
+    SettingsWindow* settings = nullptr;
+    PreviewWindow* preview = nullptr;
+
+    // Ends the program (the exit clean-up then runs once, exit code 0).
+    std::function<void()> endProgram;
+};

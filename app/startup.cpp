@@ -1,0 +1,33 @@
+#include "app/startup.h"
+
+#include "app/app_context.h"
+#include "app/commands.h"
+#include "ui/main_window.h"
+#include "ui/program_assets.h"
+
+namespace {
+
+constexpr int kWatcherIntervalMs = 100;
+constexpr int kVisualStyleOption = 3;
+
+} // namespace
+
+void onMainWindowCreated(AppContext& app)
+{
+    MainWindow& main = app.main;
+    RecorderState& state = app.state;
+
+    app.platform.styles->applyVisualStyles(kVisualStyleOption);
+    main.setStatusText(QStringLiteral("就绪!"));
+    main.时钟_等待->setIntervalMs(kWatcherIntervalMs);
+    app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
+                               [&app](int kind) { onTrayEvent(app, kind); });
+
+    // F1..F5 without modifier, then Alt+A; a failed registration leaves the
+    // service's failure value and that key simply never fires.
+    const WindowHandle owner = WindowHandle(main.winId());
+    for (int i = 0; i < 5; ++i)
+        state.hotkeyIds[size_t(i)] =
+            app.platform.hotkeys->registerHotkey(owner, main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
+    state.aboutHotkeyId = app.platform.hotkeys->registerHotkey(owner, main.标签5, hotkey::kModAlt, hotkey::kVkA);
+}

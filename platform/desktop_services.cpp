@@ -1,0 +1,193 @@
+#include "platform/desktop_services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QColorDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+QString DesktopFiles::programDirectory()
+{
+    QString dir = QCoreApplication::applicationDirPath();
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+bool DesktopFiles::createFolder(const QString& path)
+{
+    return QDir().mkpath(path);
+}
+
+bool DesktopFiles::deleteFolder(const QString& path)
+{
+    QDir dir(path);
+    return dir.exists() && dir.removeRecursively();
+}
+
+std::optional<QByteArray> DesktopFiles::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+DesktopClock::DesktopClock()
+{
+    monotonic_.start();
+}
+
+int DesktopClock::wallMinuteSecond()
+{
+    const QTime now = QTime::currentTime();
+    return now.minute() * 60 + now.second();
+}
+
+qint64 DesktopClock::monotonicMs()
+{
+    return monotonic_.elapsed();
+}
+
+void DesktopClock::waitMs(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+msgbox::Answer DesktopDialogs::messageBox(const QString& text, const QString& title, msgbox::Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QCoreApplication::applicationName() : title, text);
+    if (buttons == msgbox::Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (buttons == msgbox::Buttons::YesNo)
+        return result == QMessageBox::Yes ? msgbox::Answer::Yes : msgbox::Answer::No;
+    return msgbox::Answer::Ok;
+}
+
+QString toQtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> DesktopDialogs::saveFile(const QString& filter, const QString& defaultExtension)
+{
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(toQtFilter(filter));
+    dialog.setDefaultSuffix(defaultExtension);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+std::optional<QString> DesktopDialogs::openFile(const QString& filter)
+{
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(toQtFilter(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+bool DesktopDialogs::chooseFont(FontChoice& current)
+{
+    // The chooser keeps the values of its last use, so a cancel hands back
+    // what it held before and changes nothing.
+    const FontChoice start = fontChosenBefore_ ? lastFont_ : current;
+    QFont initial = QApplication::font();
+    if (!start.faceName.isEmpty())
+        initial.setFamily(start.faceName);
+    if (start.size > 0)
+        initial.setPointSize(start.size);
+    initial.setBold(start.bold);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QStringLiteral("字体"));
+    if (!ok) {
+        current = start;
+        return false;
+    }
+    const QColor startColour(start.colour & 0xFF, (start.colour >> 8) & 0xFF, (start.colour >> 16) & 0xFF);
+    const QColor colour = QColorDialog::getColor(startColour, nullptr, QStringLiteral("颜色"));
+    FontChoice result;
+    result.faceName = chosen.family();
+    result.size = chosen.pointSize();
+    result.bold = chosen.bold();
+    result.colour = colour.isValid() ? Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16))
+                                     : start.colour;
+    lastFont_ = result;
+    fontChosenBefore_ = true;
+    current = result;
+    return true;
+}
+
+void DesktopStyles::applyVisualStyles(int)
+{
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+}
+
+DesktopTray::DesktopTray() = default;
+
+DesktopTray::~DesktopTray()
+{
+    remove();
+}
+
+void DesktopTray::install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent)
+{
+    icon_ = std::make_unique<QSystemTrayIcon>(icon);
+    icon_->setToolTip(tip);
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
+                     [onEvent = std::move(onEvent)](QSystemTrayIcon::ActivationReason reason) {
+                         if (!onEvent)
+                             return;
+                         if (reason == QSystemTrayIcon::Trigger)
+                             onEvent(tray::kLeftClick);
+                         else if (reason == QSystemTrayIcon::Context)
+                             onEvent(tray::kRightClick);
+                         else
+                             onEvent(0);
+                     });
+    icon_->show();
+}
+
+void DesktopTray::remove()
+{
+    if (icon_) {
+        icon_->hide();
+        icon_.reset();
+    }
+}
+
+void DesktopTray::popupMenu(QMenu* menu)
+{
+    if (menu)
+        menu->popup(QCursor::pos());
+}

@@ -1,0 +1,64 @@
+// Platform services built on Qt alone, shared by every OS: files, clock,
+// dialogs, styles and the tray icon.
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/tray.h"
+
+#include <QElapsedTimer>
+#include <memory>
+
+class QSystemTrayIcon;
+
+class DesktopFiles : public FileService {
+public:
+    QString programDirectory() override;
+    bool createFolder(const QString& path) override;
+    bool deleteFolder(const QString& path) override;
+    std::optional<QByteArray> readFile(const QString& path) override;
+};
+
+class DesktopClock : public ClockService {
+public:
+    DesktopClock();
+    int wallMinuteSecond() override;
+    qint64 monotonicMs() override;
+    void waitMs(int ms) override;
+
+private:
+    QElapsedTimer monotonic_;
+};
+
+class DesktopDialogs : public DialogService {
+public:
+    msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> openFile(const QString& filter) override;
+    bool chooseFont(FontChoice& current) override;
+
+private:
+    bool fontChosenBefore_ = false;
+    FontChoice lastFont_;
+};
+
+class DesktopStyles : public StyleService {
+public:
+    void applyVisualStyles(int option) override;
+};
+
+class DesktopTray : public TrayService {
+public:
+    DesktopTray();
+    ~DesktopTray() override;
+    void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
+    void remove() override;
+    void popupMenu(QMenu* menu) override;
+
+private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
+// Converts a filter "description|pattern|description|pattern" into Qt's
+// "description (pattern);;description (pattern)".
+QString toQtFilter(const QString& filter);

@@ -1,0 +1,170 @@
+// Scriptable doubles of every platform service, for tests: a screen holding a
+// given image and pointer, windows with rectangles, a clock, dialog answers,
+// hot keys fired on demand.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QImage>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <map>
+#include <vector>
+
+class FakeScreen : public ScreenService {
+public:
+    FakeScreen();
+    // The screen's content; its size is the screen size.
+    QImage image;
+    int pointerX = 0;
+    int pointerY = 0;
+    WindowHandle windowUnder = 0;
+    std::map<WindowHandle, CaptureRect> windowRects;
+    std::map<WindowHandle, int> alphas;
+    WindowHandle capturedBy = 0;
+    int snapshotCount = 0;
+
+    int screenWidth() override { return image.width(); }
+    int screenHeight() override { return image.height(); }
+    int mouseX() override { return pointerX; }
+    int mouseY() override { return pointerY; }
+    Picture snapshotScreen() override;
+    Picture snapshotRect(const CaptureRect& rect, int option) override;
+    WindowHandle windowUnderMouse() override { return windowUnder; }
+    bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    bool setWindowAlpha(WindowHandle window, int alpha) override;
+    bool captureMouse(WindowHandle window) override;
+    bool releaseMouse() override;
+};
+
+class FakeHotkeys : public HotkeyService {
+public:
+    struct Registration {
+        WindowHandle owner = 0;
+        HotkeyReceiver* receiver = nullptr;
+        int modifiers = 0;
+        int virtualKey = 0;
+        int id = 0;
+        bool active = false;
+    };
+    std::vector<Registration> registrations;
+    std::vector<int> unregistered;  // ids, in the order given back
+    // Keys (modifiers * 1000 + virtual key) that another program holds.
+    std::vector<int> heldElsewhere;
+
+    int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) override;
+    bool unregisterHotkey(WindowHandle owner, int id) override;
+    // Presses the key: notifies the receiver of its active registration.
+    bool press(int modifiers, int virtualKey);
+
+private:
+    int nextId_ = 0xC000;
+};
+
+class FakeTray : public TrayService {
+public:
+    bool installed = false;
+    QIcon icon;
+    QString tip;
+    std::function<void(int)> onEvent;
+    QMenu* lastPopup = nullptr;
+    // Captions of the menu items offered when the popup last opened.
+    QStringList lastPopupItems;
+
+    void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
+    void remove() override;
+    void popupMenu(QMenu* menu) override;
+    void fire(int kind)
+    {
+        if (onEvent)
+            onEvent(kind);
+    }
+};
+
+// Real files in a private program directory.
+class FakeFiles : public FileService {
+public:
+    FakeFiles();
+    QString programDirectory() override { return dir_.path(); }
+    bool createFolder(const QString& path) override;
+    bool deleteFolder(const QString& path) override;
+    std::optional<QByteArray> readFile(const QString& path) override;
+    int readCount = 0;
+
+private:
+    QTemporaryDir dir_;
+};
+
+class FakeClock : public ClockService {
+public:
+    int minuteSecond = 0;
+    qint64 monotonic = 0;
+    std::vector<int> waits;
+    int wallMinuteSecond() override { return minuteSecond; }
+    qint64 monotonicMs() override { return monotonic; }
+    void waitMs(int ms) override
+    {
+        waits.push_back(ms);
+        monotonic += ms;
+    }
+};
+
+// In memory; the real profile-file service is tested on its own.
+class FakeProfile : public ProfileService {
+public:
+    QMap<QString, QString> values;  // "section/key" -> value
+    bool failWrites = false;
+    QString read(const QString& path, const QString& section, const QString& key, const QString& fallback) override;
+    bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
+};
+
+class FakeDialogs : public DialogService {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        msgbox::Buttons buttons = msgbox::Buttons::Ok;
+    };
+    std::vector<Shown> messages;
+    std::deque<msgbox::Answer> answers;  // Yes/No answers; empty gives No
+    std::deque<std::optional<QString>> saveAnswers;  // empty gives a cancel
+    std::deque<std::optional<QString>> openAnswers;
+    std::vector<QString> saveFilters, saveExtensions, openFilters;
+    // The font chooser: hands back `fontResult` when confirmed; a cancel
+    // hands back the current values unchanged.
+    bool fontConfirms = true;
+    FontChoice fontResult;
+    int fontCalls = 0;
+    // Run while a message box or dialog is "open" (to model the event loop
+    // going on inside a modal window).
+    std::function<void()> whileOpen;
+
+    msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> openFile(const QString& filter) override;
+    bool chooseFont(FontChoice& current) override;
+};
+
+class FakeStyles : public StyleService {
+public:
+    std::vector<int> applied;
+    void applyVisualStyles(int option) override { applied.push_back(option); }
+};
+
+struct FakePlatform {
+    FakeScreen screen;
+    FakeHotkeys hotkeys;
+    FakeTray tray;
+    FakeFiles files;
+    FakeClock clock;
+    FakeProfile profile;
+    FakeDialogs dialogs;
+    FakeStyles styles;
+
+    Platform services()
+    {
+        return Platform{&screen, &hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles};
+    }
+};

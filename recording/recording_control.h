@@ -1,0 +1,7 @@
+// Starting and stopping a recording.
+#pragma once
+
+struct AppContext;
+
+void startRecording(AppContext& app);
+void stopRecording(AppContext& app);

@@ -1,0 +1,5 @@
+#include "selection/mode_watcher.h"
+
+#include "app/app_context.h"
+
+void runModeWatcher(AppContext&) {}

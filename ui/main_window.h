@@ -1,0 +1,79 @@
+// The main window's layout: every control with its place, text and initial
+// state. No behaviour: handlers are bound in app/wiring.
+#pragma once
+
+#include "platform/drawing_surface.h"
+#include "ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Placement: 0 the normal placement, 1 centred on the screen.
+    void setPlacement(int placement);
+
+    // Called when the user asks to close the window; the handler decides.
+    std::function<void()> onCloseRequested;
+
+    QGroupBox* 分组框1;
+    QGroupBox* 分组框2;
+    QGroupBox* 分组框3;
+
+    QRadioButton* 单选框_全屏模式;
+    QRadioButton* 单选框_窗口模式;
+    PictureBox* 图片框_选择位置;
+    QLabel* 标签4;
+    QRadioButton* 单选框_区域模式;
+    QPushButton* 按钮1;
+    QCheckBox* 选择框_跟随鼠标;
+
+    QLabel* 标签1;
+    QLineEdit* 编辑框_帧间隔;
+    QLabel* 标签2;
+    QLabel* 标签3;
+    QComboBox* 组合框_播放次数;
+
+    QPushButton* 按钮_开始;
+    QPushButton* 按钮_停止;
+    QPushButton* 按钮_预览;
+    QPushButton* 按钮_保存;
+    QPushButton* 按钮_高级;
+    QPushButton* 按钮_关于;
+
+    PictureBox* 图片框_预览窗口;
+    StatusBar* 状态条1;
+
+    IntervalTimer* 时钟_窗口模式;
+    IntervalTimer* 时钟_录制;
+    IntervalTimer* 时钟_等待;
+    DrawingSurface* 画板1;
+    DrawingSurface* 画板_目标;
+    HotkeyLabel* 标签5;
+
+    QMenu* 菜单;
+    QAction* 菜单_开始;
+    QAction* 菜单_停止;
+    QAction* 菜单_预览;
+    QAction* 菜单_保存;
+    QAction* 菜单_高级;
+    QAction* 菜单_关于;
+
+    // The status text: part 5 of the status bar.
+    void setStatusText(const QString& text) { 状态条1->setPartText(5, text); }
+    QString statusText() const { return 状态条1->partText(5); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

@@ -1,0 +1,6 @@
+// Forward declarations of the windows loaded on demand.
+#pragma once
+
+class SettingsWindow;
+class SelectionOverlay;
+class PreviewWindow;
