@@ -1,31 +1,10 @@
 // Tamrow: records the screen into an animated GIF.
-#include "app/app_context.h"
-#include "app/exit_cleanup.h"
-#include "app/recorder_state.h"
-#include "app/startup.h"
-#include "app/wiring.h"
-#include "ui/main_window.h"
+#include "app/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    std::unique_ptr<RecorderState> state = initRecorderState(makeGifEncoder());
-    registerExitCleanup([&state] { releaseRecorderState(state); });
-
-    {
-        std::unique_ptr<NativePlatform> native = makeNativePlatform();
-        MainWindow main;
-        AppContext app{*state, native->services(), main};
-        app.endProgram = [] { QCoreApplication::exit(0); };
-        bindMainWindow(app);
-        onMainWindowCreated(app);
-        main.show();
-        QApplication::exec();
-    }
-    runExitCleanup();
-    return 0;
+    return runProgram();
 }

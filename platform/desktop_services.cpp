@@ -191,3 +191,13 @@ void DesktopTray::popupMenu(QMenu* menu)
     if (menu)
         menu->popup(QCursor::pos());
 }
+
+QString DesktopTray::toolTip() const
+{
+    return icon_ ? icon_->toolTip() : QString();
+}
+
+QRect DesktopTray::geometry() const
+{
+    return icon_ ? icon_->geometry() : QRect();
+}

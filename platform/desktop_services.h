@@ -55,6 +55,10 @@ public:
     void remove() override;
     void popupMenu(QMenu* menu) override;
 
+    // What the installed icon shows (empty when none is installed).
+    QString toolTip() const;
+    QRect geometry() const;
+
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
 };

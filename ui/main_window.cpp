@@ -48,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     画板_目标->setSurfaceSize(32, 32);
     画板_目标->move(88, 272);
     画板_目标->hide();
+    通用对话框_保存 = named(new CommonDialog(this), "通用对话框_保存");
     标签5 = named(new HotkeyLabel(this), "标签5");
     标签5->setGeometry(176, 272, 24, 24);
     标签5->hide();

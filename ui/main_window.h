@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/drawing_surface.h"
+#include "ui/common_dialog.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ public:
     IntervalTimer* 时钟_等待;
     DrawingSurface* 画板1;
     DrawingSurface* 画板_目标;
+    CommonDialog* 通用对话框_保存;
     HotkeyLabel* 标签5;
 
     QMenu* 菜单;

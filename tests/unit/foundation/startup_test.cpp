@@ -172,3 +172,14 @@ TEST(ExitCleanup, RunsExactlyOnce)
     runExitCleanup();
     EXPECT_EQ(runs, 1);
 }
+
+TEST(StatusBarTest, SixPartsWithLeftEdgesEveryFiftyPixels)
+{
+    testApplication();
+    MainWindow m;
+    m.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < StatusBar::kParts; ++i)
+        EXPECT_EQ(m.状态条1->part(i)->geometry().left(), 50 * i) << i;
+    EXPECT_EQ(m.状态条1->geometry(), QRect(0, 265, 365, 20));
+}

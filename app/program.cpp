@@ -1,0 +1,37 @@
+#include "app/program.h"
+
+#include "app/app_context.h"
+#include "app/exit_cleanup.h"
+#include "app/recorder_state.h"
+#include "app/startup.h"
+#include "app/wiring.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+
+int runProgram(const ProgramHooks& hooks)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<RecorderState> state = initRecorderState(makeGifEncoder());
+    registerExitCleanup([&state, &hooks] {
+        releaseRecorderState(state);
+        if (hooks.cleanedUp)
+            hooks.cleanedUp();
+    });
+
+    {
+        std::unique_ptr<NativePlatform> native = makeNativePlatform();
+        MainWindow main;
+        AppContext app(*state, native->services(), main);
+        app.endProgram = [] { QCoreApplication::exit(0); };
+        bindMainWindow(app);
+        onMainWindowCreated(app);
+        main.show();
+        if (hooks.started)
+            hooks.started(app);
+        QApplication::exec();
+    }
+    runExitCleanup();
+    return 0;
+}
