@@ -1,13 +1,89 @@
 #include "app/commands.h"
 
 #include "app/app_context.h"
+#include "app/hotkey_registration.h"
+#include "output/preview_save.h"
+#include "recording/recording_control.h"
+#include "settings/settings_window_handlers.h"
+#include "ui/main_window.h"
 
-void dispatchHotkey(AppContext&, int, int) {}
-void onTrayEvent(AppContext&, int) {}
-void showAbout(AppContext&) {}
-QString aboutText() { return {}; }
+#include <QStringList>
+
+namespace {
+
+constexpr int kCentredPlacement = 1;
+
+} // namespace
+
+void dispatchHotkey(AppContext& app, int hotkeyId, int)
+{
+    // Each stored id is compared on its own: a failed registration's value is
+    // never delivered, so it matches nothing.
+    const RecorderState& state = app.state;
+    if (hotkeyId == state.hotkeyIds[0])
+        startRecording(app);
+    if (hotkeyId == state.hotkeyIds[1])
+        stopRecording(app);
+    if (hotkeyId == state.hotkeyIds[2])
+        previewRecording(app);
+    if (hotkeyId == state.hotkeyIds[3])
+        saveRecording(app);
+    if (hotkeyId == state.hotkeyIds[4])
+        openSettings(app);
+    if (hotkeyId == state.aboutHotkeyId)
+        showAbout(app);
+}
+
+void onTrayEvent(AppContext& app, int kind)
+{
+    if (kind == tray::kRightClick)
+        app.platform.tray->popupMenu(app.main.菜单);
+    if (kind == tray::kLeftClick) {
+        app.main.show();
+        app.main.setPlacement(kCentredPlacement);
+    }
+}
+
+QString aboutText()
+{
+    const QStringList lines = {
+        QStringLiteral("Tamrow,您的生活好帮手!"),
+        QStringLiteral("介绍:"),
+        QStringLiteral("1.全屏/窗口/区域截图任你选;"),
+        QStringLiteral("2.嵌入水印个性化彰显逼格;"),
+        QStringLiteral("3.可限定时间/帧数方便快捷;"),
+        QStringLiteral("4.配置完好保存,信息不丢失;"),
+        QStringLiteral("5.支持热键/右键托盘截图轻松搞定."),
+        QString(),
+        QStringLiteral("varnokel"),
+        QStringLiteral("2014.11.24"),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void showAbout(AppContext& app)
+{
+    app.platform.dialogs->messageBox(aboutText(), QStringLiteral("关于"), msgbox::Buttons::Ok);
+}
+
 void onMainWindowClosing(AppContext& app)
 {
-    if (app.endProgram)
-        app.endProgram();
+    app.platform.files->deleteFolder(previewFolderPath(app));
+    unregisterProgramHotkeys(app);
+
+    if (app.state.hasUnsavedRecording == 1) {
+        const msgbox::Answer answer = app.platform.dialogs->messageBox(
+            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"), msgbox::Buttons::YesNo);
+        if (answer == msgbox::Answer::Yes) {
+            saveRecording(app);
+            // Only a failed write leaves the recording unsaved: the program
+            // then stays, showing "保存失败!", so that the user can save
+            // elsewhere. The hot keys come back for the window that stays.
+            if (app.state.hasUnsavedRecording == 1) {
+                registerProgramHotkeys(app);
+                return;
+            }
+        }
+    }
+    app.endProgram();
 }

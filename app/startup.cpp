@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/commands.h"
+#include "app/hotkey_registration.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
 
@@ -15,7 +16,6 @@ constexpr int kVisualStyleOption = 3;
 void onMainWindowCreated(AppContext& app)
 {
     MainWindow& main = app.main;
-    RecorderState& state = app.state;
 
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));
@@ -23,11 +23,7 @@ void onMainWindowCreated(AppContext& app)
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
 
-    // F1..F5 without modifier, then Alt+A; a failed registration leaves the
-    // service's failure value and that key simply never fires.
-    const WindowHandle owner = WindowHandle(main.winId());
-    for (int i = 0; i < 5; ++i)
-        state.hotkeyIds[size_t(i)] =
-            app.platform.hotkeys->registerHotkey(owner, main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
-    state.aboutHotkeyId = app.platform.hotkeys->registerHotkey(owner, main.标签5, hotkey::kModAlt, hotkey::kVkA);
+    // F1..F5, then Alt+A; a failed registration leaves the service's failure
+    // value and that key simply never fires.
+    registerProgramHotkeys(app);
 }

@@ -1,7 +1,20 @@
 // Playing the recording in the preview window and saving it to a file.
 #pragma once
 
+#include <QString>
+
 struct AppContext;
 
+// Writes the animation to the temporary file and plays it in the preview
+// window; returns when that window has been closed. When the temporary file
+// cannot be written, reports "预览失败!" and opens no window.
 void previewRecording(AppContext& app);
+// Asks for a file name and writes the animation there, reporting the outcome
+// in the status text. A cancelled dialog or a written file counts as the
+// save attempt (the recording is then no longer "unsaved"); a failed write
+// keeps the recording unsaved so that the prompts still protect it.
 void saveRecording(AppContext& app);
+
+// The preview's temporary folder and file under the program directory.
+QString previewFolderPath(AppContext& app);
+QString previewFilePath(AppContext& app);

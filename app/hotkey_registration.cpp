@@ -1,0 +1,31 @@
+#include "app/hotkey_registration.h"
+
+#include "app/app_context.h"
+#include "ui/main_window.h"
+
+namespace {
+
+WindowHandle owner(AppContext& app)
+{
+    return WindowHandle(app.main.winId());
+}
+
+} // namespace
+
+void registerProgramHotkeys(AppContext& app)
+{
+    HotkeyService& hotkeys = *app.platform.hotkeys;
+    RecorderState& state = app.state;
+    for (int i = 0; i < 5; ++i)
+        state.hotkeyIds[size_t(i)] =
+            hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
+    state.aboutHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModAlt, hotkey::kVkA);
+}
+
+void unregisterProgramHotkeys(AppContext& app)
+{
+    HotkeyService& hotkeys = *app.platform.hotkeys;
+    for (const int id : app.state.hotkeyIds)
+        hotkeys.unregisterHotkey(owner(app), id);
+    hotkeys.unregisterHotkey(owner(app), app.state.aboutHotkeyId);
+}

@@ -1,0 +1,11 @@
+// The program's six global hot keys: F1..F5 without modifier, then Alt+A,
+// all owned by the main window and reported to its hidden label.
+#pragma once
+
+struct AppContext;
+
+// Registers the six keys in order and stores each returned id (a failed
+// registration leaves the service's failure value, and that key never fires).
+void registerProgramHotkeys(AppContext& app);
+// Gives the six registrations back, F1..F5 then Alt+A.
+void unregisterProgramHotkeys(AppContext& app);

@@ -1,0 +1,37 @@
+#include "ui/preview_window.h"
+
+#include "ui/program_assets.h"
+
+#include <QCloseEvent>
+
+PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(QStringLiteral("预览动画"));
+    setWindowIcon(assets::programIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(611, 388);
+    move(50, 50);
+
+    图片框1 = new PictureBox(this);
+    图片框1->setObjectName(QStringLiteral("图片框1"));
+    图片框1->setGeometry(8, 8, 600, 344);
+    图片框1->setFrameShape(QFrame::StyledPanel);
+    图片框1->setFrameShadow(QFrame::Sunken);
+    // An animated GIF is played, not shown as its first frame.
+    图片框1->setAnimate(true);
+
+    按钮1 = new QPushButton(QStringLiteral("关闭"), this);
+    按钮1->setObjectName(QStringLiteral("按钮1"));
+    按钮1->setGeometry(544, 360, 64, 24);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event)
+{
+    // The handler destroys the window itself; Qt must not close it behind
+    // the handler's back.
+    event->ignore();
+    if (onCloseRequested)
+        onCloseRequested();
+}
