@@ -65,9 +65,10 @@ int FakeHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, in
     return r.id;
 }
 
-bool FakeHotkeys::unregisterHotkey(WindowHandle, int id)
+bool FakeHotkeys::unregisterHotkey(WindowHandle owner, int id)
 {
     unregistered.push_back(id);
+    unregisteredOwners.push_back(owner);
     for (auto& r : registrations)
         if (r.id == id && r.active) {
             r.active = false;

@@ -51,6 +51,7 @@ public:
     };
     std::vector<Registration> registrations;
     std::vector<int> unregistered;  // ids, in the order given back
+    std::vector<WindowHandle> unregisteredOwners;  // the owner named by each
     // Keys (modifiers * 1000 + virtual key) that another program holds.
     std::vector<int> heldElsewhere;
 
