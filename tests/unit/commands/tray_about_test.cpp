@@ -34,6 +34,21 @@ TEST_F(TrayTest, OtherKindsDoNothing)
     EXPECT_FALSE(w().isVisible());
 }
 
+TEST_F(TrayTest, DuringARecordingTheMenuOffersOnlyStopSettingsAndAbout)
+{
+    s().captureRect = CaptureRect{10, 10, 110, 90};
+    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1));
+    ASSERT_GT(w().时钟_录制->intervalMs(), 0);
+    fake.tray.fire(tray::kRightClick);
+    EXPECT_EQ(fake.tray.lastPopupItems,
+              (QStringList{QStringLiteral("停止"), QStringLiteral("高级"), QStringLiteral("关于")}));
+
+    // The left click brings the hidden window back during the recording.
+    ASSERT_FALSE(w().isVisible());
+    fake.tray.fire(tray::kLeftClick);
+    EXPECT_TRUE(w().isVisible());
+}
+
 TEST(AboutText, IsTheTenLinesByteForByte)
 {
     const char expected[] =
