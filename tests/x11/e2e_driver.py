@@ -1,0 +1,306 @@
+# Drives the running program as a user does, with xdotool, and reads what it
+# shows through the accessibility bus, window geometry and screenshots.
+# Called by e2e_record_preview_save.sh: argv[1] is the work folder (the
+# program runs from its bin/).
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+from PIL import Image, ImageChops
+
+WORK = sys.argv[1]
+TEMP_FOLDER = os.path.join(WORK, "bin", "kovripTemp")
+SAVED_STEM = os.path.join(WORK, "out", "clip")
+
+
+class Failure(Exception):
+    pass
+
+
+def step(text):
+    print("--", text, flush=True)
+
+
+def run(*args):
+    return subprocess.run(args, check=False, capture_output=True, text=True).stdout
+
+
+def key(*names):
+    # Plain XTEST keys: only these reach global grabs.
+    run("xdotool", "key", *names)
+
+
+def wait_for(what, predicate, timeout_s=15.0, interval_s=0.1):
+    deadline = time.monotonic() + timeout_s
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval_s)
+
+
+# --- windows -----------------------------------------------------------------
+
+def visible_windows(name_regex):
+    out = run("xdotool", "search", "--onlyvisible", "--name", name_regex)
+    return [int(w) for w in out.split()]
+
+
+def window(name_regex, timeout_s=15.0):
+    return wait_for("window " + name_regex, lambda: (visible_windows(name_regex) or [None])[0], timeout_s)
+
+
+def window_info(win):
+    return run("xwininfo", "-id", str(win))
+
+
+def is_viewable(win):
+    return "IsViewable" in window_info(win)
+
+
+def client_origin(win):
+    info = window_info(win)
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    return x, y
+
+
+def click_at(x, y, button=1):
+    run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+
+def tray_icon_centre():
+    # The icon is the program's window embedded in the tray host's panel.
+    tree = run("xwininfo", "-root", "-tree")
+    panel = re.search(r'"panel": \("panel" "trayer"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree)
+    if not panel:
+        raise Failure("no tray host panel")
+    pw, ph, px, py = (int(v) for v in panel.groups())
+    for m in re.finditer(r'"tamrow": \("tamrow" "tamrow"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree):
+        w, h, x, y = (int(v) for v in m.groups())
+        if px <= x < px + pw and py <= y < py + ph:
+            return x + w // 2, y + h // 2
+    raise Failure("no tray icon in the tray host")
+
+
+# --- accessibility -----------------------------------------------------------
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "tamrow":
+            return app
+    return None
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def main_frame():
+    app = application()
+    if app is None:
+        return None
+    for top in app:
+        if top is not None and top.name == "Tamrow":
+            return top
+    return None
+
+
+def status_text():
+    frame = main_frame()
+    if frame is None:
+        return None
+    for node in descendants(frame):
+        if node.name == "part5":
+            text = node.queryText()
+            return text.getText(0, -1)
+    return None
+
+
+def wait_status(expected, timeout_s=15.0):
+    wait_for('status "%s"' % expected, lambda: status_text() == expected, timeout_s)
+
+
+def button_enabled(caption):
+    frame = main_frame()
+    if frame is None:
+        return False
+    for node in descendants(frame):
+        if node.getRoleName() == "push button" and node.name == caption:
+            return node.getState().contains(pyatspi.STATE_ENABLED)
+    return False
+
+
+def top_level_texts(title):
+    app = application()
+    for top in app or []:
+        if top is not None and top.name == title:
+            return [n.name for n in descendants(top)]
+    return []
+
+
+def tray_menu_items():
+    # Popup menus are not children of the application on the bus; their items
+    # are seen as they take the focus, so walk them with the arrow key.
+    seen = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.getRoleName() == "menu item":
+            if event.source.name not in seen:
+                seen.append(event.source.name)
+
+    def drive():
+        x, y = tray_icon_centre()
+        click_at(x, y, 3)
+        time.sleep(1.0)
+        for _ in range(8):
+            key("Down")
+            time.sleep(0.25)
+        key("Escape")
+        GLib.timeout_add(700, stop)
+        return False
+
+    def stop():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(100, drive)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    return seen
+
+
+# --- screenshots -------------------------------------------------------------
+
+def screenshot(x, y, w, h):
+    path = os.path.join(WORK, "shot.png")
+    run("import", "-window", "root", path)
+    with Image.open(path) as shot:
+        return shot.convert("RGB").crop((x, y, x + w, y + h))
+
+
+def main():
+    step("start")
+    main_win = window("^Tamrow$", 30)
+    wait_for("the program on the accessibility bus", main_frame, 30)
+    wait_status("就绪!")
+
+    step("full-screen mode")
+    ox, oy = client_origin(main_win)
+    click_at(ox + 44, oy + 28)  # 单选框_全屏模式 at 24,16 (80 x 24)
+    wait_for("the Start button enabled", lambda: button_enabled("开始(F1)"))
+
+    step("F1 starts a recording and hides the window")
+    key("F1")
+    wait_for("the main window hidden", lambda: not is_viewable(main_win))
+
+    step("the tray menu during the recording")
+    items = tray_menu_items()
+    if items != ["停止", "高级", "关于"]:
+        raise Failure("tray menu offers %r" % items)
+
+    step("Alt+A shows the About box while the window is hidden")
+    key("alt+a")
+    about = window("^关于$")
+    if is_viewable(main_win):
+        raise Failure("the main window is shown with the About box")
+    texts = wait_for("the About text", lambda: [t for t in top_level_texts("关于") if "varnokel" in t])
+    if "2014.11.24" not in texts[0]:
+        raise Failure("About text %r" % texts[0])
+    key("Return")
+    wait_for("the About box closed", lambda: about not in visible_windows("^关于$"))
+
+    step("pointer moves make frames")
+    for x, y in [(300, 300), (900, 500), (1500, 250), (700, 800), (1100, 600)]:
+        run("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.7)
+
+    step("F2 stops")
+    key("F2")
+    wait_for("the main window back", lambda: is_viewable(main_win))
+    wait_status("录制完成!")
+
+    step("F3 previews and the animation plays")
+    key("F3")
+    preview = window("^预览动画$", 60)
+    wait_status("正在预览...")
+    if not os.path.isfile(os.path.join(TEMP_FOLDER, "kovrip.gif")):
+        raise Failure("no temporary file while previewing")
+    px, py = client_origin(preview)
+    time.sleep(0.5)
+    shots = []
+    for _ in range(6):
+        shots.append(screenshot(px + 8, py + 8, 600, 344))  # 图片框1
+        time.sleep(0.35)
+    distinct = [shots[0]]
+    for shot in shots[1:]:
+        if all(ImageChops.difference(shot, d).getbbox() for d in distinct):
+            distinct.append(shot)
+    if len(distinct) < 2:
+        raise Failure("the preview shows a still picture")
+
+    step("its close button ends the preview and removes the temporary folder")
+    click_at(px + 576, py + 372)  # 按钮1 at 544,360 (64 x 24)
+    wait_for("the preview closed", lambda: preview not in visible_windows("^预览动画$"))
+    wait_status("预览已结束!")
+    if os.path.exists(TEMP_FOLDER):
+        raise Failure("the temporary folder is still there")
+
+    step("F4 through the save dialog, a name typed without extension")
+    others = set(visible_windows("."))
+    key("F4")
+    dialog = wait_for("the save dialog",
+                      lambda: [w for w in visible_windows(".") if w not in others and w != main_win])[0]
+    time.sleep(0.8)
+    run("xdotool", "type", "--delay", "30", SAVED_STEM)
+    time.sleep(0.3)
+    key("Return")
+    wait_status("保存成功!", 60)
+    wait_for("the save dialog closed", lambda: dialog not in visible_windows("."))
+    saved = SAVED_STEM + ".gif"
+    if not os.path.isfile(saved):
+        raise Failure("no file " + saved + "; out holds " + repr(os.listdir(os.path.dirname(saved))))
+
+    step("the saved file decodes")
+    with Image.open(saved) as gif:
+        if gif.format != "GIF" or gif.size != (1920, 1080):
+            raise Failure("saved %s %r" % (gif.format, gif.size))
+        if gif.info.get("loop") != 0:
+            raise Failure("the animation does not repeat endlessly: %r" % gif.info.get("loop"))
+        frames = 0
+        try:
+            while True:
+                gif.seek(frames)
+                gif.convert("RGB")
+                frames += 1
+        except EOFError:
+            pass
+        if frames < 2:
+            raise Failure("%d frames" % frames)
+    with open(saved, "rb") as f:
+        if b"by varnokel" not in f.read():
+            raise Failure("no comment in the file")
+    print("   %d frames" % frames)
+
+    step("closing the window ends the program")
+    run("xdotool", "windowactivate", "--sync", str(main_win))
+    key("alt+F4")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        sys.exit(1)
