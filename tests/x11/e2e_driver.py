@@ -121,9 +121,10 @@ def status_text():
     if frame is None:
         return None
     for node in descendants(frame):
+        # The status bar's parts are named part0..part5 and carry their
+        # text as the description.
         if node.name == "part5":
-            text = node.queryText()
-            return text.getText(0, -1)
+            return node.description
     return None
 
 
