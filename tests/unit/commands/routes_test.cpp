@@ -117,18 +117,20 @@ using DispatchTest = AppFixture;
 
 TEST_F(DispatchTest, EachStoredIdIsComparedOnItsOwn)
 {
-    // Two commands sharing an id both run; an id nobody holds runs nothing.
+    // Commands sharing an id all run; an id nobody holds runs nothing.
     s().hotkeyIds[2] = 77;
+    s().hotkeyIds[3] = 77;
     s().aboutHotkeyId = 77;
     const QStringList modals = runClosingModals([&] { dispatchHotkey(*app, 77, 0); });
     EXPECT_EQ(modals, QStringList{QStringLiteral("预览动画")});
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("关于"));
+    EXPECT_EQ(fake.dialogs.saveFilters.size(), 1u);
 
     const QString before = status();
     EXPECT_TRUE(runClosingModals([&] { dispatchHotkey(*app, 12345, 0); }).isEmpty());
     EXPECT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_TRUE(fake.dialogs.saveFilters.empty());
+    EXPECT_EQ(fake.dialogs.saveFilters.size(), 1u);
     EXPECT_EQ(status(), before);
 }
 
