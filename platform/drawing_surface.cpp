@@ -1,6 +1,9 @@
 #include "platform/drawing_surface.h"
 
+#include "platform/window_opacity.h"
+
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -155,10 +158,12 @@ Picture DrawingSurface::takePicture() const
     return picture::encode(image_);
 }
 
-void DrawingSurface::paintEvent(QPaintEvent*)
+void DrawingSurface::paintEvent(QPaintEvent* event)
 {
+    // In a window given a partial opacity this blends the board over the
+    // frozen screen behind the window (see window_opacity.h).
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    opacity::paintContent(painter, this, event->rect(), image_, palette().color(QPalette::Window));
 }
 
 void DrawingSurface::mousePressEvent(QMouseEvent* event)

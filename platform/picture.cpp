@@ -58,6 +58,24 @@ Picture encode(const QImage& source)
     return bytes;
 }
 
+Picture allocateRgb32(int width, int height)
+{
+    if (width < 0 || height < 0)
+        return {};
+    Picture bytes(kHeaderSize + qsizetype(width) * height * 4, Qt::Uninitialized);
+    char* out = bytes.data();
+    std::memcpy(out, kMagic, 4);
+    putU32(out + 4, quint32(width));
+    putU32(out + 8, quint32(height));
+    putU32(out + 12, kFormatRgb32);
+    return bytes;
+}
+
+quint32* pixels(Picture& bytes)
+{
+    return reinterpret_cast<quint32*>(bytes.data() + kHeaderSize);
+}
+
 bool isOurFormat(const QByteArray& bytes)
 {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, 4) != 0)

@@ -34,6 +34,12 @@ bool isOurFormat(const QByteArray& bytes);
 int width(const QByteArray& bytes);
 int height(const QByteArray& bytes);
 
+// An RGB32 picture of that size with its header written and its pixels left
+// for the caller to fill (through pixels()). Empty for a negative size.
+Picture allocateRgb32(int width, int height);
+// The pixel words of a picture of our format (detaches it if shared).
+quint32* pixels(Picture& bytes);
+
 // A QImage over the pixels of our format, sharing the bytes (no copy):
 // the returned image keeps `bytes` alive. Null when not our format.
 QImage view(const Picture& bytes);

@@ -1,40 +1,14 @@
-// The Linux/X11 platform: Qt-based services shared by every OS, plus the X11
-// screen and hot-key services.
+// The Linux/X11 platform: the X11 screen and hot-key services plus the Qt
+// services shared by every OS. Without an X11 connection (another Qt
+// platform) the screen falls back to Qt and hot keys always fail.
 #include "platform/desktop_services.h"
 #include "platform/platform.h"
-
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/x11/qt_screen.h"
+#include "platform/x11/x11_hotkeys.h"
+#include "platform/x11/x11_screen.h"
+#include "platform/x11/xcb_util.h"
 
 namespace {
-
-// Placeholder screen service until the xcb one lands: Qt's own screen grab.
-class QtScreen : public ScreenService {
-public:
-    int screenWidth() override { return screen() ? screen()->geometry().width() : 0; }
-    int screenHeight() override { return screen() ? screen()->geometry().height() : 0; }
-    int mouseX() override { return QCursor::pos().x(); }
-    int mouseY() override { return QCursor::pos().y(); }
-    Picture snapshotScreen() override
-    {
-        return screen() ? picture::encode(screen()->grabWindow(0).toImage()) : Picture();
-    }
-    Picture snapshotRect(const CaptureRect& r, int) override
-    {
-        if (!screen() || r.width() <= 0 || r.height() <= 0)
-            return {};
-        return picture::encode(screen()->grabWindow(0, r.left, r.top, r.width(), r.height()).toImage());
-    }
-    WindowHandle windowUnderMouse() override { return 0; }
-    bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
-    bool setWindowAlpha(WindowHandle, int) override { return false; }
-    bool captureMouse(WindowHandle) override { return false; }
-    bool releaseMouse() override { return false; }
-
-private:
-    static QScreen* screen() { return QGuiApplication::primaryScreen(); }
-};
 
 class NoHotkeys : public HotkeyService {
 public:
@@ -53,14 +27,25 @@ public:
 
 class X11Platform : public NativePlatform {
 public:
+    X11Platform()
+    {
+        if (xcb_connection_t* connection = x11::qtConnection(); connection && x11::defaultScreen(connection)) {
+            screen_ = std::make_unique<X11Screen>(connection);
+            hotkeys_ = std::make_unique<X11Hotkeys>(connection);
+        } else {
+            screen_ = std::make_unique<QtScreen>();
+            hotkeys_ = std::make_unique<NoHotkeys>();
+        }
+    }
+
     Platform services() override
     {
-        return Platform{&screen_, &hotkeys_, &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
+        return Platform{screen_.get(), hotkeys_.get(), &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
     }
 
 private:
-    QtScreen screen_;
-    NoHotkeys hotkeys_;
+    std::unique_ptr<ScreenService> screen_;
+    std::unique_ptr<HotkeyService> hotkeys_;
     DesktopTray tray_;
     DesktopFiles files_;
     DesktopClock clock_;

@@ -1,0 +1,47 @@
+// Opacity for the program's own top-level windows, with or without a
+// compositor.
+//
+// A window that should look translucent keeps a frozen picture of the screen
+// taken just before it was shown (its backdrop) and paints that picture
+// blended with its own content at alpha/255. The window itself is opaque, so
+// the look does not depend on a compositor, and a snapshot of the screen shows
+// exactly what the user sees. A window at alpha 0 or 1 is kept off the screen
+// (it stays "visible" to Qt but is never mapped), so it never shows in our own
+// snapshots.
+//
+// Painting: DrawingSurface composites itself; the top-level window's own
+// background is painted by a filter installed here (the window colour at
+// alpha over the backdrop); other child widgets are painted opaque as usual.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace opacity {
+
+constexpr int kOpaque = 255;
+
+// The top-level window's opacity, 0..255 (255 when never set).
+int alphaOf(const QWidget* widget);
+
+// Applies `alpha` (clamped to 0..255) to the top-level window of `widget`.
+// `grabScreen` gives the screen as it is now, its pixel (0, 0) at
+// `screenOrigin` in Qt's global coordinates; it is called only while the
+// window is off the screen. Call it before the window is first shown; a
+// window already on the screen without a backdrop keeps looking opaque.
+void apply(QWidget* widget, int alpha, const std::function<QImage()>& grabScreen, QPoint screenOrigin);
+
+// Paints `area` (widget coordinates) of `widget` showing `content` (whose
+// pixel (0, 0) lies at the widget's (0, 0)): the backdrop under the widget,
+// then the content at the window's opacity. Without a backdrop the content is
+// drawn as it is. Parts of `area` that `content` does not cover show `fill`.
+void paintContent(QPainter& painter, const QWidget* widget, const QRect& area, const QImage& content,
+                  const QColor& fill);
+
+} // namespace opacity

@@ -1,0 +1,210 @@
+#include "platform/x11/x11_screen.h"
+
+#include "platform/window_opacity.h"
+#include "platform/x11/window_lookup.h"
+#include "platform/x11/xcb_util.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <xcb/randr.h>
+
+namespace {
+
+// How long the primary screen's place is trusted before it is asked again
+// (a snapshot also asks again when the capture fails).
+constexpr qint64 kPrimaryRefreshMs = 1000;
+// Limits of a snapshot of a rectangle: our picture format's side limit and
+// a quarter gigabyte of pixels.
+constexpr qint64 kMaxSide = 1 << 16;
+constexpr qint64 kMaxPixels = qint64(1) << 26;
+
+} // namespace
+
+X11Screen::X11Screen(xcb_connection_t* connection)
+    : connection_(connection), root_(x11::defaultScreen(connection)->root),
+      capture_(connection, x11::defaultScreen(connection))
+{
+}
+
+QRect X11Screen::queryPrimary()
+{
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+    if (randr && randr->present) {
+        x11::Owned<xcb_randr_get_output_primary_reply_t> primary(xcb_randr_get_output_primary_reply(
+            connection_, xcb_randr_get_output_primary(connection_, root_), nullptr));
+        if (primary && primary->output != XCB_NONE) {
+            x11::Owned<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
+                connection_, xcb_randr_get_output_info(connection_, primary->output, XCB_CURRENT_TIME), nullptr));
+            if (output && output->crtc != XCB_NONE) {
+                x11::Owned<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
+                    connection_, xcb_randr_get_crtc_info(connection_, output->crtc, XCB_CURRENT_TIME), nullptr));
+                if (crtc && crtc->width > 0 && crtc->height > 0)
+                    return QRect(crtc->x, crtc->y, crtc->width, crtc->height);
+            }
+        }
+    }
+    // No primary output: the whole root window.
+    x11::Owned<xcb_get_geometry_reply_t> root(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    return root ? QRect(0, 0, root->width, root->height) : QRect();
+}
+
+QRect X11Screen::primary(bool fresh)
+{
+    if (fresh || !primaryAge_.isValid() || primaryAge_.elapsed() > kPrimaryRefreshMs) {
+        primary_ = queryPrimary();
+        primaryAge_.start();
+    }
+    return primary_;
+}
+
+int X11Screen::screenWidth()
+{
+    return primary(true).width();
+}
+
+int X11Screen::screenHeight()
+{
+    return primary(true).height();
+}
+
+QPoint X11Screen::pointer()
+{
+    x11::Owned<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+    if (!reply)
+        return {};
+    return QPoint(reply->root_x, reply->root_y) - primary().topLeft();
+}
+
+int X11Screen::mouseX()
+{
+    return pointer().x();
+}
+
+int X11Screen::mouseY()
+{
+    return pointer().y();
+}
+
+const quint32* X11Screen::grab(const QRect& area, qsizetype& strideBytes)
+{
+    return capture_.grab(area.x(), area.y(), area.width(), area.height(), strideBytes);
+}
+
+Picture X11Screen::snapshotScreen()
+{
+    QRect screen = primary();
+    capture_.fitSegment(screen.width(), screen.height());
+    qsizetype stride = 0;
+    const quint32* pixels = grab(screen, stride);
+    if (!pixels) {
+        // The screen may have changed its size since we last asked.
+        screen = primary(true);
+        capture_.fitSegment(screen.width(), screen.height());
+        pixels = grab(screen, stride);
+    }
+    if (!pixels) {
+        Picture black = picture::allocateRgb32(screen.width(), screen.height());
+        pixels::fillBlack(picture::pixels(black), qsizetype(screen.width()) * screen.height());
+        return black;
+    }
+    return pool_.take(pixels, stride, screen.width(), screen.height());
+}
+
+Picture X11Screen::snapshotRect(const CaptureRect& rect, int)
+{
+    const qint64 width = std::max<qint64>(0, qint64(rect.right) - rect.left);
+    const qint64 height = std::max<qint64>(0, qint64(rect.bottom) - rect.top);
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return picture::allocateRgb32(0, 0);
+    Picture out = picture::allocateRgb32(int(width), int(height));
+    quint32* target = picture::pixels(out);
+    pixels::fillBlack(target, width * height);
+
+    const QRect screen = primary();
+    const QRect wanted(rect.left, rect.top, int(width), int(height));
+    const QRect inside = wanted.intersected(QRect(QPoint(0, 0), screen.size()));
+    if (inside.isEmpty())
+        return out;
+    capture_.fitSegment(screen.width(), screen.height());
+    qsizetype stride = 0;
+    const quint32* pixels = grab(inside.translated(screen.topLeft()), stride);
+    if (!pixels)
+        return out;
+    for (int y = 0; y < inside.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(pixels) + stride * y);
+        quint32* to = target + (qsizetype(inside.top() - wanted.top()) + y) * width + (inside.left() - wanted.left());
+        pixels::copyOpaque(to, from, inside.width());
+    }
+    return out;
+}
+
+QSet<xcb_window_t> X11Screen::ownWindows() const
+{
+    QSet<xcb_window_t> own;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle())
+            own.insert(xcb_window_t(window->winId()));
+    }
+    return own;
+}
+
+WindowHandle X11Screen::windowUnderMouse()
+{
+    return x11::clientWindowUnderPointer(connection_, root_, ownWindows());
+}
+
+bool X11Screen::getWindowRect(WindowHandle window, CaptureRect& rect)
+{
+    const QRect outer = x11::outerRect(connection_, root_, window);
+    if (outer.isNull())
+        return false;
+    const QRect screen = outer.translated(-primary().topLeft());
+    rect.left = screen.x();
+    rect.top = screen.y();
+    rect.right = screen.x() + screen.width();
+    rect.bottom = screen.y() + screen.height();
+    return true;
+}
+
+bool X11Screen::setWindowAlpha(WindowHandle window, int alpha)
+{
+    // Only our own windows: another program's window would need a compositor
+    // and is never asked for.
+    QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
+    if (!widget)
+        return false;
+    const QRect screen = primary(true);
+    opacity::apply(
+        widget, alpha,
+        [this] {
+            // The backdrop is kept for the window's life: a picture of its own,
+            // not one of the reused snapshot buffers.
+            QImage image = picture::view(snapshotScreen());
+            image.detach();
+            return image;
+        },
+        screen.topLeft());
+    return true;
+}
+
+bool X11Screen::captureMouse(WindowHandle window)
+{
+    QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
+    if (!widget || !widget->isVisible())
+        return false;
+    releaseMouse();
+    widget->grabMouse();
+    mouseGrabber_ = widget;
+    return true;
+}
+
+bool X11Screen::releaseMouse()
+{
+    if (!mouseGrabber_)
+        return false;
+    mouseGrabber_->releaseMouse();
+    mouseGrabber_ = nullptr;
+    return true;
+}

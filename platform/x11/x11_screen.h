@@ -1,0 +1,53 @@
+// The screen services on X11: the primary screen's size and pixels, the
+// pointer, top-level windows, opacity of our own windows and pointer capture.
+#pragma once
+
+#include "platform/screen.h"
+#include "platform/snapshot_pool.h"
+#include "platform/x11/root_capture.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+class X11Screen : public ScreenService {
+public:
+    // `connection` is Qt's; the service uses it on the GUI thread only.
+    explicit X11Screen(xcb_connection_t* connection);
+
+    int screenWidth() override;
+    int screenHeight() override;
+    int mouseX() override;
+    int mouseY() override;
+    Picture snapshotScreen() override;
+    Picture snapshotRect(const CaptureRect& rect, int option) override;
+    WindowHandle windowUnderMouse() override;
+    bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    bool setWindowAlpha(WindowHandle window, int alpha) override;
+    bool captureMouse(WindowHandle window) override;
+    bool releaseMouse() override;
+
+    // Whether snapshots go through a shared-memory segment (else GetImage).
+    bool usesSharedMemory() const { return capture_.usesSharedMemory(); }
+
+private:
+    // The primary screen in root coordinates; `fresh` asks the server again
+    // instead of using the value of the last second.
+    QRect primary(bool fresh = false);
+    QRect queryPrimary();
+    QPoint pointer();
+    QSet<xcb_window_t> ownWindows() const;
+    // Pixels of `area` (root coordinates, inside the root) or null.
+    const quint32* grab(const QRect& area, qsizetype& strideBytes);
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    x11::RootCapture capture_;
+    SnapshotPool pool_;
+    QRect primary_;
+    QElapsedTimer primaryAge_;
+    QPointer<QWidget> mouseGrabber_;
+};
