@@ -85,8 +85,11 @@ private:
 
 void ensurePainter(QWidget* window)
 {
-    if (!window->findChild<BackdropPainter*>(QString(), Qt::FindDirectChildrenOnly))
-        new BackdropPainter(window);
+    constexpr char kPainterProperty[] = "tamrowBackdropPainter";
+    if (window->property(kPainterProperty).toBool())
+        return;
+    new BackdropPainter(window);
+    window->setProperty(kPainterProperty, true);
 }
 
 void setBackdrop(QWidget* window, const QImage& image, QPoint origin)
@@ -123,6 +126,10 @@ void apply(QWidget* widget, int alpha, const std::function<QImage()>& grabScreen
         // On the screen with a backdrop: show the bare backdrop at once, so a
         // snapshot taken right now sees the screen without the window and no
         // stale pixels of it; leave the screen once the caller is done.
+        // Children that cover the window opaquely are not repainted with it:
+        // mark them first, then paint and flush everything now.
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->update();
         window->repaint();
         QPointer<QWidget> guard(window);
         QTimer::singleShot(0, window, [guard] {

@@ -1,0 +1,144 @@
+#include "support/desktop_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace desktop {
+
+int run(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return -1;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+void pumpFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+namespace {
+
+int field(const QString& text, const QString& name)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(name) + QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString xwininfo(const QStringList& arguments)
+{
+    QString output;
+    run(QStringLiteral("xwininfo"), arguments, &output);
+    return output;
+}
+
+} // namespace
+
+QRect xwininfoRect(quint32 window)
+{
+    const QString info = xwininfo({QStringLiteral("-id"), QString::number(window)});
+    if (!info.contains(QStringLiteral("Absolute upper-left X")))
+        return {};
+    const int border = field(info, QStringLiteral("Border width"));
+    // xwininfo's absolute corner lies inside the border.
+    return QRect(field(info, QStringLiteral("Absolute upper-left X")) - border,
+                 field(info, QStringLiteral("Absolute upper-left Y")) - border,
+                 field(info, QStringLiteral("Width")) + 2 * border, field(info, QStringLiteral("Height")) + 2 * border);
+}
+
+quint32 parentOf(quint32 window)
+{
+    const QString info = xwininfo({QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-fA-F]+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+}
+
+bool isViewable(quint32 window)
+{
+    return xwininfo({QStringLiteral("-id"), QString::number(window)}).contains(QStringLiteral("IsViewable"));
+}
+
+ForeignWindow::ForeignWindow(const QString& title, QPoint at) : process_(std::make_unique<QProcess>())
+{
+    process_->start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                     QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("-buttons"),
+                     QStringLiteral("OK"), QStringLiteral("a window of another program, for the tests")});
+    process_->waitForStarted(5000);
+    pumpUntil(
+        [&] {
+            QString found;
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)},
+                &found);
+            client_ = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toUInt();
+            return client_ != 0;
+        },
+        5000);
+    // Let the window manager finish framing and placing it.
+    pumpFor(300);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    process_->kill();
+    process_->waitForFinished(2000);
+}
+
+quint32 ForeignWindow::frame() const
+{
+    quint32 window = client_;
+    const quint32 root = [] {
+        QString info;
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-root")}, &info);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Window id: (0x[0-9a-fA-F]+)")).match(info);
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0u;
+    }();
+    for (int depth = 0; window && depth < 16; ++depth) {
+        const quint32 parent = parentOf(window);
+        if (parent == 0 || parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+} // namespace desktop

@@ -1,0 +1,49 @@
+// Helpers for the tests that run on a real X desktop (Xvfb + openbox, DISPLAY
+// set by ./test): driving it with xdotool, reading it with xwininfo, waiting
+// while Qt handles events, and windows of another process.
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace desktop {
+
+// Runs a tool to its end; its exit code (-1 when it could not run).
+int run(const QString& program, const QStringList& arguments, QString* output = nullptr);
+// `xdotool` with these arguments; true on success.
+bool xdotool(const QStringList& arguments);
+
+// Handles Qt events for `ms` milliseconds.
+void pumpFor(int ms);
+// Handles events until `done` holds or `timeoutMs` passed; the last `done`.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// From `xwininfo -id`: the window's absolute place and size including its X
+// border; empty if unknown.
+QRect xwininfoRect(quint32 window);
+// The parent of `window` (from `xwininfo -children`), 0 if unknown.
+quint32 parentOf(quint32 window);
+// Whether `window` is mapped and viewable.
+bool isViewable(quint32 window);
+
+// A window of another process: xmessage with a title, placed at `at`.
+class ForeignWindow {
+public:
+    ForeignWindow(const QString& title, QPoint at);
+    ~ForeignWindow();
+    // The client window (found by its title); 0 until it is mapped.
+    quint32 client() const { return client_; }
+    // Its frame window (the top-level below the root).
+    quint32 frame() const;
+
+private:
+    std::unique_ptr<QProcess> process_;
+    quint32 client_ = 0;
+};
+
+} // namespace desktop
