@@ -191,11 +191,15 @@ bool X11Hotkeys::onKey(const xcb_key_press_event_t* event, bool press)
             continue;
         if (!press) {
             registration.down = false;  // whatever modifiers are still held
+            registration.releasedAt = event->time;
             continue;
         }
-        if (registration.modifiers != modifiers || registration.down)
+        if (registration.modifiers != modifiers)
             continue;
+        const bool repeat = registration.down || (registration.releasedAt != 0 && event->time == registration.releasedAt);
         registration.down = true;
+        if (repeat)
+            continue;
         // Delivered from the event loop, not from inside Qt's X event
         // handling: the receiver may open modal windows.
         QMetaObject::invokeMethod(

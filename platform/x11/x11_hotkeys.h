@@ -34,7 +34,11 @@ private:
         HotkeyReceiver* receiver = nullptr;
         std::vector<xcb_keycode_t> keycodes;
         uint16_t modifiers = 0;
-        bool down = false;  // pressed and not yet released: repeats are not delivered
+        // Auto-repeat is not delivered: it comes as presses while the key is
+        // down, or (without detectable auto-repeat) as a release and a press
+        // with the same time stamp.
+        bool down = false;
+        xcb_timestamp_t releasedAt = 0;
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
