@@ -87,15 +87,28 @@ void SnapshotPool::clear()
     width_ = height_ = 0;
 }
 
-Picture SnapshotPool::take(const quint32* pixels, qsizetype strideBytes, int width, int height)
+void SnapshotPool::fitSize(int width, int height)
 {
-    if (width <= 0 || height <= 0 || !pixels)
-        return {};
     if (width != width_ || height != height_) {
         clear();
         width_ = width;
         height_ = height;
     }
+}
+
+Picture SnapshotPool::takeChanged(const quint32* pixels, qsizetype strideBytes, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !pixels)
+        return {};
+    fitSize(width, height);
+    return store(pixels, strideBytes, width, height, 0, 0);
+}
+
+Picture SnapshotPool::take(const quint32* pixels, qsizetype strideBytes, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !pixels)
+        return {};
+    fitSize(width, height);
 
     // Where the new pixels first differ from the last snapshot (rows x columns).
     int sameRows = 0;
@@ -113,7 +126,12 @@ Picture SnapshotPool::take(const quint32* pixels, qsizetype strideBytes, int wid
         if (sameRows == height)
             return buffers_[size_t(lastIndex_)];
     }
+    return store(pixels, strideBytes, width, height, sameRows, sameInRow);
+}
 
+Picture SnapshotPool::store(const quint32* pixels, qsizetype strideBytes, int width, int height, int sameRows,
+                            qsizetype sameInRow)
+{
     // A buffer nobody else holds; the last one first, since its equal prefix
     // need not be written again.
     int target = -1;
@@ -155,7 +173,7 @@ Picture SnapshotPool::take(const quint32* pixels, qsizetype strideBytes, int wid
     // Keep at most one spare buffer that nobody holds.
     bool spareKept = false;
     for (size_t i = buffers_.size(); i-- > 0;) {
-        if (int(i) == target || !buffers_[i].isDetached())
+        if (int(i) == lastIndex_ || !buffers_[i].isDetached())
             continue;
         if (spareKept) {
             buffers_.erase(buffers_.begin() + qsizetype(i));

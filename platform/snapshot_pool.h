@@ -18,11 +18,22 @@ public:
     // `pixels`: `height` rows of `width` 32-bit words 0x??RRGGBB, `strideBytes`
     // apart. The result is our RGB32 Picture with every high byte 0xFF.
     Picture take(const quint32* pixels, qsizetype strideBytes, int width, int height);
+    // The same for pixels the caller knows to differ from the last snapshot:
+    // copied without comparing first.
+    Picture takeChanged(const quint32* pixels, qsizetype strideBytes, int width, int height);
+    // The last picture handed out (empty before the first).
+    Picture last() const { return lastIndex_ >= 0 ? buffers_[size_t(lastIndex_)] : Picture(); }
 
     // Forgets every buffer (pictures already handed out stay valid).
     void clear();
 
 private:
+    // Writes the pixels from (column, row) on; what lies before equals the
+    // last snapshot.
+    Picture store(const quint32* pixels, qsizetype strideBytes, int width, int height, int sameRows,
+                  qsizetype sameInRow);
+    void fitSize(int width, int height);
+
     std::vector<Picture> buffers_;
     int lastIndex_ = -1;
     int width_ = 0;

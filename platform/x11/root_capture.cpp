@@ -51,10 +51,10 @@ RootCapture::RootCapture(xcb_connection_t* connection, xcb_screen_t* screen)
 
 RootCapture::~RootCapture()
 {
-    dropSegment();
+    dropSegments();
 }
 
-bool RootCapture::makeSegment(std::size_t bytes)
+bool RootCapture::makeSegment(Segment& segment, std::size_t bytes)
 {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)
@@ -64,9 +64,9 @@ bool RootCapture::makeSegment(std::size_t bytes)
         shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+    const xcb_shm_seg_t name = xcb_generate_id(connection_);
     Owned<xcb_generic_error_t> error(
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 0)));
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, name, uint32_t(id), 0)));
     // Marked for removal at once: it goes away when both sides detach, also
     // if the program dies.
     shmctl(id, IPC_RMID, nullptr);
@@ -74,59 +74,64 @@ bool RootCapture::makeSegment(std::size_t bytes)
         shmdt(address);
         return false;
     }
-    segment_ = segment;
-    segmentAddress_ = address;
-    segmentBytes_ = bytes;
+    segment.id = name;
+    segment.address = address;
     return true;
 }
 
-void RootCapture::dropSegment()
+void RootCapture::dropSegments()
 {
-    if (!segmentAddress_)
-        return;
-    if (!xcb_connection_has_error(connection_)) {
-        xcb_shm_detach(connection_, segment_);
-        xcb_flush(connection_);
+    const bool connected = !xcb_connection_has_error(connection_);
+    for (Segment& segment : slots_) {
+        if (!segment.address)
+            continue;
+        if (connected)
+            xcb_shm_detach(connection_, segment.id);
+        shmdt(segment.address);
+        segment = Segment();
     }
-    shmdt(segmentAddress_);
-    segmentAddress_ = nullptr;
+    if (connected)
+        xcb_flush(connection_);
     segmentBytes_ = 0;
 }
 
-void RootCapture::fitSegment(int width, int height)
+void RootCapture::fitSegments(int width, int height)
 {
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     if (!shmAvailable_ || bytes == 0 || bytes == segmentBytes_)
         return;
-    dropSegment();
-    if (!makeSegment(bytes))
-        shmAvailable_ = false;  // limits or a remote server: GetImage from now on
+    dropSegments();
+    for (Segment& segment : slots_) {
+        if (!makeSegment(segment, bytes)) {
+            // Limits or a remote server: GetImage from now on.
+            dropSegments();
+            shmAvailable_ = false;
+            return;
+        }
+    }
+    segmentBytes_ = bytes;
 }
 
-const quint32* RootCapture::grab(int x, int y, int width, int height, qsizetype& strideBytes)
+const quint32* RootCapture::grab(int x, int y, int width, int height, int slot, qsizetype& strideBytes)
 {
-    if (!supported_ || width <= 0 || height <= 0)
+    if (!supported_ || width <= 0 || height <= 0 || slot < 0 || slot >= kSlots)
         return nullptr;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    if (segmentAddress_ && bytes <= segmentBytes_)
-        return grabShared(x, y, width, height, strideBytes);
-    return grabPlain(x, y, width, height, strideBytes);
-}
+    const Segment& segment = slots_[size_t(slot)];
+    if (!segment.address || bytes > segmentBytes_)
+        return grabPlain(x, y, width, height, strideBytes);
 
-const quint32* RootCapture::grabShared(int x, int y, int width, int height, qsizetype& strideBytes)
-{
-    plainReply_.reset();
     xcb_generic_error_t* rawError = nullptr;
     Owned<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         connection_,
         xcb_shm_get_image(connection_, root_, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0),
         &rawError));
     Owned<xcb_generic_error_t> error(rawError);
     if (!reply)
         return nullptr;
     strideBytes = qsizetype(width) * 4;
-    return static_cast<const quint32*>(segmentAddress_);
+    return static_cast<const quint32*>(segment.address);
 }
 
 const quint32* RootCapture::grabPlain(int x, int y, int width, int height, qsizetype& strideBytes)

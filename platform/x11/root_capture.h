@@ -1,20 +1,23 @@
-// Reads rectangles of the root window's pixels: through a MIT-SHM segment
-// that is kept between calls, or with a plain GetImage where shared memory is
+// Reads rectangles of the root window's pixels: through two MIT-SHM segments
+// that are kept between calls (one holds the previous whole screen while the
+// other takes the next), or with a plain GetImage where shared memory is
 // missing (a remote display).
 #pragma once
 
-#include <xcb/xcb.h>
-#include <xcb/shm.h>
+#include "platform/x11/xcb_util.h"
 
 #include <QtGlobal>
+#include <array>
 #include <cstddef>
-
-#include "platform/x11/xcb_util.h"
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 namespace x11 {
 
 class RootCapture {
 public:
+    static constexpr int kSlots = 2;
+
     RootCapture(xcb_connection_t* connection, xcb_screen_t* screen);
     ~RootCapture();
     RootCapture(const RootCapture&) = delete;
@@ -24,29 +27,35 @@ public:
     // the only layout read here.
     bool supported() const { return supported_; }
 
-    // Makes the shared segment fit `width` x `height` pixels exactly (it is
-    // made anew when the size differs).
-    void fitSegment(int width, int height);
+    // Makes the shared segments fit `width` x `height` pixels exactly (they
+    // are made anew when the size differs, and their content is lost).
+    void fitSegments(int width, int height);
+    // True when both segments exist (else every grab is a plain GetImage).
+    bool usesSharedMemory() const { return slots_[0].address && slots_[1].address; }
 
-    // Reads the rectangle (root coordinates, inside the root). The pixels
-    // stay valid until the next call; null on failure. `strideBytes` is the
-    // distance between rows.
-    const quint32* grab(int x, int y, int width, int height, qsizetype& strideBytes);
+    // Reads the rectangle (root coordinates, inside the root) into segment
+    // `slot`, or with GetImage when it does not fit. The pixels stay valid
+    // until that slot (or, for GetImage, any grab) is used again; null on
+    // failure. `strideBytes` is the distance between rows.
+    const quint32* grab(int x, int y, int width, int height, int slot, qsizetype& strideBytes);
 
-    bool usesSharedMemory() const { return segmentAddress_ != nullptr; }
+    // The start of a segment's pixels (null without shared memory).
+    const quint32* slotPixels(int slot) const { return static_cast<const quint32*>(slots_[size_t(slot)].address); }
 
 private:
-    bool makeSegment(std::size_t bytes);
-    void dropSegment();
-    const quint32* grabShared(int x, int y, int width, int height, qsizetype& strideBytes);
+    struct Segment {
+        xcb_shm_seg_t id = 0;
+        void* address = nullptr;
+    };
+    bool makeSegment(Segment& segment, std::size_t bytes);
+    void dropSegments();
     const quint32* grabPlain(int x, int y, int width, int height, qsizetype& strideBytes);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     bool supported_ = false;
     bool shmAvailable_ = false;
-    xcb_shm_seg_t segment_ = 0;
-    void* segmentAddress_ = nullptr;
+    std::array<Segment, kSlots> slots_;
     std::size_t segmentBytes_ = 0;
     Owned<xcb_get_image_reply_t> plainReply_;
 };

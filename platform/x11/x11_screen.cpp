@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <cstring>
 #include <xcb/randr.h>
 
 namespace {
@@ -87,29 +88,54 @@ int X11Screen::mouseY()
     return pointer().y();
 }
 
-const quint32* X11Screen::grab(const QRect& area, qsizetype& strideBytes)
+const quint32* X11Screen::grab(const QRect& area, int slot, qsizetype& strideBytes)
 {
-    return capture_.grab(area.x(), area.y(), area.width(), area.height(), strideBytes);
+    return capture_.grab(area.x(), area.y(), area.width(), area.height(), slot, strideBytes);
+}
+
+void X11Screen::fitCapture(const QRect& screen)
+{
+    if (screen.size() != captureSize_) {
+        capture_.fitSegments(screen.width(), screen.height());
+        captureSize_ = screen.size();
+        lastScreenSlot_ = -1;
+    }
 }
 
 Picture X11Screen::snapshotScreen()
 {
     QRect screen = primary();
-    capture_.fitSegment(screen.width(), screen.height());
+    fitCapture(screen);
+    // The whole screen goes into the segment that does not hold the last one.
+    int slot = lastScreenSlot_ == 0 ? 1 : 0;
     qsizetype stride = 0;
-    const quint32* pixels = grab(screen, stride);
+    const quint32* pixels = grab(screen, slot, stride);
     if (!pixels) {
         // The screen may have changed its size since we last asked.
         screen = primary(true);
-        capture_.fitSegment(screen.width(), screen.height());
-        pixels = grab(screen, stride);
+        fitCapture(screen);
+        slot = 0;
+        pixels = grab(screen, slot, stride);
     }
     if (!pixels) {
+        lastScreenSlot_ = -1;
         Picture black = picture::allocateRgb32(screen.width(), screen.height());
         pixels::fillBlack(picture::pixels(black), qsizetype(screen.width()) * screen.height());
         return black;
     }
-    return pool_.take(pixels, stride, screen.width(), screen.height());
+    if (!capture_.usesSharedMemory())
+        return pool_.take(pixels, stride, screen.width(), screen.height());
+
+    // Unchanged since the last snapshot: the same picture again, found by the
+    // fastest compare there is (both frames as the server wrote them).
+    const std::size_t bytes = std::size_t(screen.width()) * std::size_t(screen.height()) * 4;
+    if (lastScreenSlot_ >= 0 && std::memcmp(pixels, capture_.slotPixels(lastScreenSlot_), bytes) == 0) {
+        const Picture last = pool_.last();
+        if (!last.isEmpty())
+            return last;
+    }
+    lastScreenSlot_ = slot;
+    return pool_.takeChanged(pixels, stride, screen.width(), screen.height());
 }
 
 Picture X11Screen::snapshotRect(const CaptureRect& rect, int)
@@ -127,9 +153,10 @@ Picture X11Screen::snapshotRect(const CaptureRect& rect, int)
     const QRect inside = wanted.intersected(QRect(QPoint(0, 0), screen.size()));
     if (inside.isEmpty())
         return out;
-    capture_.fitSegment(screen.width(), screen.height());
+    fitCapture(screen);
+    // Into the segment the next whole-screen snapshot overwrites anyway.
     qsizetype stride = 0;
-    const quint32* pixels = grab(inside.translated(screen.topLeft()), stride);
+    const quint32* pixels = grab(inside.translated(screen.topLeft()), lastScreenSlot_ == 0 ? 1 : 0, stride);
     if (!pixels)
         return out;
     for (int y = 0; y < inside.height(); ++y) {

@@ -40,13 +40,17 @@ private:
     QRect queryPrimary();
     QPoint pointer();
     QSet<xcb_window_t> ownWindows() const;
-    // Pixels of `area` (root coordinates, inside the root) or null.
-    const quint32* grab(const QRect& area, qsizetype& strideBytes);
+    // Pixels of `area` (root coordinates, inside the root) read into that
+    // segment, or null.
+    const quint32* grab(const QRect& area, int slot, qsizetype& strideBytes);
+    void fitCapture(const QRect& screen);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
     x11::RootCapture capture_;
     SnapshotPool pool_;
+    QSize captureSize_;
+    int lastScreenSlot_ = -1;  // the segment holding the last whole screen, or -1
     QRect primary_;
     QElapsedTimer primaryAge_;
     QPointer<QWidget> mouseGrabber_;

@@ -188,6 +188,7 @@ TEST_F(ScreenCapture, EqualScreensGiveEqualBytesAndHeldSnapshotsStayIntact)
     const QPoint at = window.place();
 
     const Picture a = screen.snapshotScreen();
+    screen.snapshotRect(CaptureRect{0, 0, 300, 200}, 2);  // between two snapshots of the screen
     const Picture b = screen.snapshotScreen();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.constData(), b.constData()) << "an unchanged screen hands out the same bytes";
@@ -198,8 +199,10 @@ TEST_F(ScreenCapture, EqualScreensGiveEqualBytesAndHeldSnapshotsStayIntact)
     EXPECT_EQ(picture::view(c).pixel(at.x() + 5, at.y() + 5), qRgb(40, 50, 60));
     // The pictures still held keep what they showed.
     EXPECT_EQ(picture::view(a).pixel(at.x() + 5, at.y() + 5), first);
+    screen.snapshotRect(CaptureRect{at.x(), at.y(), at.x() + 10, at.y() + 10}, 2);
     const Picture d = screen.snapshotScreen();
     EXPECT_EQ(c, d);
+    EXPECT_EQ(c.constData(), d.constData());
     EXPECT_EQ(picture::view(b).pixel(at.x() + 5, at.y() + 5), first);
 }
 
