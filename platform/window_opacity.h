@@ -11,7 +11,17 @@
 //
 // Painting: DrawingSurface composites itself; the top-level window's own
 // background is painted by a filter installed here (the window colour at
-// alpha over the backdrop); other child widgets are painted opaque as usual.
+// alpha over the backdrop; the window's own paintEvent is not called while it
+// has a backdrop); other child widgets are painted opaque as usual.
+//
+// A translucent overlay is therefore built as: a frameless top-level window
+// whose client area is covered by DrawingSurfaces, given its opacity through
+// the screen service's setWindowAlpha(window's winId, alpha) BEFORE it is
+// shown (the backdrop is the screen at that moment), then shown. Moving or
+// resizing it keeps showing the right part of the backdrop. Going to alpha 0
+// or 1 while on the screen paints the bare backdrop at once (a snapshot taken
+// right after shows the screen without the window, no stale pixels of it) and
+// takes the window off the screen when control returns to the event loop.
 #pragma once
 
 #include <QColor>
