@@ -29,7 +29,9 @@ public:
     virtual bool getWindowRect(WindowHandle window, CaptureRect& rect) = 0;
 
     // Opacity on the 0..255 scale. A window at 0 or 1 never shows in our own
-    // snapshots; a partly opaque one looks translucent.
+    // snapshots; a partly opaque one looks translucent. Only the program's
+    // own windows; give a partial opacity before the window is first shown
+    // (see platform/window_opacity.h).
     virtual bool setWindowAlpha(WindowHandle window, int alpha) = 0;
 
     // All mouse input goes to `window` until released.

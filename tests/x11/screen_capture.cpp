@@ -1,6 +1,8 @@
 // The X11 screen service against a real X server: sizes, the pointer and
 // pixel-exact snapshots of windows with known content.
 #include "platform/platform.h"
+#include "platform/x11/root_capture.h"
+#include "platform/x11/xcb_util.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
 
@@ -204,6 +206,39 @@ TEST_F(ScreenCapture, EqualScreensGiveEqualBytesAndHeldSnapshotsStayIntact)
     EXPECT_EQ(c, d);
     EXPECT_EQ(c.constData(), d.constData());
     EXPECT_EQ(picture::view(b).pixel(at.x() + 5, at.y() + 5), first);
+}
+
+TEST_F(ScreenCapture, PlainGetImageReadsWhatSharedMemoryReads)
+{
+    const QImage expected = pattern();
+    PatternWindow window(expected, QPoint(260, 310));
+    const QPoint at = window.place();
+    xcb_connection_t* connection = x11::qtConnection();
+    ASSERT_NE(connection, nullptr);
+
+    x11::RootCapture plain(connection, x11::defaultScreen(connection));  // no segments: GetImage
+    x11::RootCapture shared(connection, x11::defaultScreen(connection));
+    shared.fitSegments(expected.width(), expected.height());
+    ASSERT_TRUE(plain.supported());
+    EXPECT_FALSE(plain.usesSharedMemory());
+    EXPECT_TRUE(shared.usesSharedMemory());
+
+    qsizetype plainStride = 0, sharedStride = 0;
+    const quint32* a = plain.grab(at.x(), at.y(), expected.width(), expected.height(), 0, plainStride);
+    const quint32* b = shared.grab(at.x(), at.y(), expected.width(), expected.height(), 1, sharedStride);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(plainStride, sharedStride);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const quint32 word = a[y * expected.width() + x];
+            ASSERT_EQ(word | 0xFF000000u, expected.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(word, b[y * expected.width() + x]);
+        }
+    }
+    // Outside the root: no pixels rather than garbage.
+    EXPECT_EQ(plain.grab(screen.screenWidth() - 5, 0, 10, 10, 0, plainStride), nullptr);
+    EXPECT_EQ(shared.grab(screen.screenWidth() - 5, 0, 10, 10, 0, sharedStride), nullptr);
 }
 
 } // namespace
