@@ -54,9 +54,6 @@ public:
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
     void popupMenu(QMenu* menu) override;
-    // The installed icon (null when none), e.g. to find its place.
-    const QSystemTrayIcon* icon() const { return icon_.get(); }
-
     // What the installed icon shows (empty when none is installed).
     QString toolTip() const;
     QRect geometry() const;

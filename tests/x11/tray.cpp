@@ -21,12 +21,10 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     tray.install(QIcon(pixmap), QStringLiteral("Tamrow"), [&](int kind) { kinds.push_back(kind); });
 
     // The icon's place is known once the tray host has embedded it.
-    const QSystemTrayIcon* icon = tray.icon();
-    ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(desktop::pumpUntil([&] { return icon->geometry().isValid() && !icon->geometry().isEmpty(); }));
+    ASSERT_TRUE(desktop::pumpUntil([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
     desktop::pumpFor(300);
-    EXPECT_EQ(icon->toolTip(), QStringLiteral("Tamrow"));
-    const QPoint centre = icon->geometry().center();
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Tamrow"));
+    const QPoint centre = tray.geometry().center();
     const QStringList move{"mousemove", QString::number(centre.x()), QString::number(centre.y())};
 
     ASSERT_TRUE(desktop::xdotool(move + QStringList{"click", "1"}));
