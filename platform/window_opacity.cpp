@@ -57,6 +57,15 @@ void mapIfShown(QWidget* window)
     }
 }
 
+// Children that cover the window opaquely are not repainted with it: mark
+// them all.
+void updateAll(QWidget* window)
+{
+    window->update();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->update();
+}
+
 // Paints the top-level window's own background (over the backdrop) and keeps
 // the backdrop in place when the window moves.
 class BackdropPainter : public QObject {
@@ -69,7 +78,7 @@ protected:
         if (watched != window_)
             return false;
         if (event->type() == QEvent::Move) {
-            window_->update();
+            updateAll(window_);  // another part of the backdrop lies under it now
         } else if (event->type() == QEvent::Paint && !backdropOf(window_).isNull()) {
             QPainter painter(window_);
             const QRect area = static_cast<QPaintEvent*>(event)->rect();
@@ -126,10 +135,8 @@ void apply(QWidget* widget, int alpha, const std::function<QImage()>& grabScreen
         // On the screen with a backdrop: show the bare backdrop at once, so a
         // snapshot taken right now sees the screen without the window and no
         // stale pixels of it; leave the screen once the caller is done.
-        // Children that cover the window opaquely are not repainted with it:
-        // mark them first, then paint and flush everything now.
-        for (QWidget* child : window->findChildren<QWidget*>())
-            child->update();
+        // Paint and flush everything now.
+        updateAll(window);
         window->repaint();
         QPointer<QWidget> guard(window);
         QTimer::singleShot(0, window, [guard] {
@@ -148,9 +155,7 @@ void apply(QWidget* widget, int alpha, const std::function<QImage()>& grabScreen
         ensurePainter(window);
     }
     mapIfShown(window);
-    window->update();
-    for (QWidget* child : window->findChildren<QWidget*>())
-        child->update();
+    updateAll(window);
 }
 
 void paintContent(QPainter& painter, const QWidget* widget, const QRect& area, const QImage& content,

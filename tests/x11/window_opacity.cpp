@@ -165,7 +165,11 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
     Ground ground(groundColour, groundPlace);
     // Half of it will lie beyond the ground window, over the desktop.
     const QRect moved(groundPlace.right() - 99, overlayPlace.y(), 200, 150);
-    const QImage below = shot(moved);
+    QImage below;
+    ASSERT_TRUE(desktop::pumpUntil([&] {
+        below = shot(moved);
+        return below.pixel(50, 50) == groundColour;
+    })) << std::hex << below.pixel(50, 50);
     Overlay overlay(overlayPlace);
     screen.setWindowAlpha(overlay.handle(), 100);
     overlay.show();
