@@ -114,7 +114,7 @@ Picture X11Screen::snapshotScreen()
         // The screen may have changed its size since we last asked.
         screen = primary(true);
         fitCapture(screen);
-        slot = 0;
+        slot = lastScreenSlot_ == 0 ? 1 : 0;
         pixels = grab(screen, slot, stride);
     }
     if (!pixels) {
