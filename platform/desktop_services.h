@@ -54,6 +54,7 @@ public:
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
     void popupMenu(QMenu* menu) override;
+
     // What the installed icon shows (empty when none is installed).
     QString toolTip() const;
     QRect geometry() const;
