@@ -1,14 +1,64 @@
+// The overlay's set-up, the full-screen way and the thumbnail.
 #include "selection/area_selection.h"
 
 #include "app/app_context.h"
+#include "selection/overlay_loading.h"
+#include "selection/selection_values.h"
+#include "selection/status_texts.h"
+#include "ui/main_window.h"
+#include "ui/selection_overlay.h"
 
-void onFullScreenClicked(AppContext&) {}
-void onRegionButtonClicked(AppContext&) {}
-void onRegionPress(AppContext&, int, int) {}
-void onRegionMove(AppContext&, int, int) {}
-void onRegionRelease(AppContext&, int, int) {}
-void onPickerPress(AppContext&) {}
-void onWindowPoll(AppContext&) {}
-void onOverlayFollow(AppContext&) {}
-void onPickerRelease(AppContext&) {}
-void refreshThumbnail(AppContext&) {}
+namespace {
+
+// Full-screen branch of the set-up: the overlay is made invisible before the
+// snapshot, then destroyed again.
+void takeFullScreen(AppContext& app, SelectionOverlay& overlay)
+{
+    ScreenService& screen = *app.platform.screen;
+    screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaHidden);
+    app.state.captureRect = CaptureRect{0, 0, screen.screenWidth(), screen.screenHeight()};
+    refreshThumbnail(app);
+    destroySelectionOverlay(app);
+}
+
+} // namespace
+
+void onOverlayCreated(AppContext& app)
+{
+    if (!app.overlay)
+        return;
+    SelectionOverlay& overlay = *app.overlay;
+    ScreenService& screen = *app.platform.screen;
+    MainWindow& main = app.main;
+
+    overlay.setGeometry(0, 0, screen.screenWidth(), screen.screenHeight());
+    overlay.画板1->move(0, 0);
+    overlay.画板1->setSurfaceSize(overlay.width(), overlay.height());
+    screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaTranslucent);
+
+    if (main.单选框_全屏模式->isChecked()) {
+        takeFullScreen(app, overlay);
+    } else if (main.单选框_窗口模式->isChecked()) {
+        overlay.时钟_窗口选区->setIntervalMs(selection::kPollIntervalMs);
+        screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaAllButInvisible);
+    }
+    // Region mode: the overlay stays translucent over the whole screen.
+
+    app.state.dragging = 0;
+}
+
+void onFullScreenClicked(AppContext& app)
+{
+    openSelectionOverlay(app);
+    app.main.activateWindow();
+    app.main.setStatusText(status::kFullScreenChosen);
+}
+
+void refreshThumbnail(AppContext& app)
+{
+    RecorderState& state = app.state;
+    state.thumbnailRect = state.captureRect;
+    // Assigning releases the previous snapshot.
+    state.thumbnailPicture = app.platform.screen->snapshotRect(state.thumbnailRect, selection::kSnapshotOption);
+    app.main.图片框_预览窗口->setPictureBytes(state.thumbnailPicture);
+}

@@ -1,8 +1,14 @@
 // Choosing the capture area: the whole screen, one window picked with the
-// reticle, or a region dragged on the selection overlay.
+// reticle, or a region dragged on the selection overlay. Every way ends with
+// the area in captureRect, its snapshot in the main window's thumbnail and a
+// status text naming the mode.
 #pragma once
 
 struct AppContext;
+
+// The overlay's created handler: covers the screen, then acts on the first
+// checked radio button of the main window.
+void onOverlayCreated(AppContext& app);
 
 // Full screen: the radio button was clicked.
 void onFullScreenClicked(AppContext& app);

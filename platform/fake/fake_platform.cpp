@@ -18,6 +18,7 @@ Picture FakeScreen::snapshotScreen()
 
 Picture FakeScreen::snapshotRect(const CaptureRect& rect, int)
 {
+    calls << QStringLiteral("snapshotRect %1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
     if (rect.width() <= 0 || rect.height() <= 0)
         return {};
     QImage out(rect.width(), rect.height(), QImage::Format_RGB32);
@@ -40,18 +41,21 @@ bool FakeScreen::getWindowRect(WindowHandle window, CaptureRect& rect)
 bool FakeScreen::setWindowAlpha(WindowHandle window, int alpha)
 {
     alphas[window] = alpha;
+    calls << QStringLiteral("alpha %1 %2").arg(window).arg(alpha);
     return true;
 }
 
 bool FakeScreen::captureMouse(WindowHandle window)
 {
     capturedBy = window;
+    calls << QStringLiteral("capture %1").arg(window);
     return true;
 }
 
 bool FakeScreen::releaseMouse()
 {
     capturedBy = 0;
+    calls << QStringLiteral("release");
     return true;
 }
 

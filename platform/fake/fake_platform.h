@@ -25,6 +25,10 @@ public:
     std::map<WindowHandle, int> alphas;
     WindowHandle capturedBy = 0;
     int snapshotCount = 0;
+    // Opacity, snapshot-of-a-rectangle and mouse-capture calls in the order
+    // made: "alpha <window> <alpha>", "snapshotRect <l> <t> <r> <b>",
+    // "capture <window>", "release".
+    QStringList calls;
 
     int screenWidth() override { return image.width(); }
     int screenHeight() override { return image.height(); }

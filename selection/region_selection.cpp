@@ -1,0 +1,71 @@
+// The region: the region button opens the translucent overlay, a drag on its
+// board draws the rubber band and the release takes the rectangle.
+#include "selection/area_selection.h"
+
+#include "app/app_context.h"
+#include "selection/overlay_loading.h"
+#include "selection/selection_values.h"
+#include "selection/status_texts.h"
+#include "ui/main_window.h"
+#include "ui/selection_overlay.h"
+
+void onRegionButtonClicked(AppContext& app)
+{
+    if (app.main.单选框_区域模式->isChecked()) {
+        openSelectionOverlay(app);
+        app.main.setStatusText(status::kChoosing);
+    } else {
+        app.platform.dialogs->messageBox(QStringLiteral("未选中模式!"), QStringLiteral("Tamrow提示"),
+                                         msgbox::Buttons::Ok);
+    }
+    // Set in both cases: the watcher reports region mode once the overlay is
+    // gone and region mode is checked.
+    app.state.regionStatusPending = 1;
+}
+
+void onRegionPress(AppContext& app, int x, int y)
+{
+    app.state.dragging = 1;
+    app.state.captureRect.left = x;
+    app.state.captureRect.top = y;
+}
+
+void onRegionMove(AppContext& app, int x, int y)
+{
+    if (app.state.dragging != 1 || !app.overlay)
+        return;
+    DrawingSurface& board = *app.overlay->画板1;
+    const int left = app.state.captureRect.left;
+    const int top = app.state.captureRect.top;
+    board.clear();
+    board.penColour = selection::kRubberBandColour;
+    board.drawLine(left, top, x, top);
+    board.drawLine(left, top, left, y);
+    board.drawLine(left, y, x, y);
+    board.drawLine(x, top, x, y);
+}
+
+void onRegionRelease(AppContext& app, int x, int y)
+{
+    if (!app.overlay)
+        return;
+    // The press point is still in left and top. A release left of or in the
+    // press column (above or in the press row) swaps the two edges.
+    CaptureRect& rect = app.state.captureRect;
+    if (x > rect.left) {
+        rect.right = x;
+    } else {
+        rect.right = rect.left;
+        rect.left = x;
+    }
+    if (y > rect.top) {
+        rect.bottom = y;
+    } else {
+        rect.bottom = rect.top;
+        rect.top = y;
+    }
+    app.platform.screen->setWindowAlpha(overlayWindow(*app.overlay), selection::kAlphaAllButInvisible);
+    refreshThumbnail(app);
+    // The watcher writes the status text once it finds the overlay gone.
+    destroySelectionOverlay(app);
+}

@@ -1,0 +1,77 @@
+// The window pick: the reticle is dragged from its box onto a window; while
+// it is held, the poll reads the window under the pointer and the overlay
+// follows it, all but invisible.
+#include "selection/area_selection.h"
+
+#include "app/app_context.h"
+#include "selection/overlay_loading.h"
+#include "selection/selection_values.h"
+#include "selection/status_texts.h"
+#include "ui/main_window.h"
+#include "ui/program_assets.h"
+#include "ui/selection_overlay.h"
+
+#include <QCoreApplication>
+
+void onPickerPress(AppContext& app)
+{
+    MainWindow& main = app.main;
+    PictureBox& picker = *main.图片框_选择位置;
+
+    // The reticle leaves its box and becomes the pointer.
+    picker.setPointerFromBytes(assets::reticleCursor());
+    picker.setPictureBytes({});
+    // Let the box repaint empty. Input stays queued: a release already
+    // waiting must end the pick after it has begun, not inside its start.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The picker is no native window of its own: its native window takes
+    // the mouse, and the toolkit hands it on to the picker.
+    app.platform.screen->captureMouse(WindowHandle(picker.effectiveWinId()));
+    openSelectionOverlay(app);
+    main.activateWindow();
+    main.时钟_窗口模式->setIntervalMs(selection::kPollIntervalMs);
+    main.setStatusText(status::kChoosing);
+}
+
+void onWindowPoll(AppContext& app)
+{
+    RecorderState& state = app.state;
+    ScreenService& screen = *app.platform.screen;
+    state.hoveredWindow = screen.windowUnderMouse();
+    // The whole window, frame included, exactly as the platform reports it.
+    screen.getWindowRect(state.hoveredWindow, state.captureRect);
+    // The overlay follows only while the hovered window changes. Without an
+    // overlay (the full-screen set-up destroyed it) there is nothing to move.
+    if (app.overlay)
+        app.overlay->时钟_窗口选区->setIntervalMs(
+            state.hoveredWindow == state.lastHoveredWindow ? 0 : selection::kPollIntervalMs);
+    state.lastHoveredWindow = state.hoveredWindow;
+}
+
+void onOverlayFollow(AppContext& app)
+{
+    if (!app.overlay)
+        return;
+    SelectionOverlay& overlay = *app.overlay;
+    const CaptureRect& rect = app.state.captureRect;
+    overlay.setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    overlay.画板1->move(0, 0);
+    overlay.画板1->setSurfaceSize(overlay.width(), overlay.height());
+    refreshThumbnail(app);
+}
+
+void onPickerRelease(AppContext& app)
+{
+    MainWindow& main = app.main;
+    PictureBox& picker = *main.图片框_选择位置;
+
+    main.时钟_窗口模式->setIntervalMs(0);
+    if (app.overlay)
+        app.overlay->时钟_窗口选区->setIntervalMs(0);
+    app.platform.screen->releaseMouse();
+    picker.setPictureBytes(assets::reticleCursor());
+    picker.setNumberedPointer(selection::kPickerPointerAfterPick);
+    destroySelectionOverlay(app);
+    // captureRect and the thumbnail stay as the last poll and follow left them.
+    main.setStatusText(status::kWindowChosen);
+}

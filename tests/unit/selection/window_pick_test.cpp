@@ -1,0 +1,130 @@
+#include "selection_fixture.h"
+
+#include "ui/program_assets.h"
+
+using WindowPickTest = SelectionTest;
+
+namespace {
+
+constexpr WindowHandle kEditor = 0x400001;
+constexpr WindowHandle kMaximised = 0x500001;
+const CaptureRect kEditorRect{10, 20, 310, 220};
+const CaptureRect kMaximisedRect{-4, -4, 644, 484};  // reaches beyond the screen
+
+} // namespace
+
+TEST_F(WindowPickTest, PressTakesTheReticleCapturesTheMouseAndStartsBothTimers)
+{
+    emit w().图片框_选择位置->leftButtonDown();
+
+    EXPECT_TRUE(w().图片框_选择位置->pictureBytes().isEmpty());
+    EXPECT_EQ(w().图片框_选择位置->pointerNumber(), -1);  // the reticle cursor
+    EXPECT_EQ(fake.screen.capturedBy, WindowHandle(w().图片框_选择位置->effectiveWinId()));
+    ASSERT_NE(overlay(), nullptr);
+    const WindowHandle window = overlayWindow(*overlay());
+    EXPECT_EQ(fake.screen.calls, (QStringList{QStringLiteral("capture %1").arg(fake.screen.capturedBy),
+                                              alphaCall(window, 100), alphaCall(window, 1)}));
+    EXPECT_EQ(overlay()->geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(overlay()->时钟_窗口选区->intervalMs(), 100);
+    EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 100);
+    EXPECT_EQ(status(), QStringLiteral("模式选择中..."));
+}
+
+TEST_F(WindowPickTest, PollsStartTheFollowTimerOnlyWhenTheHoveredWindowChanges)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}, {kMaximised, kMaximisedRect}};
+    emit w().图片框_选择位置->leftButtonDown();
+    ASSERT_NE(overlay(), nullptr);
+
+    const struct {
+        WindowHandle under;
+        int followMs;
+        CaptureRect rect;
+    } polls[] = {
+        {kEditor, 100, kEditorRect},       {kEditor, 0, kEditorRect},         {kEditor, 0, kEditorRect},
+        {kMaximised, 100, kMaximisedRect}, {kMaximised, 0, kMaximisedRect},   {kEditor, 100, kEditorRect},
+        {0, 100, kEditorRect},  // no window: the rectangle stays
+        {0, 0, kEditorRect},
+    };
+    WindowHandle before = 0;
+    for (const auto& poll : polls) {
+        SCOPED_TRACE(poll.under);
+        fake.screen.windowUnder = poll.under;
+        emit w().时钟_窗口模式->tick();
+        EXPECT_EQ(overlay()->时钟_窗口选区->intervalMs(), poll.followMs) << "after " << before;
+        EXPECT_EQ(s().captureRect, poll.rect);
+        EXPECT_EQ(s().hoveredWindow, poll.under);
+        EXPECT_EQ(s().lastHoveredWindow, poll.under);
+        EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 100);
+        before = poll.under;
+    }
+}
+
+TEST_F(WindowPickTest, FollowTickMovesTheOverlayOntoTheWindowAndRefreshesTheThumbnail)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}, {kMaximised, kMaximisedRect}};
+    emit w().图片框_选择位置->leftButtonDown();
+    for (const auto& [window, rect] : fake.screen.windowRects) {
+        fake.screen.windowUnder = window;
+        emit w().时钟_窗口模式->tick();
+        emit overlay()->时钟_窗口选区->tick();
+        EXPECT_EQ(overlay()->geometry(), QRect(rect.left, rect.top, rect.width(), rect.height()));
+        EXPECT_EQ(overlay()->画板1->geometry(), QRect(0, 0, rect.width(), rect.height()));
+        EXPECT_EQ(overlay()->画板1->surfaceWidth(), rect.width());
+        EXPECT_EQ(s().thumbnailRect, rect);
+        EXPECT_EQ(s().thumbnailPicture, expectedSnapshot(rect));
+        EXPECT_EQ(w().图片框_预览窗口->pictureBytes(), s().thumbnailPicture);
+    }
+}
+
+TEST_F(WindowPickTest, ReleaseEndsThePickWithTheLastPolledRectangleAndNoNewSnapshot)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}, {kMaximised, kMaximisedRect}};
+    emit w().图片框_选择位置->leftButtonDown();
+    QPointer<SelectionOverlay> o = overlay();
+    fake.screen.windowUnder = kEditor;
+    emit w().时钟_窗口模式->tick();
+    emit o->时钟_窗口选区->tick();
+    const Picture thumbnail = s().thumbnailPicture;
+    // The pointer reaches another window; the release comes before a follow tick.
+    fake.screen.windowUnder = kMaximised;
+    emit w().时钟_窗口模式->tick();
+    fake.screen.calls.clear();
+
+    emit w().图片框_选择位置->leftButtonUp();
+
+    EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);
+    EXPECT_EQ(o->时钟_窗口选区->intervalMs(), 0);
+    EXPECT_EQ(fake.screen.calls, QStringList{QStringLiteral("release")});
+    EXPECT_EQ(fake.screen.capturedBy, 0u);
+    EXPECT_EQ(w().图片框_选择位置->pictureBytes(), assets::reticleCursor());
+    EXPECT_EQ(w().图片框_选择位置->pointerNumber(), 14);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_FALSE(o->isVisible());
+    EXPECT_EQ(status(), QStringLiteral("窗口模式被选择!"));
+    EXPECT_EQ(s().captureRect, kMaximisedRect);
+    EXPECT_EQ(s().thumbnailPicture, thumbnail);
+    settle();
+    EXPECT_FALSE(o);
+
+    tick();
+    EXPECT_TRUE(w().按钮_开始->isEnabled());
+}
+
+TEST_F(WindowPickTest, PickWithFullScreenCheckedLosesTheOverlayAtOnceAndStillEnds)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}};
+    chooseFullScreenMode();
+    emit w().图片框_选择位置->leftButtonDown();
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(s().captureRect, (CaptureRect{0, 0, 640, 480}));
+    EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 100);
+
+    fake.screen.windowUnder = kEditor;
+    emit w().时钟_窗口模式->tick();
+    onOverlayFollow(*app);  // a tick already due when the overlay went
+    EXPECT_EQ(s().captureRect, kEditorRect);
+    emit w().图片框_选择位置->leftButtonUp();
+    EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);
+    EXPECT_EQ(status(), QStringLiteral("窗口模式被选择!"));
+}
