@@ -17,6 +17,11 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const CaptureRect& r, std::ostream* os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
 class SelectionTest : public AppFixture {
 protected:
     SelectionTest() { w().时钟_等待->setIntervalMs(0); }

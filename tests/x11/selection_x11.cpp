@@ -1,0 +1,310 @@
+// Choosing the capture area on a real X server, with the real platform and
+// the pointer driven from outside by xdotool: the region dragged on the
+// overlay, the window pick over another program's framed window, and
+// thumbnails that show the screen's own pixels.
+#include "app/app_context.h"
+#include "app/startup.h"
+#include "app/wiring.h"
+#include "selection/area_selection.h"
+#include "support/app_fixture.h"
+#include "support/spy_encoder.h"
+#include "ui/main_window.h"
+#include "ui/selection_overlay.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <functional>
+
+inline void PrintTo(const CaptureRect& r, std::ostream* os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+namespace {
+
+// Runs a tool to its end; the event loop does not run meanwhile, so the
+// X events it causes wait in the queue, in order.
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void xdotool(const QStringList& arguments)
+{
+    runTool(QStringLiteral("xdotool"), arguments);
+}
+
+QStringList numbers(std::initializer_list<int> values)
+{
+    QStringList list;
+    for (int v : values)
+        list << QString::number(v);
+    return list;
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passed.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void runEventsFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+bool exposed(QWidget* widget)
+{
+    return widget && widget->windowHandle() && widget->windowHandle()->isExposed();
+}
+
+// A plain window in one colour, so that a thumbnail of part of it has one
+// known colour in every pixel.
+class SolidWindow : public QWidget {
+public:
+    explicit SolidWindow(QColor colour) : colour_(colour)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+// Another program's framed window; ended by its id when the test ends.
+class OtherProgramWindow {
+public:
+    OtherProgramWindow(const QString& title, const QRect& geometry)
+    {
+        const QString placement = QStringLiteral("%1x%2+%3+%4")
+                                      .arg(geometry.width())
+                                      .arg(geometry.height())
+                                      .arg(geometry.x())
+                                      .arg(geometry.y());
+        process_.start(QStringLiteral("xmessage"),
+                       {QStringLiteral("-title"), title, QStringLiteral("-geometry"), placement, title});
+        process_.waitForStarted();
+        client_ = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                      QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                      .section(QLatin1Char('\n'), 0, 0)
+                      .trimmed();
+    }
+    ~OtherProgramWindow()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QString client() const { return client_; }
+
+    // The outer rectangle (frame included): the client's place on the root
+    // grown by the frame extents the window manager announces.
+    CaptureRect outerRect() const
+    {
+        const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), client_});
+        const auto field = [&info](const char* name) {
+            const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+            return re.match(info).captured(1).toInt();
+        };
+        const QString extents = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), client_,
+                                                                  QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QStringList e = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        const int left = e.value(0).trimmed().toInt(), right = e.value(1).trimmed().toInt();
+        const int top = e.value(2).trimmed().toInt(), bottom = e.value(3).trimmed().toInt();
+        const int x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+        return CaptureRect{x - left, y - top, x + field("Width") + right, y + field("Height") + bottom};
+    }
+
+private:
+    QProcess process_;
+    QString client_;
+};
+
+class SelectionOnX11 : public ::testing::Test {
+protected:
+    SelectionOnX11()
+    {
+        testApplication();
+        native = makeNativePlatform();
+        state = initRecorderState(std::make_unique<SpyEncoder>());
+        main = std::make_unique<MainWindow>();
+        app = std::make_unique<AppContext>(*state, native->services(), *main);
+        app->endProgram = [] {};
+        bindMainWindow(*app);
+        onMainWindowCreated(*app);
+        main->show();
+        waitUntil([this] { return exposed(main.get()); });
+        runEventsFor(200);
+    }
+    ~SelectionOnX11() override
+    {
+        app.reset();
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        releaseRecorderState(state);
+    }
+
+    // Presses at `from`, drags through the middle to `to` and releases there.
+    static void drag(QPoint from, QPoint to)
+    {
+        const QPoint middle = (from + to) / 2;
+        xdotool(QStringList{QStringLiteral("mousemove")}
+                << numbers({from.x(), from.y()}) << QStringLiteral("mousedown") << QStringLiteral("1")
+                << QStringLiteral("mousemove") << numbers({middle.x(), middle.y()}) << QStringLiteral("mousemove")
+                << numbers({to.x(), to.y()}) << QStringLiteral("mouseup") << QStringLiteral("1"));
+    }
+
+    // Opens the region overlay from the main window and drags on it.
+    void selectRegion(QPoint from, QPoint to)
+    {
+        main->单选框_区域模式->setChecked(true);
+        main->按钮1->click();
+        ASSERT_TRUE(waitUntil([this] { return exposed(app->overlay); })) << "the overlay never appeared";
+        runEventsFor(150);
+        drag(from, to);
+        ASSERT_TRUE(waitUntil([this] { return app->overlay == nullptr; })) << "the release did not end the drag";
+    }
+
+    static void expectEveryPixel(const Picture& picture, QRgb colour, QSize size)
+    {
+        const QImage image = picture::view(picture);
+        ASSERT_EQ(image.size(), size);
+        int wrong = 0;
+        QRgb first = colour;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF) && wrong++ == 0)
+                    first = image.pixel(x, y);
+        EXPECT_EQ(wrong, 0) << "first wrong pixel #" << std::hex << first;
+    }
+
+    std::unique_ptr<NativePlatform> native;
+    std::unique_ptr<RecorderState> state;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<AppContext> app;
+};
+
+TEST_F(SelectionOnX11, RegionDraggedWithThePointerGivesExactlyThePressAndReleasePoints)
+{
+    const struct {
+        QPoint from, to;
+        CaptureRect expected;
+    } drags[] = {
+        {{500, 300}, {820, 540}, {500, 300, 820, 540}},
+        {{820, 540}, {500, 300}, {500, 300, 820, 540}},
+        {{600, 700}, {900, 450}, {600, 450, 900, 700}},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message() << d.from.x() << "," << d.from.y() << " to " << d.to.x() << "," << d.to.y());
+        selectRegion(d.from, d.to);
+        EXPECT_EQ(state->captureRect, d.expected);
+        EXPECT_EQ(state->dragging, 1);
+        ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("区域模式被选择!"); }, 2000))
+            << main->statusText().toStdString();
+        EXPECT_TRUE(main->按钮_开始->isEnabled());
+        main->setStatusText(QStringLiteral("就绪!"));
+    }
+}
+
+TEST_F(SelectionOnX11, RegionThumbnailShowsTheScreenWithoutTheOverlay)
+{
+    SolidWindow target(QColor(0, 128, 255));
+    target.setGeometry(700, 100, 400, 300);
+    target.show();
+    ASSERT_TRUE(waitUntil([&] { return exposed(&target); }));
+    runEventsFor(300);
+
+    selectRegion({750, 150}, {950, 300});
+    ASSERT_EQ(state->captureRect, (CaptureRect{750, 150, 950, 300}));
+    expectEveryPixel(state->thumbnailPicture, qRgb(0, 128, 255), QSize(200, 150));
+    EXPECT_EQ(main->图片框_预览窗口->pictureBytes(), state->thumbnailPicture);
+}
+
+TEST_F(SelectionOnX11, FullScreenThumbnailShowsTheScreenWithoutTheOverlay)
+{
+    SolidWindow target(QColor(200, 40, 0));
+    target.setGeometry(1000, 500, 300, 200);
+    target.show();
+    ASSERT_TRUE(waitUntil([&] { return exposed(&target); }));
+    runEventsFor(300);
+
+    main->单选框_全屏模式->click();
+    EXPECT_EQ(app->overlay, nullptr);
+    EXPECT_EQ(state->captureRect, (CaptureRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(main->statusText(), QStringLiteral("全屏模式被选择!"));
+    const QImage shot = picture::view(state->thumbnailPicture);
+    ASSERT_EQ(shot.size(), QSize(1920, 1080));
+    expectEveryPixel(picture::encode(shot.copy(1000, 500, 300, 200)), qRgb(200, 40, 0), QSize(300, 200));
+}
+
+TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRectangle)
+{
+    OtherProgramWindow other(QStringLiteral("tamrow-pick-target"), QRect(900, 400, 360, 220));
+    ASSERT_FALSE(other.client().isEmpty()) << "xmessage did not appear";
+    runEventsFor(500);
+    const CaptureRect outer = other.outerRect();
+    ASSERT_GT(outer.width(), 360);  // framed by the window manager
+
+    const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()})
+                                                      << QStringLiteral("mousedown") << QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([this] { return main->时钟_窗口模式->intervalMs() == 100; }));
+    EXPECT_TRUE(main->图片框_选择位置->pictureBytes().isEmpty());
+    runEventsFor(200);
+    // Over the other window's body, then its title bar.
+    const QPoint body((outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2);
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({body.x(), body.y()}));
+    runEventsFor(500);
+    EXPECT_EQ(state->captureRect, outer);
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({body.x(), outer.top + 3}));
+    runEventsFor(500);
+    EXPECT_EQ(state->captureRect, outer);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }));
+
+    EXPECT_EQ(state->captureRect, outer);
+    EXPECT_EQ(app->overlay, nullptr);
+    EXPECT_EQ(main->时钟_窗口模式->intervalMs(), 0);
+    EXPECT_EQ(main->图片框_选择位置->pointerNumber(), 14);
+    // The thumbnail is the other window as it is on the screen.
+    const QImage thumbnail = picture::view(state->thumbnailPicture);
+    EXPECT_EQ(thumbnail.size(), QSize(outer.width(), outer.height()));
+}
+
+TEST_F(SelectionOnX11, AQuickClickOnThePickerStillEndsThePick)
+{
+    // Press and release reach the program together; the release must not be
+    // handled inside the start of the pick.
+    const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()})
+                                                      << QStringLiteral("click") << QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }))
+        << main->statusText().toStdString();
+    runEventsFor(300);
+    EXPECT_EQ(main->statusText(), QStringLiteral("窗口模式被选择!"));
+    EXPECT_EQ(main->时钟_窗口模式->intervalMs(), 0);
+    EXPECT_EQ(app->overlay, nullptr);
+    EXPECT_FALSE(main->图片框_选择位置->pictureBytes().isEmpty());
+}
+
+} // namespace
