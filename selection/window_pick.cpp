@@ -24,9 +24,9 @@ void onPickerPress(AppContext& app)
     // Let the box repaint empty. Input stays queued: a release already
     // waiting must end the pick after it has begun, not inside its start.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The picker is no native window of its own: its native window takes
-    // the mouse, and the toolkit hands it on to the picker.
-    app.platform.screen->captureMouse(WindowHandle(picker.effectiveWinId()));
+    // The picker gets a native window of its own here (the first time), so
+    // that the mouse can be captured for the picker itself.
+    app.platform.screen->captureMouse(WindowHandle(picker.winId()));
     openSelectionOverlay(app);
     main.activateWindow();
     main.时钟_窗口模式->setIntervalMs(selection::kPollIntervalMs);
@@ -35,6 +35,14 @@ void onPickerPress(AppContext& app)
 
 void onWindowPoll(AppContext& app)
 {
+    // The follow timer that the previous poll started is due together with
+    // this poll, and would always come just after it, when this poll may
+    // already have stopped it: the overlay would never follow and the
+    // thumbnail never show the picked window. When both are due, the follow
+    // goes first.
+    if (app.overlay && app.overlay->followOwed)
+        onOverlayFollow(app);
+
     RecorderState& state = app.state;
     ScreenService& screen = *app.platform.screen;
     state.hoveredWindow = screen.windowUnderMouse();
@@ -42,9 +50,11 @@ void onWindowPoll(AppContext& app)
     screen.getWindowRect(state.hoveredWindow, state.captureRect);
     // The overlay follows only while the hovered window changes. Without an
     // overlay (the full-screen set-up destroyed it) there is nothing to move.
-    if (app.overlay)
-        app.overlay->时钟_窗口选区->setIntervalMs(
-            state.hoveredWindow == state.lastHoveredWindow ? 0 : selection::kPollIntervalMs);
+    if (app.overlay) {
+        const bool changed = state.hoveredWindow != state.lastHoveredWindow;
+        app.overlay->时钟_窗口选区->setIntervalMs(changed ? selection::kPollIntervalMs : 0);
+        app.overlay->followOwed = changed;
+    }
     state.lastHoveredWindow = state.hoveredWindow;
 }
 
@@ -53,6 +63,7 @@ void onOverlayFollow(AppContext& app)
     if (!app.overlay)
         return;
     SelectionOverlay& overlay = *app.overlay;
+    overlay.followOwed = false;
     const CaptureRect& rect = app.state.captureRect;
     overlay.setGeometry(rect.left, rect.top, rect.width(), rect.height());
     overlay.画板1->move(0, 0);

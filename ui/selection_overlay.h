@@ -21,4 +21,7 @@ public:
     DrawingSurface* 画板1;
     // Follows the hovered window during a window pick; stopped at first.
     IntervalTimer* 时钟_窗口选区;
+    // A poll found a new window and started the follow timer, whose tick has
+    // not come yet.
+    bool followOwed = false;
 };

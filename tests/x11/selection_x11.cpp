@@ -228,14 +228,15 @@ TEST_F(SelectionOnX11, RegionDraggedWithThePointerGivesExactlyThePressAndRelease
 
 TEST_F(SelectionOnX11, RegionThumbnailShowsTheScreenWithoutTheOverlay)
 {
+    // From the screen's corner, where the overlay's own edge lies.
     SolidWindow target(QColor(0, 128, 255));
-    target.setGeometry(700, 100, 400, 300);
+    target.setGeometry(0, 0, 400, 300);
     target.show();
     ASSERT_TRUE(waitUntil([&] { return exposed(&target); }));
     runEventsFor(300);
 
-    selectRegion({750, 150}, {950, 300});
-    ASSERT_EQ(state->captureRect, (CaptureRect{750, 150, 950, 300}));
+    selectRegion({0, 0}, {200, 150});
+    ASSERT_EQ(state->captureRect, (CaptureRect{0, 0, 200, 150}));
     expectEveryPixel(state->thumbnailPicture, qRgb(0, 128, 255), QSize(200, 150));
     EXPECT_EQ(main->图片框_预览窗口->pictureBytes(), state->thumbnailPicture);
 }
@@ -286,9 +287,11 @@ TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRec
     EXPECT_EQ(app->overlay, nullptr);
     EXPECT_EQ(main->时钟_窗口模式->intervalMs(), 0);
     EXPECT_EQ(main->图片框_选择位置->pointerNumber(), 14);
-    // The thumbnail is the other window as it is on the screen.
+    // The thumbnail is the other window as it is on the screen, with nothing
+    // of the overlay that lay over it.
     const QImage thumbnail = picture::view(state->thumbnailPicture);
     EXPECT_EQ(thumbnail.size(), QSize(outer.width(), outer.height()));
+    EXPECT_TRUE(thumbnail == picture::view(app->platform.screen->snapshotRect(outer, 2)));
 }
 
 TEST_F(SelectionOnX11, AQuickClickOnThePickerStillEndsThePick)

@@ -19,7 +19,7 @@ TEST_F(WindowPickTest, PressTakesTheReticleCapturesTheMouseAndStartsBothTimers)
 
     EXPECT_TRUE(w().图片框_选择位置->pictureBytes().isEmpty());
     EXPECT_EQ(w().图片框_选择位置->pointerNumber(), -1);  // the reticle cursor
-    EXPECT_EQ(fake.screen.capturedBy, WindowHandle(w().图片框_选择位置->effectiveWinId()));
+    EXPECT_EQ(fake.screen.capturedBy, WindowHandle(w().图片框_选择位置->winId()));
     ASSERT_NE(overlay(), nullptr);
     const WindowHandle window = overlayWindow(*overlay());
     EXPECT_EQ(fake.screen.calls, (QStringList{QStringLiteral("capture %1").arg(fake.screen.capturedBy),
@@ -74,6 +74,25 @@ TEST_F(WindowPickTest, FollowTickMovesTheOverlayOntoTheWindowAndRefreshesTheThum
         EXPECT_EQ(s().thumbnailRect, rect);
         EXPECT_EQ(s().thumbnailPicture, expectedSnapshot(rect));
         EXPECT_EQ(w().图片框_预览窗口->pictureBytes(), s().thumbnailPicture);
+    }
+}
+
+TEST_F(WindowPickTest, AFollowDueWithThePollRunsBeforeThePollStopsIt)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}, {kMaximised, kMaximisedRect}};
+    emit w().图片框_选择位置->leftButtonDown();
+    // Each poll comes before the follow tick that the previous poll started.
+    for (const auto& [window, rect] : fake.screen.windowRects) {
+        fake.screen.windowUnder = window;
+        emit w().时钟_窗口模式->tick();  // a new window: the follow timer starts
+        emit w().时钟_窗口模式->tick();  // the same window: the follow comes first
+        EXPECT_EQ(overlay()->时钟_窗口选区->intervalMs(), 0);
+        EXPECT_EQ(overlay()->geometry(), QRect(rect.left, rect.top, rect.width(), rect.height()));
+        EXPECT_EQ(s().thumbnailPicture, expectedSnapshot(rect));
+        // Once followed, a further poll on the same window takes no snapshot.
+        fake.screen.calls.clear();
+        emit w().时钟_窗口模式->tick();
+        EXPECT_TRUE(fake.screen.calls.isEmpty());
     }
 }
 
