@@ -1,5 +1,7 @@
 #include "selection_fixture.h"
 
+#include "ui/preview_window.h"
+
 using ModeWatcherTest = SelectionTest;
 
 namespace {
@@ -116,11 +118,11 @@ TEST_F(ModeWatcherTest, FollowBoxIsEnabledExactlyInRegionModeAndKeepsItsTick)
 
 TEST_F(ModeWatcherTest, PreviewEndIsReportedOncePerPreviewAfterTheWindowIsGone)
 {
-    int stand_in = 0;  // the watcher only asks whether a preview is loaded
     for (int preview = 0; preview < 2; ++preview) {
         SCOPED_TRACE(preview);
         w().setStatusText(QStringLiteral("预览中"));
-        app->preview = reinterpret_cast<PreviewWindow*>(&stand_in);
+        PreviewWindow window;
+        app->preview = &window;
         s().previewShowing = 1;
         tick();
         EXPECT_EQ(status(), QStringLiteral("预览中"));
