@@ -1,12 +1,15 @@
 #include "ui/selection_overlay.h"
 
+#include "platform/window_opacity.h"
+
 #include <QPainter>
 
 namespace {
 
 // The board with its single-line border. The border is painted on the screen
 // only: it is not part of the board's content and does not shift its
-// coordinates.
+// coordinates. It takes the window's opacity like the content, so that an
+// overlay made invisible for a snapshot leaves no line in it.
 class BorderedBoard : public DrawingSurface {
 public:
     using DrawingSurface::DrawingSurface;
@@ -15,9 +18,11 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         DrawingSurface::paintEvent(event);
-        if (width() < 2 || height() < 2)
+        const int alpha = opacity::alphaOf(this);
+        if (alpha <= 1 || width() < 2 || height() < 2)
             return;
         QPainter painter(this);
+        painter.setOpacity(alpha / double(opacity::kOpaque));
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(0, 0, width() - 1, height() - 1);
     }
