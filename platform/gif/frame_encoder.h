@@ -15,7 +15,7 @@ namespace gif {
 
 struct FrameEncodeSettings {
     QuantizeSettings quantize;
-    LzwClearPolicy clearPolicy = LzwClearPolicy::WhenRatioDrops;
+    LzwClearPolicy clearPolicy = LzwClearPolicy::WhenFull;
 };
 
 struct EncodedImage {

@@ -18,6 +18,7 @@
 #include "platform/gif/worker_threads.h"
 
 #include <QSaveFile>
+#include <cstdlib>
 
 #include <condition_variable>
 #include <deque>
@@ -223,6 +224,13 @@ private:
     {
         keepLibrariesSingleThreaded();
         FrameEncodeSettings settings;
+        // TUNING-ONLY (remove): knobs from the environment
+        if (const char* v = getenv("TG_DITHER")) settings.quantize.ditherLevel = float(atof(v));
+        if (const char* v = getenv("TG_SPEED")) settings.quantize.speed = atoi(v);
+        if (const char* v = getenv("TG_SHARE")) settings.quantize.fixedColourShare = std::uint32_t(atoi(v));
+        if (const char* v = getenv("TG_MAXFIXED")) settings.quantize.maxFixedColours = atoi(v);
+        if (const char* v = getenv("TG_QUALITY")) settings.quantize.maxQuality = atoi(v);
+        if (const char* v = getenv("TG_CLEAR")) settings.clearPolicy = atoi(v) ? LzwClearPolicy::WhenRatioDrops : LzwClearPolicy::WhenFull;
         std::unique_lock lock(mutex_);
         for (;;) {
             workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

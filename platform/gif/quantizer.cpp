@@ -3,6 +3,7 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace gif {
@@ -117,7 +118,7 @@ bool quantizePixels(const std::uint32_t* pixels, int width, int height, const Co
         liq_set_quality(attr.get(), 0, settings.maxQuality);
         if (cancel)
             liq_attr_set_progress_callback(attr.get(), keepGoing, const_cast<std::atomic<bool>*>(cancel));
-        image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+        image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, getenv("TG_GAMMA") ? atof(getenv("TG_GAMMA")) : 0));
         ok = image != nullptr;
     }
     if (ok) {

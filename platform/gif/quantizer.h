@@ -20,12 +20,15 @@ struct IndexedPixels {
 struct QuantizeSettings {
     int speed = 4;            // libimagequant: 1 slowest/best .. 10 fastest
     int maxQuality = 100;     // libimagequant's quality scale, 0..100
-    float ditherLevel = 1.0f; // 0 none .. 1 full Floyd-Steinberg
+    // 0 none .. 1 full Floyd-Steinberg. Half strength still hides banding in
+    // gradients, and its finer pattern costs far fewer bytes and less error.
+    float ditherLevel = 0.5f;
     // Colours covering at least this share of the pixels (in 1/65536) are
-    // kept exact in the palette: on screen content a few colours cover
-    // nearly every pixel, and dithering them would only add noise.
-    std::uint32_t fixedColourShare = 16;
-    int maxFixedColours = 200;
+    // pinned in the palette, so the few colours that cover most of a screen
+    // always come out exact. Pinning more only takes room from the rare
+    // colours (libimagequant keeps frequent colours well by itself).
+    std::uint32_t fixedColourShare = 256;
+    int maxFixedColours = 32;
 };
 
 // `pixels` holds width x height words: alpha 0 marks a pixel to leave as
