@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -147,12 +148,14 @@ int main(int argc, char** argv)
 
     std::vector<double> totals;
     std::vector<double> writes;
+    std::vector<double> cpus;
     for (int run = 0; run < options.repeat; ++run) {
         auto encoder = makeGifEncoder(encoderOptions);
         encoder->reset();
         encoder->close();
         encoder->begin(info);
         FrameInfo frameInfo;
+        const std::clock_t cpuStart = std::clock();
         const auto start = Clock::now();
         for (size_t i = 0; i < frames.size(); ++i) {
             frameInfo.delay = std::uint16_t(delays[i]);
@@ -172,10 +175,12 @@ int main(int argc, char** argv)
         }
         const auto end = Clock::now();
         totals.push_back(msSince(start, end));
+        cpus.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         writes.push_back(msSince(encoded, end));
     }
     std::sort(totals.begin(), totals.end());
     std::sort(writes.begin(), writes.end());
+    std::sort(cpus.begin(), cpus.end());
 
     const qint64 size = QFileInfo(options.outPath).size();
     std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frames.size(), info.width,
@@ -183,6 +188,7 @@ int main(int argc, char** argv)
     std::printf("  png decode (not timed): %.0f ms\n", readMs);
     std::printf("  wall, first addFrame to writeFile end: %.1f ms (median of %d)\n", totals[totals.size() / 2],
                 options.repeat);
+    std::printf("  cpu time of all threads over that span: %.0f ms\n", cpus[cpus.size() / 2]);
     std::printf("  writeFile once encoded: %.2f ms\n", writes[writes.size() / 2]);
     std::printf("  size: %lld bytes (%.3f MB)\n", static_cast<long long>(size), double(size) / 1e6);
     return 0;

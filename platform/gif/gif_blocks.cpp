@@ -19,6 +19,18 @@ int tableBits(int colourCount)
     return bits;
 }
 
+// Entries padded to the power of two the descriptor announces.
+void appendColourTable(Bytes& out, const std::vector<std::uint32_t>& palette)
+{
+    const size_t entries = size_t(colourTableSize(int(palette.size())));
+    for (size_t i = 0; i < entries; ++i) {
+        const std::uint32_t rgb = i < palette.size() ? palette[i] : 0;
+        out.push_back(std::uint8_t(rgb >> 16));
+        out.push_back(std::uint8_t(rgb >> 8));
+        out.push_back(std::uint8_t(rgb));
+    }
+}
+
 } // namespace
 
 int colourTableSize(int colourCount)
@@ -26,13 +38,14 @@ int colourTableSize(int colourCount)
     return 1 << tableBits(colourCount);
 }
 
-void appendHeader(Bytes& out, int width, int height)
+void appendHeader(Bytes& out, int width, int height, int globalColours)
 {
     static const char kSignature[] = "GIF89a";
     out.insert(out.end(), kSignature, kSignature + 6);
     putU16(out, width);
     putU16(out, height);
-    out.push_back(0x70); // no global colour table, 8 bits of colour resolution
+    // 8 bits of colour resolution, and the global table's size if any.
+    out.push_back(std::uint8_t(globalColours > 0 ? 0xF0 | (tableBits(globalColours) - 1) : 0x70));
     out.push_back(0);    // background colour index
     out.push_back(0);    // no pixel aspect ratio given
 }
@@ -76,22 +89,24 @@ void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentInde
     out.push_back(0);
 }
 
-void appendImageDescriptor(Bytes& out, int x, int y, int width, int height, const std::vector<std::uint32_t>& palette)
+void appendGlobalColourTable(Bytes& out, const std::vector<std::uint32_t>& palette)
 {
-    const int bits = tableBits(int(palette.size()));
+    appendColourTable(out, palette);
+}
+
+void appendImageDescriptor(Bytes& out, int x, int y, int width, int height, const std::vector<std::uint32_t>* palette)
+{
     out.push_back(0x2C);
     putU16(out, x);
     putU16(out, y);
     putU16(out, width);
     putU16(out, height);
-    out.push_back(std::uint8_t(0x80 | (bits - 1))); // local colour table, not interlaced
-    const size_t entries = size_t(1) << bits;
-    for (size_t i = 0; i < entries; ++i) {
-        const std::uint32_t rgb = i < palette.size() ? palette[i] : 0;
-        out.push_back(std::uint8_t(rgb >> 16));
-        out.push_back(std::uint8_t(rgb >> 8));
-        out.push_back(std::uint8_t(rgb));
+    if (!palette) {
+        out.push_back(0); // global colour table, not interlaced
+        return;
     }
+    out.push_back(std::uint8_t(0x80 | (tableBits(int(palette->size())) - 1))); // local colour table
+    appendColourTable(out, *palette);
 }
 
 void appendTrailer(Bytes& out)

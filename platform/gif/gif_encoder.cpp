@@ -1,26 +1,35 @@
-// The GIF encoder: frames are queued by addFrame and encoded by a pool of
-// worker threads; writeFile joins the encoded blocks into one file.
+// The GIF encoder: addFrame queues the frames, a pool of worker threads
+// encodes them, writeFile joins the encoded blocks into one file.
 //
-// Each frame is diffed against the raw frame written before it, not against
-// what the viewer shows after a lossy frame. That makes every frame's work
-// independent of the others (so all of them run in parallel), and it keeps
-// still areas exact: a pixel that did not change in the recording is always
-// written transparent, so it keeps whatever the viewer shows, lossy or not,
-// and never flickers. A pixel that changed gets its new colour, exactly when
-// the changed pixels have few colours, else as libimagequant maps it.
+// Each frame goes through three steps:
+//  1. analysis (any worker, in parallel): the rectangle of pixels that
+//     changed since the raw frame written before it, and their palette
+//     indices, exact or through libimagequant;
+//  2. sequencing (in frame order, cheap): which still pixels the viewer
+//     shows exactly, and the global colour table (the first frame's);
+//  3. compression (any worker, in parallel): colour table choice and LZW.
+//
+// Diffing against the previous raw frame, not against what the viewer shows
+// after a lossy frame, keeps the frames independent of each other, and it
+// keeps still areas exact: a pixel that did not change is never given a new
+// value, so it keeps whatever the viewer shows and never flickers. Where the
+// viewer shows a still pixel with its true colour, step 3 may write that
+// colour instead of "transparent" when it compresses better.
 #include "platform/gif/gif_encoder.h"
 
 #include "platform/gif/encoded_store.h"
-#include "platform/gif/frame_encoder.h"
+#include "platform/gif/frame_analysis.h"
 #include "platform/gif/frame_timeline.h"
 #include "platform/gif/gif_blocks.h"
+#include "platform/gif/image_block.h"
 #include "platform/gif/raw_frame.h"
+#include "platform/gif/shown_exactness.h"
 #include "platform/gif/worker_threads.h"
 
 #include <QSaveFile>
-#include <cstdlib>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -28,19 +37,54 @@
 namespace gif {
 namespace {
 
-struct Job {
-    std::uint64_t generation = 0;
-    std::shared_ptr<std::atomic<bool>> cancel;
-    int index = 0;
-    RawFrame frame;
-    RawFrame previous; // null for the first written frame
-};
+enum class Step { Analyse, Sequence, Compress, Done };
 
 struct FrameSlot {
     FrameTiming timing;
-    bool done = false;
+    Step step = Step::Analyse;
+    RawFrame frame;
+    RawFrame previous; // the raw frame written before this one; null for the first
+    std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
+    std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
     EncodedStore::Ref block;
+};
+
+// One animation, from begin() to the next reset. Tasks hold it, so workers
+// still busy with a discarded recording finish on their own copy.
+struct Recording {
+    Recording(std::uint64_t generation, const GifInfo& header)
+        : generation(generation)
+        , info(header)
+        , exactness(header.width, header.height)
+    {
+    }
+
+    const std::uint64_t generation;
+    const GifInfo info;
+    std::atomic<bool> cancel{false};
+    std::deque<FrameSlot> frames; // stable references while growing
+    int doneCount = 0;
+
+    // The first written frame's palette, which every later frame may use.
+    // Lossy frames wait (parked, not blocking a worker) until it exists, so
+    // that whether they use it never depends on timing.
+    std::shared_ptr<const GlobalPalette> global;
+    int globalOwner = -1;
+    std::vector<int> parked;
+
+    // Owned by whichever worker is sequencing (`sequencing`).
+    ShownExactness exactness;
+    int sequencedCount = 0;
+    bool sequencing = false;
+
+    RawFrame lastWrittenFrame;
+    std::uint16_t carriedDelayCs = 0;
+};
+
+struct Task {
+    std::shared_ptr<Recording> recording;
+    int index = 0;
 };
 
 class PipelineGifEncoder final : public GifEncoder {
@@ -49,6 +93,7 @@ public:
         : options_(options)
         , store_(options.encodedMemoryBytes)
     {
+        tuneFromEnvironment();
     }
 
     ~PipelineGifEncoder() override { close(); }
@@ -81,8 +126,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         discardLocked();
-        info_ = info;
-        begun_ = true;
+        recording_ = std::make_shared<Recording>(++generation_, info);
+        store_.clear(generation_);
         return true;
     }
 
@@ -90,30 +135,37 @@ public:
     {
         RawFrame frame = rawFrameFromPicture(picture);
         std::unique_lock lock(mutex_);
-        if (!begun_ || frame.isNull() || frame.width != info_.width || frame.height != info_.height)
+        if (!recording_ || frame.isNull() || frame.width != recording_->info.width
+            || frame.height != recording_->info.height)
             return false;
         startWorkersLocked();
         // Bounded queue: wait while the frames not yet encoded fill it (one
         // frame always fits, however large).
+        const std::shared_ptr<Recording> recording = recording_;
         spaceAvailable_.wait(lock, [&] {
-            return queuedBytes_ == 0 || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
+            return recording_ != recording || queuedBytes_ == 0
+                || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
         });
+        if (recording_ != recording)
+            return false;
 
+        Recording& rec = *recording_;
         FrameSlot slot;
-        slot.timing.delayCs = addDelays(carriedDelayCs_, frameInfo.delay);
+        slot.timing.delayCs = addDelays(rec.carriedDelayCs, frameInfo.delay);
         slot.timing.shortDelay = slot.timing.delayCs < kMinDelayCs;
-        Job job{generation_, cancel_, int(slots_.size()), frame, lastWrittenFrame_};
+        slot.frame = frame;
+        slot.previous = rec.lastWrittenFrame;
         if (slot.timing.shortDelay) {
             // Merged into the next frame if one comes: that one is diffed
             // against the same frame as this one and carries its delay.
-            carriedDelayCs_ = slot.timing.delayCs;
+            rec.carriedDelayCs = slot.timing.delayCs;
         } else {
-            carriedDelayCs_ = 0;
-            lastWrittenFrame_ = frame;
+            rec.carriedDelayCs = 0;
+            rec.lastWrittenFrame = frame;
         }
-        slots_.push_back(std::move(slot));
+        rec.frames.push_back(std::move(slot));
         queuedBytes_ += frame.byteCount();
-        queue_.push_back(std::move(job));
+        analyseQueue_.push_back({recording_, int(rec.frames.size()) - 1});
         lock.unlock();
         workAvailable_.notify_one();
         return true;
@@ -122,20 +174,27 @@ public:
     bool writeFile(const QString& path) override
     {
         Bytes head;
-        std::vector<std::pair<Bytes, EncodedStore::Ref>> frames;
+        std::vector<std::pair<Bytes, EncodedStore::Ref>> blocks;
         {
             std::unique_lock lock(mutex_);
-            encodedAll_.wait(lock, [&] { return encodedCount_ == int(slots_.size()); });
-            appendHead(head);
-            std::vector<FrameTiming> timings;
-            timings.reserve(slots_.size());
-            for (const auto& slot : slots_)
-                timings.push_back(slot.timing);
-            for (const WrittenFrame& written : planTimeline(timings)) {
-                const FrameSlot& slot = slots_[size_t(written.frame)];
-                Bytes control;
-                appendGraphicControl(control, written.delayCs, slot.transparentIndex);
-                frames.emplace_back(std::move(control), slot.block);
+            const std::shared_ptr<Recording> recording = recording_;
+            encodedAll_.wait(lock, [&] {
+                return recording_ != recording || !recording || recording->doneCount == int(recording->frames.size());
+            });
+            if (recording_ != recording)
+                return false;
+            appendHead(recording.get(), head);
+            if (recording) {
+                std::vector<FrameTiming> timings;
+                timings.reserve(recording->frames.size());
+                for (const auto& slot : recording->frames)
+                    timings.push_back(slot.timing);
+                for (const WrittenFrame& written : planTimeline(timings)) {
+                    const FrameSlot& slot = recording->frames[size_t(written.frame)];
+                    Bytes control;
+                    appendGraphicControl(control, written.delayCs, slot.transparentIndex);
+                    blocks.emplace_back(std::move(control), slot.block);
+                }
             }
         }
 
@@ -145,7 +204,7 @@ public:
         if (!file.open(QIODevice::WriteOnly))
             return false;
         bool ok = write(file, head);
-        for (const auto& [control, block] : frames) {
+        for (const auto& [control, block] : blocks) {
             if (!ok)
                 break;
             ok = write(file, control) && store_.copyTo(block, file);
@@ -163,13 +222,13 @@ public:
     int framesAdded() const override
     {
         std::lock_guard lock(mutex_);
-        return int(slots_.size());
+        return recording_ ? int(recording_->frames.size()) : 0;
     }
 
     int framesEncoded() const override
     {
         std::lock_guard lock(mutex_);
-        return encodedCount_;
+        return recording_ ? recording_->doneCount : 0;
     }
 
 private:
@@ -178,37 +237,47 @@ private:
         return out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
     }
 
-    void appendHead(Bytes& out) const
+    // TUNING-ONLY (remove): knobs from the environment
+    void tuneFromEnvironment()
     {
-        if (!begun_) {
+        QuantizeSettings& q = quantize_;
+        if (const char* v = getenv("TG_DITHER")) q.ditherLevel = float(atof(v));
+        if (const char* v = getenv("TG_SPEED")) q.speed = atoi(v);
+        if (const char* v = getenv("TG_SHARE")) q.fixedColourShare = std::uint32_t(atoi(v));
+        if (const char* v = getenv("TG_MAXFIXED")) q.maxFixedColours = atoi(v);
+        if (const char* v = getenv("TG_QUALITY")) q.maxQuality = atoi(v);
+    }
+
+    static void appendHead(const Recording* recording, Bytes& out)
+    {
+        if (!recording) {
             // Never begun: a valid file without frames on a 1 x 1 screen.
             appendHeader(out, 1, 1);
             return;
         }
-        appendHeader(out, info_.width, info_.height);
-        if (info_.loop != 0)
+        const GifInfo& info = recording->info;
+        const GlobalPalette* global = recording->global.get();
+        appendHeader(out, info.width, info.height, global ? int(global->colours.size()) : 0);
+        if (global)
+            appendGlobalColourTable(out, global->colours);
+        if (info.loop != 0)
             appendLoopExtension(out, 0);
-        appendComment(out, info_.comment.toUtf8());
+        appendComment(out, info.comment.toUtf8());
     }
 
     // Drops the animation: queued frames, encoded frames, and the results
-    // of frames still being encoded when they come in.
+    // of frames still being worked on when they come in.
     void discardLocked()
     {
-        cancel_->store(true);
-        cancel_ = std::make_shared<std::atomic<bool>>(false);
-        ++generation_;
-        for (const Job& job : queue_)
-            queuedBytes_ -= job.frame.byteCount();
-        queue_.clear();
-        slots_.clear();
-        encodedCount_ = 0;
-        lastWrittenFrame_ = {};
-        carriedDelayCs_ = 0;
-        begun_ = false;
-        info_ = GifInfo{};
-        store_.clear(generation_);
+        if (recording_)
+            recording_->cancel = true;
+        recording_.reset();
+        analyseQueue_.clear();
+        compressQueue_.clear();
+        queuedBytes_ = 0;
+        store_.clear(++generation_);
         spaceAvailable_.notify_all();
+        encodedAll_.notify_all();
     }
 
     void startWorkersLocked()
@@ -223,60 +292,152 @@ private:
     void workLoop()
     {
         keepLibrariesSingleThreaded();
-        FrameEncodeSettings settings;
-        // TUNING-ONLY (remove): knobs from the environment
-        if (const char* v = getenv("TG_DITHER")) settings.quantize.ditherLevel = float(atof(v));
-        if (const char* v = getenv("TG_SPEED")) settings.quantize.speed = atoi(v);
-        if (const char* v = getenv("TG_SHARE")) settings.quantize.fixedColourShare = std::uint32_t(atoi(v));
-        if (const char* v = getenv("TG_MAXFIXED")) settings.quantize.maxFixedColours = atoi(v);
-        if (const char* v = getenv("TG_QUALITY")) settings.quantize.maxQuality = atoi(v);
-        if (const char* v = getenv("TG_CLEAR")) settings.clearPolicy = atoi(v) ? LzwClearPolicy::WhenRatioDrops : LzwClearPolicy::WhenFull;
         std::unique_lock lock(mutex_);
         for (;;) {
-            workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            workAvailable_.wait(lock, [&] { return stopping_ || !analyseQueue_.empty() || !compressQueue_.empty(); });
             if (stopping_)
                 return;
-            Job job = std::move(queue_.front());
-            queue_.pop_front();
-            // A short frame that already has a successor is never written.
-            const bool current = job.generation == generation_;
-            const bool skip = !current || (slots_[size_t(job.index)].timing.shortDelay
-                                           && size_t(job.index) + 1 < slots_.size());
+            // Compression first: it finishes frames and frees their pixels.
+            const bool compress = !compressQueue_.empty();
+            std::deque<Task>& queue = compress ? compressQueue_ : analyseQueue_;
+            Task task = std::move(queue.front());
+            queue.pop_front();
+            if (compress)
+                compressFrame(task, lock);
+            else
+                analyseFrameTask(task, lock);
+        }
+    }
+
+    // A short frame that already has a successor is never written.
+    static bool supersededLocked(const Recording& rec, int index)
+    {
+        return rec.frames[size_t(index)].timing.shortDelay && size_t(index) + 1 < rec.frames.size();
+    }
+
+    void analyseFrameTask(const Task& task, std::unique_lock<std::mutex>& lock)
+    {
+        Recording& rec = *task.recording;
+        FrameSlot& slot = rec.frames[size_t(task.index)];
+        const bool skip = rec.cancel || supersededLocked(rec, task.index);
+        const bool first = slot.previous.isNull();
+        const bool ownsGlobal = first && !slot.timing.shortDelay;
+        const std::shared_ptr<const GlobalPalette> global = rec.global;
+        std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
+        const QuantizeSettings settings = quantize_;
+        lock.unlock();
+
+        std::unique_ptr<AnalysedFrame> analysed;
+        std::shared_ptr<const GlobalPalette> madeGlobal;
+        if (!skip) {
+            if (!changes) {
+                changes = std::make_unique<FrameChanges>();
+                findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
+            }
+            if (!first && !global && !changes->unchanged && !changes->fitsExactly()) {
+                lock.lock();
+                slot.changes = std::move(changes);
+                if (rec.global)
+                    analyseQueue_.push_front(task); // it came meanwhile
+                else
+                    rec.parked.push_back(task.index);
+                return;
+            }
+            analysed = std::make_unique<AnalysedFrame>();
+            if (!analyseChanges(*changes, settings, first, global.get(), &rec.cancel, *analysed))
+                analysed.reset();
+            else if (ownsGlobal)
+                madeGlobal = makeGlobalPalette(*analysed, changes->histogram);
+            changes.reset();
+        }
+        lock.lock();
+        if (madeGlobal) {
+            rec.global = madeGlobal;
+            rec.globalOwner = task.index;
+            for (int index : rec.parked)
+                analyseQueue_.push_front({task.recording, index});
+            rec.parked.clear();
+            workAvailable_.notify_all();
+        }
+        slot.analysed = std::move(analysed);
+        slot.step = Step::Sequence;
+        sequenceLocked(task.recording, lock);
+    }
+
+    // Takes the analysed frames in order; one worker at a time does it.
+    void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock)
+    {
+        Recording& rec = *recording;
+        if (rec.sequencing)
+            return;
+        rec.sequencing = true;
+        while (rec.sequencedCount < int(rec.frames.size())
+               && rec.frames[size_t(rec.sequencedCount)].step == Step::Sequence) {
+            const int index = rec.sequencedCount;
+            FrameSlot& slot = rec.frames[size_t(index)];
+            const bool written = slot.analysed && !slot.analysed->unchanged;
+            const bool shortDelay = slot.timing.shortDelay;
             lock.unlock();
-
-            EncodedImage image;
-            bool encoded = false;
-            EncodedStore::Ref block;
-            if (!skip) {
-                encoded = encodeFrame(job.frame, job.previous.isNull() ? nullptr : &job.previous, settings,
-                                      job.cancel.get(), image);
-                if (encoded && !image.unchanged)
-                    block = store_.put(job.generation, std::move(image.block));
+            if (written) {
+                rec.exactness.markShown(*slot.analysed);
+                if (!shortDelay)
+                    rec.exactness.record(*slot.analysed);
             }
-            const qsizetype frameBytes = job.frame.byteCount();
-            const std::uint64_t generation = job.generation;
-            const int index = job.index;
-            job = Job{}; // let go of the pixels before taking the lock
-
             lock.lock();
-            queuedBytes_ -= frameBytes;
-            if (generation == generation_) {
-                FrameSlot& slot = slots_[size_t(index)];
-                slot.done = true;
-                if (encoded) {
-                    slot.timing.unchanged = image.unchanged;
-                    slot.transparentIndex = image.transparentIndex;
-                    slot.block = std::move(block);
-                }
-                ++encodedCount_;
-                if (encodedCount_ == int(slots_.size()))
-                    encodedAll_.notify_all();
+            ++rec.sequencedCount;
+            if (written && !rec.cancel) {
+                slot.step = Step::Compress;
+                compressQueue_.push_back({recording, index});
+                workAvailable_.notify_one();
+            } else {
+                slot.timing.unchanged = slot.analysed && slot.analysed->unchanged;
+                finishLocked(rec, slot);
             }
+        }
+        rec.sequencing = false;
+    }
+
+    void compressFrame(const Task& task, std::unique_lock<std::mutex>& lock)
+    {
+        Recording& rec = *task.recording;
+        FrameSlot& slot = rec.frames[size_t(task.index)];
+        if (rec.cancel || supersededLocked(rec, task.index)) {
+            finishLocked(rec, slot);
+            return;
+        }
+        const std::shared_ptr<const GlobalPalette> global = rec.global;
+        const bool ownsGlobal = rec.globalOwner == task.index;
+        lock.unlock();
+        ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal);
+        EncodedStore::Ref ref = store_.put(rec.generation, std::move(block.bytes));
+        lock.lock();
+        slot.transparentIndex = block.transparentIndex;
+        slot.block = std::move(ref);
+        finishLocked(rec, slot);
+    }
+
+    void finishLocked(Recording& rec, FrameSlot& slot)
+    {
+        if (slot.step == Step::Done)
+            return;
+        const bool current = recording_.get() == &rec;
+        if (current)
+            queuedBytes_ -= slot.frame.byteCount();
+        slot.step = Step::Done;
+        slot.changes.reset();
+        slot.analysed.reset();
+        slot.frame = {};
+        slot.previous = {};
+        ++rec.doneCount;
+        if (current) {
             spaceAvailable_.notify_all();
+            if (rec.doneCount == int(rec.frames.size()))
+                encodedAll_.notify_all();
         }
     }
 
     const GifEncoderOptions options_;
+    QuantizeSettings quantize_;
     EncodedStore store_;
 
     mutable std::mutex mutex_;
@@ -287,16 +448,10 @@ private:
     bool stopping_ = false;
 
     std::uint64_t generation_ = 0;
-    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
-    std::deque<Job> queue_;
+    std::shared_ptr<Recording> recording_;
+    std::deque<Task> analyseQueue_;
+    std::deque<Task> compressQueue_;
     qint64 queuedBytes_ = 0;
-
-    bool begun_ = false;
-    GifInfo info_;
-    std::vector<FrameSlot> slots_;
-    int encodedCount_ = 0;
-    RawFrame lastWrittenFrame_;
-    std::uint16_t carriedDelayCs_ = 0;
 };
 
 } // namespace

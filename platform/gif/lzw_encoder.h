@@ -7,22 +7,19 @@
 
 namespace gif {
 
-// When to start a new code table once all 4096 codes are in use.
-enum class LzwClearPolicy {
-    // Emit a clear code as soon as the table is full (what every decoder expects).
-    WhenFull,
-    // Keep coding with the full table while it still compresses as well as
-    // before, and clear only when the ratio drops (a "deferred clear", part of
-    // the format, decoded by all current decoders).
-    WhenRatioDrops,
-};
-
 // The LZW minimum code size for a colour table of `colourCount` entries.
 int lzwMinCodeSize(int colourCount);
 
 // Appends the image data of `count` indices, each below 1 << minCodeSize:
 // the minimum code size byte, the data sub-blocks and the block terminator.
-void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indices, size_t count,
-                        int minCodeSize, LzwClearPolicy policy = LzwClearPolicy::WhenRatioDrops);
+//
+// `alternatives` (may be null) gives for each pixel a second index that
+// shows the same thing (-1: none), such as "transparent" and the colour the
+// viewer already shows there. The coder picks, string by string, whichever
+// continues the longer match. The table is cleared when all 4096 codes are
+// in use. (Keeping a full table until the ratio drops, the "deferred
+// clear", came out larger on screen recordings.)
+void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indices,
+                        const std::int16_t* alternatives, size_t count, int minCodeSize);
 
 } // namespace gif

@@ -9,6 +9,23 @@
 
 namespace gif {
 
+// Finds a colour's index in a colour table, skipping its transparent entry
+// (the first index wins for a colour listed twice).
+class PaletteLookup {
+public:
+    PaletteLookup() = default;
+    PaletteLookup(const std::vector<std::uint32_t>& colours, int transparentIndex);
+    int find(std::uint32_t rgb) const
+    {
+        const int ordinal = colours_.find(rgb);
+        return ordinal < 0 ? -1 : indexOf_[size_t(ordinal)];
+    }
+
+private:
+    ColourHistogram colours_;
+    std::vector<int> indexOf_;
+};
+
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
 // need no transparent entry.
 struct IndexedPixels {
@@ -33,11 +50,31 @@ struct QuantizeSettings {
 
 // `pixels` holds width x height words: alpha 0 marks a pixel to leave as
 // shown (written transparent), anything else an opaque 0x..RRGGBB colour.
-// `histogram` counts the opaque colours. Opaque pixels whose colour made it
-// into the palette are written exactly, the others dithered. Returns false
-// when `cancel` became true during the work.
+// `histogram` counts the opaque colours. The palette has at most
+// `maxColours` entries, the transparent one included when there are kept
+// pixels. Opaque pixels whose colour made it into the palette are written
+// exactly, the others dithered. Returns false when `cancel` became true.
 bool quantizePixels(const std::uint32_t* pixels, int width, int height, const ColourHistogram& histogram,
-                    bool hasKeptPixels, const QuantizeSettings& settings, const std::atomic<bool>* cancel,
-                    IndexedPixels& out);
+                    bool hasKeptPixels, int maxColours, const QuantizeSettings& settings,
+                    const std::atomic<bool>* cancel, IndexedPixels& out);
+
+// The same with the palette from the colour counts alone and our own error
+// diffusion: far cheaper than libimagequant's scan of the pixels and its
+// dithered remap (most of the time spent on a screen recording), at a small
+// cost in palette quality.
+bool quantizeFromHistogram(const std::uint32_t* pixels, int width, int height, const ColourHistogram& histogram,
+                           bool hasKeptPixels, int maxColours, const QuantizeSettings& settings,
+                           const std::atomic<bool>* cancel, IndexedPixels& out);
+
+// The same pixels mapped onto a given palette, with the same error
+// diffusion; `transparentIndex` must be valid when pixels are kept.
+bool remapPixels(const std::uint32_t* pixels, int width, int height, const std::vector<std::uint32_t>& palette,
+                 int transparentIndex, const QuantizeSettings& settings, const std::atomic<bool>* cancel,
+                 IndexedPixels& out);
+
+// The mean squared RGB error (summed over the channels) of the colours of
+// `histogram` mapped to their nearest colour of `palette`.
+double meanSquaredError(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
+                        int transparentIndex);
 
 } // namespace gif

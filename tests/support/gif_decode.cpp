@@ -76,6 +76,7 @@ std::optional<DecodedGif> decodeGifBytes(const QByteArray& bytes, QString* error
     out.signature = bytes.left(6);
     out.width = gif->SWidth;
     out.height = gif->SHeight;
+    out.globalColourTable = gif->SColorMap != nullptr;
     readExtensions(gif->ExtensionBlocks, gif->ExtensionBlockCount, out);
 
     QImage screen(std::max(1, out.width), std::max(1, out.height), QImage::Format_ARGB32);

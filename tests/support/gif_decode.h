@@ -26,6 +26,7 @@ struct DecodedGif {
     QByteArray signature;        // "GIF89a"
     int width = 0;
     int height = 0;
+    bool globalColourTable = false;
     bool hasLoopExtension = false;
     int loopCount = -1;          // from NETSCAPE2.0; 0 = forever
     std::vector<QByteArray> comments;

@@ -27,7 +27,7 @@ TEST_F(FormatTest, HeaderLoopCommentAndControlOnEveryFrame)
         EXPECT_TRUE(gif.frames[i].hasGraphicControl) << i;
         EXPECT_EQ(gif.frames[i].delayCs, delays[i]) << i;
         EXPECT_EQ(gif.frames[i].disposal, 1) << i; // do not dispose
-        EXPECT_TRUE(gif.frames[i].localColourTable) << i;
+        EXPECT_TRUE(gif.frames[i].localColourTable || gif.globalColourTable) << i;
     }
 }
 
