@@ -110,7 +110,8 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     } else {
         // The first frame's palette serves every later frame: it gets the
         // best libimagequant gives; the others are built from the counts.
-        const int maxColours = changes.hasKept || leaveFreeEntry ? 255 : 256;
+        int maxColours = changes.hasKept || leaveFreeEntry ? 255 : 256;
+        if (!leaveFreeEntry && getenv("TG_MAXC")) maxColours = std::min(maxColours, atoi(getenv("TG_MAXC")));
         const auto quantize = leaveFreeEntry ? quantizePixels : quantizeFromHistogram;
         if (!quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
                       settings, cancel, indexed))
@@ -123,7 +124,7 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     return true;
 }
 
-std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const ColourHistogram& colours)
+std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes)
 {
     auto global = std::make_shared<GlobalPalette>();
     global->colours = first.palette;
@@ -133,7 +134,22 @@ std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& firs
         global->colours.push_back(0);
     }
     global->index = PaletteLookup(global->colours, global->transparentIndex);
-    global->meanError = first.lossless ? 0.0 : meanSquaredError(colours, global->colours, global->transparentIndex);
+    // The error of the colours the first frame's pixels were given.
+    double sum = 0.0;
+    std::uint64_t opaque = 0;
+    if (!first.lossless)
+        for (size_t i = 0; i < changes.pixels.size(); ++i) {
+            const std::uint32_t p = changes.pixels[i];
+            if (p == 0)
+                continue;
+            const std::uint32_t q = first.palette[first.indices[i]];
+            const int dr = int(p >> 16 & 0xFF) - int(q >> 16 & 0xFF);
+            const int dg = int(p >> 8 & 0xFF) - int(q >> 8 & 0xFF);
+            const int db = int(p & 0xFF) - int(q & 0xFF);
+            sum += dr * dr + dg * dg + db * db;
+            ++opaque;
+        }
+    global->meanError = opaque ? sum / double(opaque) : 0.0;
     return global;
 }
 

@@ -28,7 +28,7 @@ struct GlobalPalette {
     std::vector<std::uint32_t> colours; // 0x00RRGGBB
     int transparentIndex = -1;
     PaletteLookup index;
-    double meanError = 0.0; // how well it maps the first frame's colours
+    double meanError = 0.0; // the first frame's mean squared error with it
 };
 
 // Step one: the changed pixels' bounding rectangle, and their colours.
@@ -67,7 +67,7 @@ void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
                     const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out);
 
-// The global palette from the analysed first frame and its colours.
-std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const ColourHistogram& colours);
+// The global palette from the analysed first frame and its changes.
+std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes);
 
 } // namespace gif

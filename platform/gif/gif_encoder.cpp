@@ -347,7 +347,7 @@ private:
             if (!analyseChanges(*changes, settings, first, global.get(), &rec.cancel, *analysed))
                 analysed.reset();
             else if (ownsGlobal)
-                madeGlobal = makeGlobalPalette(*analysed, changes->histogram);
+                madeGlobal = makeGlobalPalette(*analysed, *changes);
             changes.reset();
         }
         lock.lock();

@@ -1,6 +1,7 @@
 #include "platform/gif/lzw_encoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace gif {
@@ -68,7 +69,33 @@ struct CodeTable {
     }
 };
 
-thread_local CodeTable t_table;
+// Two per thread: the table in use and one for trying a fresh start.
+thread_local CodeTable t_tables[2];
+
+// Codes noted during a trial, replayed into the output if the trial wins.
+class CodeLog {
+public:
+    void put(std::uint32_t code, int bits)
+    {
+        codes_.push_back(code | std::uint32_t(bits) << 16);
+        bits_ += std::uint64_t(bits);
+    }
+    void replayInto(BitWriter& out) const
+    {
+        for (std::uint32_t entry : codes_)
+            out.put(entry & 0xFFFF, int(entry >> 16));
+    }
+    std::uint64_t bits() const { return bits_; }
+    void clear()
+    {
+        codes_.clear();
+        bits_ = 0;
+    }
+
+private:
+    std::vector<std::uint32_t> codes_;
+    std::uint64_t bits_ = 0;
+};
 
 void appendSubBlocks(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& stream)
 {
@@ -85,6 +112,10 @@ void appendSubBlocks(std::vector<std::uint8_t>& out, const std::vector<std::uint
     *dst = 0; // block terminator
 }
 
+// Pixels over which a full table and a fresh one are compared.
+const size_t kTrialPixels = getenv("TG_SPAN") ? size_t(atoi(getenv("TG_SPAN"))) : 16384;
+const bool kDeferredClear = !getenv("TG_NODEFER");
+
 class Coder {
 public:
     Coder(const std::uint8_t* primary, const std::int16_t* alternative, size_t count, int minCodeSize)
@@ -96,43 +127,67 @@ public:
         , firstFree_(clearCode_ + 2)
         , bits_(count / 2)
     {
-        t_table.prepare(minCodeSize);
-        child_ = t_table.child.data();
+        t_tables[0].prepare(minCodeSize);
+        t_tables[1].prepare(minCodeSize);
     }
 
     std::vector<std::uint8_t>& run()
     {
-        clear();
-        size_t pos = 0;
-        std::int32_t previousCode = -1; // the string just emitted, -1 right after a clear
-        int lastSymbol = -1;
-        while (pos < count_) {
-            if (previousCode >= 0 && next_ == kCodeLimit) {
-                clear(); // table full
-                previousCode = -1;
+        State state;
+        state.table = &t_tables[0];
+        state.codeBits = alphabetBits_ + 1;
+        clear(state, bits_);
+        CodeLog keptLog;
+        CodeLog freshLog;
+        while (state.pos < count_) {
+            if (state.previousCode < 0 || state.next < kCodeLimit) {
+                step(state, bits_);
+                continue;
             }
-            // The string starting here begins with the pixel's index or its
-            // alternative: take whichever matches the longer string.
-            const int a = primary_[pos];
-            const int b = alternative_ ? alternative_[pos] : -1;
-            Match best = tryStart(previousCode, a, pos);
-            if (b >= 0 && b != a) {
-                const Match other = tryStart(previousCode, b, pos);
-                if (other.length > best.length || (other.length == best.length && b == lastSymbol))
-                    best = other;
+            if (!kDeferredClear) {
+                clear(state, bits_);
+                continue;
             }
-            if (previousCode >= 0)
-                add(std::uint32_t(previousCode), std::uint32_t(best.first));
-            bits_.put(best.code, codeBits_);
-            previousCode = std::int32_t(best.code);
-            lastSymbol = best.last;
-            pos += best.length;
+            // The table is full. Code the next stretch both with it as it is
+            // and after a clear, and keep whichever came out smaller: a full
+            // table serves well while the picture goes on alike, a fresh one
+            // once it changes. (Coding on with a full table, the "deferred
+            // clear", is part of the format.)
+            const size_t end = std::min(count_, state.pos + kTrialPixels);
+            State kept = state;
+            keptLog.clear();
+            while (kept.pos < end)
+                step(kept, keptLog);
+            State fresh = state;
+            fresh.table = state.table == &t_tables[0] ? &t_tables[1] : &t_tables[0];
+            freshLog.clear();
+            clear(fresh, freshLog);
+            while (fresh.pos < end)
+                step(fresh, freshLog);
+            const double keptRate = double(keptLog.bits()) / double(kept.pos - state.pos);
+            const double freshRate = double(freshLog.bits()) / double(fresh.pos - state.pos);
+            if (freshRate < keptRate) {
+                freshLog.replayInto(bits_);
+                state = fresh;
+            } else {
+                keptLog.replayInto(bits_);
+                state = kept;
+            }
         }
-        bits_.put(clearCode_ + 1, codeBits_); // end of information
+        bits_.put(clearCode_ + 1, state.codeBits); // end of information
         return bits_.finish();
     }
 
 private:
+    struct State {
+        CodeTable* table = nullptr;
+        std::uint32_t next = 0;
+        int codeBits = 0;
+        std::int32_t previousCode = -1; // the string just emitted, -1 right after a clear
+        int lastSymbol = -1;
+        size_t pos = 0;
+    };
+
     struct Match {
         size_t length = 0;
         std::uint32_t code = 0;
@@ -140,49 +195,73 @@ private:
         int last = 0;
     };
 
-    void clear()
+    template <typename Sink>
+    void clear(State& s, Sink& out)
     {
-        bits_.put(clearCode_, codeBits_);
-        t_table.wipe();
-        next_ = firstFree_;
-        codeBits_ = alphabetBits_ + 1;
+        out.put(clearCode_, s.codeBits);
+        s.table->wipe();
+        s.next = firstFree_;
+        s.codeBits = alphabetBits_ + 1;
+        s.previousCode = -1;
     }
 
-    void add(std::uint32_t prefix, std::uint32_t symbol)
+    // Codes the string starting at s.pos.
+    template <typename Sink>
+    void step(State& s, Sink& out)
+    {
+        // The string begins with the pixel's index or its alternative: take
+        // whichever matches the longer string.
+        const int a = primary_[s.pos];
+        const int b = alternative_ ? alternative_[s.pos] : -1;
+        Match best = tryStart(s, a);
+        if (b >= 0 && b != a) {
+            const Match other = tryStart(s, b);
+            if (other.length > best.length || (other.length == best.length && b == s.lastSymbol))
+                best = other;
+        }
+        if (s.previousCode >= 0 && s.next < kCodeLimit)
+            add(s, std::uint32_t(s.previousCode), std::uint32_t(best.first));
+        out.put(best.code, s.codeBits);
+        s.previousCode = std::int32_t(best.code);
+        s.lastSymbol = best.last;
+        s.pos += best.length;
+    }
+
+    void add(State& s, std::uint32_t prefix, std::uint32_t symbol)
     {
         const std::uint32_t slot = prefix << alphabetBits_ | symbol;
-        child_[slot] = std::uint16_t(next_);
-        t_table.used.push_back(slot);
-        ++next_;
+        s.table->child[slot] = std::uint16_t(s.next);
+        s.table->used.push_back(slot);
+        ++s.next;
         // The decoder adds its entries one code later, so the width grows
         // once the code just added no longer fits.
-        if (next_ > (1u << codeBits_) && codeBits_ < kMaxCodeBits)
-            ++codeBits_;
+        if (s.next > (1u << s.codeBits) && s.codeBits < kMaxCodeBits)
+            ++s.codeBits;
     }
 
-    // The longest string from `pos` that starts with `first`, with the entry
+    // The longest string from s.pos that starts with `first`, with the entry
     // (previous string + first) in the table as it will be once chosen.
-    Match tryStart(std::int32_t previousCode, int first, size_t pos)
+    Match tryStart(const State& s, int first)
     {
-        std::uint32_t tentative = 0;
-        if (previousCode >= 0) {
-            tentative = std::uint32_t(previousCode) << alphabetBits_ | std::uint32_t(first);
-            child_[tentative] = std::uint16_t(next_);
-        }
-        Match match = walk(first, pos);
-        if (previousCode >= 0)
-            child_[tentative] = 0;
+        std::uint16_t* child = s.table->child.data();
+        const bool tentative = s.previousCode >= 0 && s.next < kCodeLimit;
+        const std::uint32_t slot = tentative ? std::uint32_t(s.previousCode) << alphabetBits_ | std::uint32_t(first) : 0;
+        if (tentative)
+            child[slot] = std::uint16_t(s.next);
+        const Match match = walk(child, first, s.pos);
+        if (tentative)
+            child[slot] = 0;
         return match;
     }
 
-    Match walk(int first, size_t pos) const
+    Match walk(const std::uint16_t* child, int first, size_t pos) const
     {
         std::uint32_t code = std::uint32_t(first);
         int last = first;
         size_t j = pos + 1;
         if (!alternative_) {
             for (; j < count_; ++j) {
-                const std::uint16_t c = child_[code << alphabetBits_ | primary_[j]];
+                const std::uint16_t c = child[code << alphabetBits_ | primary_[j]];
                 if (c == 0)
                     break;
                 code = c;
@@ -192,8 +271,8 @@ private:
         for (; j < count_; ++j) {
             const int p = primary_[j];
             const int q = alternative_[j];
-            const std::uint16_t viaPrimary = child_[code << alphabetBits_ | std::uint32_t(p)];
-            const std::uint16_t viaAlternative = q >= 0 ? child_[code << alphabetBits_ | std::uint32_t(q)] : 0;
+            const std::uint16_t viaPrimary = child[code << alphabetBits_ | std::uint32_t(p)];
+            const std::uint16_t viaAlternative = q >= 0 ? child[code << alphabetBits_ | std::uint32_t(q)] : 0;
             // Both continue the string: stay with the kind of symbol just used
             // (a run of transparency, or a run of colour).
             if (viaAlternative != 0 && (viaPrimary == 0 || q == last)) {
@@ -215,10 +294,7 @@ private:
     const int alphabetBits_;
     const std::uint32_t clearCode_;
     const std::uint32_t firstFree_;
-    std::uint16_t* child_ = nullptr;
     BitWriter bits_;
-    std::uint32_t next_ = 0;
-    int codeBits_ = alphabetBits_ + 1; // the width the first clear code is written with
 };
 
 } // namespace
