@@ -44,5 +44,12 @@ public:
     virtual int framesEncoded() const = 0;
 };
 
+// Limits of the real encoder; the defaults suit a recording.
+struct GifEncoderOptions {
+    int threads = 0;                                // worker threads; 0: one per available core
+    std::int64_t rawQueueBytes = 256ll << 20;       // raw frames waiting to be encoded; addFrame waits past it
+    std::int64_t encodedMemoryBytes = 256ll << 20;  // encoded frames held in memory; the rest go to a temporary file
+};
+
 // The real encoder (diffing, palette reduction and LZW on a worker pool).
-std::unique_ptr<GifEncoder> makeGifEncoder();
+std::unique_ptr<GifEncoder> makeGifEncoder(const GifEncoderOptions& options = {});

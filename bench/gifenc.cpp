@@ -1,0 +1,195 @@
+// gifenc: feeds a folder of PNG frames through GifEncoder as a recording
+// does, and reports how long the encoder took and how large the file is.
+//
+//   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N]
+//   bench_gifenc SEQ_DIR OUT.gif [...]      (SEQ_DIR/frames/NNNN.png, SEQ_DIR/delays.txt)
+//
+// The frames are decoded before the clock starts, so the times are the
+// encoder's alone: from the first addFrame to the end of writeFile.
+#include "platform/gif/gif_encoder.h"
+#include "platform/picture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+struct Options {
+    QString framesDir;
+    QString delaysFile;
+    QString outPath;
+    int threads = 0;
+    int loop = 1;
+    int repeat = 1;
+};
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N]\n"
+                 "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
+    return 2;
+}
+
+bool parse(const QStringList& args, Options& options)
+{
+    QStringList positional;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if ((arg == QLatin1String("--threads") || arg == QLatin1String("--loop") || arg == QLatin1String("--repeat"))
+            && i + 1 < args.size()) {
+            bool ok = false;
+            const int value = args[++i].toInt(&ok);
+            if (!ok)
+                return false;
+            (arg == QLatin1String("--threads") ? options.threads
+             : arg == QLatin1String("--loop")  ? options.loop
+                                               : options.repeat) = value;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() == 3) {
+        options.framesDir = positional[0];
+        options.delaysFile = positional[1];
+        options.outPath = positional[2];
+    } else if (positional.size() == 2) {
+        options.framesDir = positional[0] + QStringLiteral("/frames");
+        options.delaysFile = positional[0] + QStringLiteral("/delays.txt");
+        options.outPath = positional[1];
+    } else {
+        return false;
+    }
+    options.repeat = std::max(1, options.repeat);
+    return true;
+}
+
+std::vector<int> readDelays(const QString& path)
+{
+    std::vector<int> delays;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return delays;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            delays.push_back(line.trimmed().toInt());
+    return delays;
+}
+
+// Decodes frames 0000.png... in parallel, as Pictures in our format.
+std::vector<Picture> readFrames(const QString& dir, size_t count)
+{
+    std::vector<Picture> frames(count);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> readers;
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < threads; ++t)
+        readers.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) {
+                const QString path = QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+                frames[i] = picture::encode(QImage(path).convertToFormat(QImage::Format_RGB32));
+            }
+        });
+    for (auto& reader : readers)
+        reader.join();
+    return frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parse(app.arguments(), options))
+        return usage();
+
+    const std::vector<int> delays = readDelays(options.delaysFile);
+    if (delays.empty()) {
+        std::fprintf(stderr, "no delays in %s\n", qPrintable(options.delaysFile));
+        return 1;
+    }
+    const auto readStart = Clock::now();
+    const std::vector<Picture> frames = readFrames(options.framesDir, delays.size());
+    const double readMs = msSince(readStart, Clock::now());
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].isEmpty()) {
+            std::fprintf(stderr, "cannot read frame %zu in %s\n", i, qPrintable(options.framesDir));
+            return 1;
+        }
+
+    GifInfo info;
+    info.width = std::uint16_t(picture::width(frames[0]));
+    info.height = std::uint16_t(picture::height(frames[0]));
+    info.loop = options.loop;
+    info.comment = QStringLiteral("by varnokel");
+
+    GifEncoderOptions encoderOptions;
+    encoderOptions.threads = options.threads;
+
+    std::vector<double> totals;
+    std::vector<double> writes;
+    std::vector<double> cpus;
+    for (int run = 0; run < options.repeat; ++run) {
+        auto encoder = makeGifEncoder(encoderOptions);
+        encoder->reset();
+        encoder->close();
+        encoder->begin(info);
+        FrameInfo frameInfo;
+        const std::clock_t cpuStart = std::clock();
+        const auto start = Clock::now();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frameInfo.delay = std::uint16_t(delays[i]);
+            if (!encoder->addFrame(frameInfo, frames[i])) {
+                std::fprintf(stderr, "frame %zu refused\n", i);
+                return 1;
+            }
+        }
+        // Wait for the workers, to time writeFile on its own as a save after
+        // the recording does.
+        while (encoder->framesEncoded() < encoder->framesAdded())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto encoded = Clock::now();
+        if (!encoder->writeFile(options.outPath)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(options.outPath));
+            return 1;
+        }
+        const auto end = Clock::now();
+        totals.push_back(msSince(start, end));
+        cpus.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+        writes.push_back(msSince(encoded, end));
+    }
+    std::sort(totals.begin(), totals.end());
+    std::sort(writes.begin(), writes.end());
+    std::sort(cpus.begin(), cpus.end());
+
+    const qint64 size = QFileInfo(options.outPath).size();
+    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frames.size(), info.width,
+                info.height, options.threads);
+    std::printf("  png decode (not timed): %.0f ms\n", readMs);
+    std::printf("  wall, first addFrame to writeFile end: %.1f ms (median of %d)\n", totals[totals.size() / 2],
+                options.repeat);
+    std::printf("  cpu time of all threads over that span: %.0f ms\n", cpus[cpus.size() / 2]);
+    std::printf("  writeFile once encoded: %.2f ms\n", writes[writes.size() / 2]);
+    std::printf("  size: %lld bytes (%.3f MB)\n", static_cast<long long>(size), double(size) / 1e6);
+    return 0;
+}

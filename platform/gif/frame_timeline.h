@@ -1,0 +1,40 @@
+// Which added frames are written, and with what delays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gif {
+
+// Viewers play a delay of 0 or 1 hundredths as 10, so no frame is written
+// with less than this.
+constexpr std::uint16_t kMinDelayCs = 2;
+
+// Adds delays without wrapping past the 16-bit field.
+inline std::uint16_t addDelays(std::uint32_t a, std::uint32_t b)
+{
+    return std::uint16_t(a + b > 0xFFFF ? 0xFFFF : a + b);
+}
+
+// One added frame as the timeline sees it.
+struct FrameTiming {
+    // Its delay, plus the delays of the short frames merged into it.
+    std::uint16_t delayCs = 0;
+    // Delay under kMinDelayCs: merged into the next frame when there is one
+    // (its delay was carried into that frame's delayCs when it was added).
+    bool shortDelay = false;
+    // Same picture as the frame written before it.
+    bool unchanged = false;
+};
+
+struct WrittenFrame {
+    int frame = 0; // index into the added frames
+    std::uint16_t delayCs = 0;
+};
+
+// The frames to write in order: short frames give way to the next frame (a
+// short last frame is written with kMinDelayCs), and a frame that shows the
+// same picture as the one before adds its delay to it.
+std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames);
+
+} // namespace gif

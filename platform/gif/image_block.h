@@ -1,0 +1,26 @@
+// Building the image block of an analysed frame: colour table choice and LZW.
+#pragma once
+
+#include "platform/gif/frame_analysis.h"
+#include "platform/gif/raw_frame.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gif {
+
+struct ImageBlock {
+    int transparentIndex = -1; // for the graphic control extension
+    std::vector<std::uint8_t> bytes; // image descriptor, colour table, image data
+};
+
+// The frame's block with its own colour table, or with the global table when
+// that holds every colour the frame writes and the result is smaller. The
+// frame whose palette became the global table (`ownsGlobal`) and frames
+// mapped onto it always use it.
+// `current` supplies the colours of the kept pixels the viewer shows exactly.
+ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
+                           bool ownsGlobal);
+
+} // namespace gif

@@ -1,0 +1,35 @@
+#include "platform/gif/worker_threads.h"
+
+#include <algorithm>
+#include <thread>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <sched.h>
+#endif
+
+namespace gif {
+
+int availableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void keepLibrariesSingleThreaded()
+{
+#if defined(__linux__)
+    // libimagequant is built with OpenMP; its runtime is loaded with it. The
+    // setting is per thread and covers the parallel regions this thread starts.
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        set(1);
+#endif
+}
+
+} // namespace gif

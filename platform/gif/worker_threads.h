@@ -1,0 +1,14 @@
+// What the encoder's worker threads need to know about the machine.
+#pragma once
+
+namespace gif {
+
+// Cores this process may run on (its CPU affinity where the system has one).
+int availableCores();
+
+// Called at the start of each worker thread: libimagequant may run its own
+// thread team inside each call, which on a pool that already covers every
+// core only adds contention. Keeps it to the calling thread.
+void keepLibrariesSingleThreaded();
+
+} // namespace gif

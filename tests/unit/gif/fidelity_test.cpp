@@ -1,0 +1,116 @@
+// What the viewer shows: exact for few colours, close for photos, and still
+// areas never touched after a lossy frame.
+#include "gif_test_frames.h"
+
+using namespace giftest;
+using testgif::differingPixels;
+using testgif::psnrRgb;
+
+namespace {
+
+class FidelityTest : public EncoderTest {};
+
+TEST_F(FidelityTest, FewColoursRoundTripExactly)
+{
+    // First frame: exactly 256 colours (no transparency needed). Later
+    // frames: changes whose colours are new, up to 255 of them.
+    const QImage first = fewColours(97, 61, 256, 7);
+    std::vector<Frame> frames{{first, 10}};
+    QImage image = first;
+    for (int i = 0; i < 6; ++i) {
+        image = withRect(image, {3 + 11 * i, 2 + 7 * i, 9, 13}, qRgb(250 - 30 * i, 10 * i, 128));
+        frames.push_back({image, 10});
+    }
+    const QImage newColours = fewColours(40, 30, 255, 9);
+    {
+        QPainter painter(&image);
+        painter.drawImage(50, 25, newColours);
+    }
+    frames.push_back({image, 10});
+
+    const auto gif = roundTrip(info(97, 61), frames);
+    ASSERT_EQ(gif.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(differingPixels(gif.frames[i].screen, frames[i].image), 0) << "frame " << i;
+}
+
+TEST_F(FidelityTest, ChangesOnlyWriteTheirRectangleWithTransparency)
+{
+    const QImage a = fewColours(120, 80, 30, 3);
+    const QImage b = withRect(withRect(a, {10, 20, 5, 5}, qRgb(255, 0, 0)), {40, 50, 3, 2}, qRgb(0, 255, 0));
+    const auto gif = roundTrip(info(120, 80), {{a, 10}, {b, 10}});
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].rect, QRect(0, 0, 120, 80));
+    EXPECT_EQ(gif.frames[1].rect, QRect(10, 20, 33, 32)); // bounding box of both changes
+    EXPECT_GE(gif.frames[1].transparentIndex, 0);
+    EXPECT_EQ(differingPixels(gif.frames[1].screen, b), 0);
+}
+
+TEST_F(FidelityTest, PhotoLikeFramesStayCloseAndStillAreasDoNotFlicker)
+{
+    const QImage photo = photoLike(200, 150, 11);
+    // A moving ball of many colours: every frame's changes are lossy.
+    std::vector<Frame> frames;
+    for (int i = 0; i < 4; ++i) {
+        QImage image = photo;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient gradient(QPointF(40 + 30 * i, 60), 20);
+        gradient.setColorAt(0, QColor(250, 80, 60));
+        gradient.setColorAt(1, QColor(90, 10, 120));
+        painter.setBrush(gradient);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(40 + 30 * i, 60), 20, 20);
+        painter.end();
+        frames.push_back({image, 8});
+    }
+    const auto gif = roundTrip(info(200, 150), frames);
+    ASSERT_EQ(gif.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+
+    // Outside each frame's changed rectangle the screen keeps the previous
+    // frame's pixels bit for bit, and the rectangle is only the ball's path.
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const QRect rect = gif.frames[i].rect;
+        EXPECT_LT(rect.width(), 100) << i;
+        const QImage& before = gif.frames[i - 1].screen;
+        const QImage& after = gif.frames[i].screen;
+        qint64 changedOutside = 0;
+        qint64 changedStill = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    continue;
+                if (!rect.contains(x, y))
+                    ++changedOutside;
+                if (frames[i].image.pixel(x, y) == frames[i - 1].image.pixel(x, y))
+                    ++changedStill;
+            }
+        EXPECT_EQ(changedOutside, 0) << i;
+        EXPECT_EQ(changedStill, 0) << "pixels that did not change in frame " << i << " changed on screen";
+    }
+}
+
+TEST_F(FidelityTest, FrequentColoursOfLossyScreenContentStayExact)
+{
+    // Flat screen content with too many rare colours for a lossless frame:
+    // the flat colours must come out exact, not dithered.
+    QImage image = filled(160, 120, qRgb(240, 240, 240));
+    {
+        QPainter painter(&image);
+        painter.fillRect(10, 10, 60, 40, QColor(30, 90, 200));
+        painter.fillRect(90, 60, 50, 50, QColor(20, 20, 20));
+    }
+    QImage noisy = image;
+    for (int i = 0; i < 600; ++i)
+        noisy.setPixel(i % 160, 115 + i / 160, qRgb(i % 256, (i * 7) % 256, (i * 13) % 256));
+    const auto gif = roundTrip(info(160, 120), {{noisy, 10}});
+    ASSERT_EQ(gif.frames.size(), 1u);
+    const QImage& shown = gif.frames[0].screen;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160 && (y < 115 || y > 118); ++x)
+            ASSERT_EQ(shown.pixel(x, y), noisy.pixel(x, y)) << x << "," << y;
+}
+
+} // namespace
