@@ -1,13 +1,14 @@
 // The frame tick's cost on a real X display, and a recording soak.
 //
-//   bench_tick [--iterations N]
+//   bench_tick [--iterations N] [--memory-screen]
 //       The whole screen as the capture area, both watermarks on ("居中", so
 //       the whole image watermark is drawn). Prints the median and 90th
 //       percentile of: the floor (snapshotScreen + comparing it with the
 //       previous one), an unchanged tick, a changed tick (the change in the
 //       last byte, so the comparison runs to the end) with an encoder that
 //       drops the frames, and a changed tick with the real encoder, ticks
-//       50 ms apart.
+//       50 ms apart. With --memory-screen the snapshots come from a still
+//       picture in memory instead of the X server.
 //
 //   bench_tick --soak SECONDS [--interval MS]
 //       A real recording through the recording timer with the real encoder,
@@ -131,11 +132,46 @@ void changeLastByte(RecorderState& st)
     st.lastScreen = last;
 }
 
+// A still 1920 x 1080 screen held in memory: the tick's own cost without
+// the X server's.
+class MemoryScreen : public ScreenService {
+public:
+    MemoryScreen() : image_(1920, 1080, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < image_.height(); ++y)
+            for (int x = 0; x < image_.width(); ++x)
+                image_.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    }
+    int screenWidth() override { return image_.width(); }
+    int screenHeight() override { return image_.height(); }
+    int mouseX() override { return 500; }
+    int mouseY() override { return 400; }
+    Picture snapshotScreen() override { return picture::encode(image_); }
+    Picture snapshotRect(const CaptureRect&, int) override { return {}; }
+    WindowHandle windowUnderMouse() override { return 0; }
+    bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
+    bool setWindowAlpha(WindowHandle, int) override { return false; }
+    bool captureMouse(WindowHandle) override { return false; }
+    bool releaseMouse() override { return false; }
+
+private:
+    QImage image_;
+};
+
+MemoryScreen* memoryScreen = nullptr;  // set by --memory-screen
+
+Platform chosenPlatform(Platform platform)
+{
+    if (memoryScreen)
+        platform.screen = memoryScreen;
+    return platform;
+}
+
 // A program context on the native platform; the main window stays hidden.
 struct Rig {
     explicit Rig(std::unique_ptr<GifEncoder> encoder)
         : native(makeNativePlatform()), state(initRecorderState(std::move(encoder))),
-          app(*state, native->services(), main)
+          app(*state, chosenPlatform(native->services()), main)
     {
     }
     ~Rig() { releaseRecorderState(state); }
@@ -338,6 +374,9 @@ int main(int argc, char** argv)
     };
     if (args.contains(QStringLiteral("--animate")))
         return runAnimator();
+    MemoryScreen memory;
+    if (args.contains(QStringLiteral("--memory-screen")))
+        memoryScreen = &memory;
     if (args.contains(QStringLiteral("--soak")))
         return runSoak(valueOf("--soak", 60), valueOf("--interval", 50));
     return runMicro(valueOf("--iterations", 200));

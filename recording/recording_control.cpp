@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "output/preview_save.h"
+#include "platform/allocator_tuning.h"
 #include "recording/frame_delay.h"
 #include "recording/frame_interval.h"
 #include "recording/recording_commands.h"
@@ -38,6 +39,8 @@ void startRecording(AppContext& app)
         app.platform.dialogs->messageBox(QStringLiteral("未选中区域!"), kTitle, msgbox::Buttons::Ok);
         return;
     }
+
+    keepLargeBlocksForReuse();
 
     // 4-9. A new, empty animation of the area's size.
     st.gif->reset();

@@ -41,12 +41,32 @@ TEST_F(FrameTick, FirstTickAddsTheAreaCutOutOfTheScreenWithDelayOfOneInterval)
     EXPECT_EQ(delays(), std::vector<int>{50});
     const QImage frame = frameImage(0);
     ASSERT_EQ(frame.size(), QSize(200, 150));
-    for (const QPoint p : {QPoint(0, 0), QPoint(5, 6), QPoint(199, 149), QPoint(55, 90)})
-        EXPECT_EQ(frame.pixel(p), fake.screen.image.pixel(p + QPoint(100, 50))) << p.x() << "," << p.y();
+    EXPECT_TRUE(frame == fake.screen.image.copy(100, 50, 200, 150));
     EXPECT_EQ(s().frameCount, 1);
     EXPECT_EQ(s().lastScreen, fake.screen.snapshotScreen());
     EXPECT_EQ(s().lastMouseX, 600);
     EXPECT_EQ(s().lastMouseY, 5);
+}
+
+TEST_F(FrameTick, EveryFrameIsTheAreaOfItsOwnSnapshot)
+{
+    fake.screen.pointerX = -40;  // the arrow lies off the screen
+    // A band of whole rows, the whole screen, and an area inside it.
+    for (const CaptureRect rect : {CaptureRect{0, 100, 640, 300}, CaptureRect{0, 0, 640, 480},
+                                   CaptureRect{3, 7, 613, 477}}) {
+        SCOPED_TRACE(rect.top);
+        s().hasUnsavedRecording = 0;
+        fake.screen.image = markedScreen(640, 480);
+        startOn(rect);
+        for (int i = 0; i < 3; ++i) {
+            fake.screen.image.fill(qRgb(10 * i, 200, 30 * i));
+            fake.screen.image.setPixel(rect.left + i, rect.bottom - 1, qRgb(255, 255, 0));
+            tick();
+            ASSERT_EQ(spy->frames.size(), size_t(i + 1));
+            EXPECT_TRUE(frameImage(size_t(i)) == fake.screen.image.copy(rect.left, rect.top, rect.width(), rect.height())) << i;
+        }
+        stop();
+    }
 }
 
 TEST_F(FrameTick, StillTicksLengthenTheDelayOfTheFrameThatEndsThem)
