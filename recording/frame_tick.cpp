@@ -11,12 +11,15 @@
 
 namespace {
 
-// Equal length and equal bytes; stops at the first difference.
+// Equal length and equal bytes; stops at the first difference. A snapshot
+// that shares the last one's bytes (the screen service hands out the same
+// picture for a still screen) is equal without a look.
 bool sameBytes(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
         return false;
-    return a.isEmpty() || std::memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.isEmpty() || a.constData() == b.constData()
+           || std::memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 // Adds a frame for this tick; true when the frame limit stopped the recording.
