@@ -55,6 +55,12 @@ struct RecorderState {
     // time limit are measured on it, so a wall clock passing the full hour
     // (or being set) cannot make them jump.
     qint64 startMonotonicMs = 0;
+
+    // The image watermark as last decoded, with the file bytes it came from:
+    // while the file's bytes stay the same it is not decoded again for every
+    // frame.
+    QByteArray watermarkImageBytes;
+    PictureHandle watermarkImage;
 };
 
 // Creates the state with its initial values and the given encoder (the

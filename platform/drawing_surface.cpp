@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace {
 
@@ -142,7 +143,22 @@ void DrawingSurface::copyTo(int left, int top, int width, int height, DrawingSur
     const QRect wanted(left, top, width, height);
     const QRect inside = wanted.intersected(image_.rect());
     if (inside == wanted && x == 0 && y == 0 && target.image_.size() == wanted.size()) {
-        target.image_ = image_.copy(wanted);
+        if (target.image_.isDetached() && target.image_.format() == image_.format()) {
+            // Into the target's own pixels: no new buffer for every frame.
+            const qsizetype rowBytes = qsizetype(width) * 4;
+            uchar* out = target.image_.bits();
+            const qsizetype outStride = target.image_.bytesPerLine();
+            if (width == image_.width() && outStride == image_.bytesPerLine() && outStride == rowBytes) {
+                // Whole rows: one block copy of the band.
+                std::memcpy(out, image_.constScanLine(top), size_t(rowBytes) * size_t(height));
+            } else {
+                for (int row = 0; row < height; ++row)
+                    std::memcpy(out + outStride * row, image_.constScanLine(top + row) + qsizetype(left) * 4,
+                                size_t(rowBytes));
+            }
+        } else {
+            target.image_ = image_.copy(wanted);
+        }
         target.update();
         return;
     }

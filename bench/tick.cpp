@@ -1,0 +1,383 @@
+// The frame tick's cost on a real X display, and a recording soak.
+//
+//   bench_tick [--iterations N] [--memory-screen]
+//       The whole screen as the capture area, both watermarks on ("居中", so
+//       the whole image watermark is drawn). Prints the median and 90th
+//       percentile of: the floor (snapshotScreen + comparing it with the
+//       previous one), an unchanged tick, a changed tick (the change in the
+//       last byte, so the comparison runs to the end) with an encoder that
+//       drops the frames, and a changed tick with the real encoder, ticks
+//       50 ms apart. With --memory-screen the snapshots come from a still
+//       picture in memory instead of the X server.
+//
+//   bench_tick --soak SECONDS [--interval MS]
+//       A real recording through the recording timer with the real encoder,
+//       the whole screen as the area, while a second process (this program
+//       with --animate) repaints a window and moves the pointer. Prints how
+//       late the ticks came, how long they took, the encoder's backlog and
+//       the time to write the file after the stop.
+//
+// Run it under an X server, pinned to cores as wanted, e.g.
+//   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
+#include "app/app_context.h"
+#include "app/recorder_state.h"
+#include "app/startup.h"
+#include "app/wiring.h"
+#include "platform/platform.h"
+#include "recording/frame_tick.h"
+#include "recording/recording_control.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Stats {
+    double median = 0, p90 = 0, p99 = 0, max = 0;
+};
+
+Stats statsOf(std::vector<double> values)
+{
+    Stats s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1) + 0.5)]; };
+    s.median = at(0.5);
+    s.p90 = at(0.9);
+    s.p99 = at(0.99);
+    s.max = values.back();
+    return s;
+}
+
+// Counts the frames and drops them: the tick's own cost without encoding.
+class DroppingEncoder : public GifEncoder {
+public:
+    bool reset() override { return true; }
+    bool close() override { return true; }
+    bool begin(const GifInfo&) override
+    {
+        frames_ = 0;
+        return true;
+    }
+    bool addFrame(const FrameInfo&, const Picture&) override
+    {
+        ++frames_;
+        return true;
+    }
+    bool writeFile(const QString&) override { return false; }
+    int framesAdded() const override { return frames_; }
+    int framesEncoded() const override { return frames_; }
+
+private:
+    int frames_ = 0;
+};
+
+QString writeWatermarkImage(const QTemporaryDir& dir)
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgba(x, y, 255 - x, 200));
+    const QString path = dir.filePath(QStringLiteral("mark.png"));
+    image.save(path, "PNG");
+    return path;
+}
+
+void useBothWatermarks(RecorderState& st, const QString& imagePath)
+{
+    st.textWatermarkOn = 1;
+    st.watermarkText = QStringLiteral("Tamrow 水印 2024");
+    st.watermarkFontName = QStringLiteral("WenQuanYi Micro Hei");
+    st.watermarkFontSize = 24;
+    st.watermarkFontBold = 1;
+    st.watermarkTextColour = 0x0000FFFF;
+    st.imageWatermarkOn = 1;
+    st.watermarkImagePath = imagePath;
+    st.watermarkPosition = QStringLiteral("居中");
+}
+
+// Makes the next tick a change found only at the last byte of the screen,
+// so that its comparison runs over the whole snapshot.
+void changeLastByte(RecorderState& st)
+{
+    QByteArray last = st.lastScreen;
+    last.detach();
+    if (!last.isEmpty())
+        last[last.size() - 1] = char(~last[last.size() - 1]);
+    st.lastScreen = last;
+}
+
+// A still 1920 x 1080 screen held in memory: the tick's own cost without
+// the X server's.
+class MemoryScreen : public ScreenService {
+public:
+    MemoryScreen() : image_(1920, 1080, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < image_.height(); ++y)
+            for (int x = 0; x < image_.width(); ++x)
+                image_.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    }
+    int screenWidth() override { return image_.width(); }
+    int screenHeight() override { return image_.height(); }
+    int mouseX() override { return 500; }
+    int mouseY() override { return 400; }
+    Picture snapshotScreen() override { return picture::encode(image_); }
+    Picture snapshotRect(const CaptureRect&, int) override { return {}; }
+    WindowHandle windowUnderMouse() override { return 0; }
+    bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
+    bool setWindowAlpha(WindowHandle, int) override { return false; }
+    bool captureMouse(WindowHandle) override { return false; }
+    bool releaseMouse() override { return false; }
+
+private:
+    QImage image_;
+};
+
+MemoryScreen* memoryScreen = nullptr;  // set by --memory-screen
+
+Platform chosenPlatform(Platform platform)
+{
+    if (memoryScreen)
+        platform.screen = memoryScreen;
+    return platform;
+}
+
+// A program context on the native platform; the main window stays hidden.
+struct Rig {
+    explicit Rig(std::unique_ptr<GifEncoder> encoder)
+        : native(makeNativePlatform()), state(initRecorderState(std::move(encoder))),
+          app(*state, chosenPlatform(native->services()), main)
+    {
+    }
+    ~Rig() { releaseRecorderState(state); }
+
+    void startFullScreen(int intervalMs)
+    {
+        ScreenService& screen = *app.platform.screen;
+        state->captureRect = CaptureRect{0, 0, screen.screenWidth(), screen.screenHeight()};
+        state->hasUnsavedRecording = 0;
+        main.编辑框_帧间隔->setText(QString::number(intervalMs));
+        startRecording(app);
+    }
+
+    std::unique_ptr<NativePlatform> native;
+    MainWindow main;
+    std::unique_ptr<RecorderState> state;
+    AppContext app;
+};
+
+int runMicro(int iterations)
+{
+    QTemporaryDir dir;
+    const QString imagePath = writeWatermarkImage(dir);
+
+    Rig rig(std::make_unique<DroppingEncoder>());
+    ScreenService& screen = *rig.app.platform.screen;
+    std::printf("screen %dx%d, %d iterations\n", screen.screenWidth(), screen.screenHeight(), iterations);
+
+    useBothWatermarks(*rig.state, imagePath);
+    rig.startFullScreen(50);
+    rig.main.时钟_录制->setIntervalMs(0);  // ticks are run by hand below
+    onRecordingTick(rig.app);              // the first frame
+
+    // The floor (what every tick must do whatever the code: take the
+    // snapshot and compare it with the last one) and the unchanged tick,
+    // measured in turns in the same state.
+    std::vector<double> floor, unchanged;
+    const int framesBefore = rig.state->frameCount;
+    for (int i = 0; i < iterations; ++i) {
+        auto t0 = Clock::now();
+        Picture shot = screen.snapshotScreen();
+        const QByteArray& last = rig.state->lastScreen;
+        const bool same = shot.size() == last.size()
+                          && std::memcmp(shot.constData(), last.constData(), size_t(shot.size())) == 0;
+        shot.clear();
+        floor.push_back(msSince(t0));
+        if (!same)
+            std::printf("  (the screen changed during the floor measurement)\n");
+
+        t0 = Clock::now();
+        onRecordingTick(rig.app);
+        unchanged.push_back(msSince(t0));
+    }
+    const int unexpectedFrames = rig.state->frameCount - framesBefore;
+
+    std::vector<double> changed;
+    for (int i = 0; i < iterations; ++i) {
+        changeLastByte(*rig.state);
+        const int frames = rig.state->frameCount;
+        const auto t0 = Clock::now();
+        onRecordingTick(rig.app);
+        changed.push_back(msSince(t0));
+        if (rig.state->frameCount != frames + 1)
+            std::printf("  (a changed tick added no frame)\n");
+    }
+
+    // The same with the real encoder working in the background.
+    std::vector<double> encoded;
+    {
+        Rig real(makeGifEncoder());
+        useBothWatermarks(*real.state, imagePath);
+        real.startFullScreen(50);
+        real.main.时钟_录制->setIntervalMs(0);
+        onRecordingTick(real.app);
+        const int count = std::min(iterations, 100);
+        for (int i = 0; i < count; ++i) {
+            QThread::msleep(50);
+            changeLastByte(*real.state);
+            const auto t0 = Clock::now();
+            onRecordingTick(real.app);
+            encoded.push_back(msSince(t0));
+        }
+    }
+
+    const Stats f = statsOf(floor), u = statsOf(unchanged), c = statsOf(changed), e = statsOf(encoded);
+    std::printf("%-46s %8s %8s %8s\n", "", "median", "p90", "x floor");
+    std::printf("%-46s %8.2f %8.2f %8s\n", "floor: snapshotScreen + memcmp (ms)", f.median, f.p90, "1.00");
+    std::printf("%-46s %8.2f %8.2f %8.2f\n", "unchanged tick (ms)", u.median, u.p90, u.median / f.median);
+    std::printf("%-46s %8.2f %8.2f %8.2f\n", "changed tick, both watermarks (ms)", c.median, c.p90,
+                c.median / f.median);
+    std::printf("%-46s %8.2f %8.2f %8.2f\n", "  the same, real encoder, ticks 50 ms apart", e.median, e.p90,
+                e.median / f.median);
+    if (unexpectedFrames != 0)
+        std::printf("warning: %d unchanged ticks added a frame (the screen was not still)\n", unexpectedFrames);
+    return 0;
+}
+
+// The second process of the soak: a window whose content changes all the
+// time and a pointer that moves in a circle.
+class AnimatedWindow : public QWidget {
+public:
+    int step = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromHsv((step * 3) % 360, 120, 230));
+        p.fillRect((step * 8) % width(), 0, 40, height(), Qt::black);
+        p.drawText(20, 40, QString::number(step));
+    }
+};
+
+int runAnimator()
+{
+    AnimatedWindow window;
+    window.setWindowTitle(QStringLiteral("bench animation"));
+    window.setGeometry(200, 150, 640, 480);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        ++window.step;
+        window.update();
+        const double angle = window.step * 0.05;
+        QCursor::setPos(960 + int(300 * std::cos(angle)), 540 + int(200 * std::sin(angle)));
+    });
+    timer.start(30);
+    window.show();
+    return QApplication::exec();
+}
+
+int runSoak(int seconds, int intervalMs)
+{
+    QTemporaryDir dir;
+    const QString imagePath = writeWatermarkImage(dir);
+
+    QProcess animator;
+    animator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--animate")});
+    animator.waitForStarted();
+    QThread::msleep(800);
+
+    Rig rig(makeGifEncoder());
+    bindMainWindow(rig.app);
+    useBothWatermarks(*rig.state, imagePath);
+
+    std::vector<double> gaps, durations;
+    int maxBacklog = 0;
+    Clock::time_point lastStart{};
+    Clock::time_point tickStart{};
+    // Connected around the tick handler that bindMainWindow connected.
+    QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
+    QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
+        tickStart = Clock::now();
+        if (lastStart != Clock::time_point{})
+            gaps.push_back(std::chrono::duration<double, std::milli>(tickStart - lastStart).count());
+        lastStart = tickStart;
+        onRecordingTick(rig.app);
+        durations.push_back(msSince(tickStart));
+        maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
+    });
+
+    rig.startFullScreen(intervalMs);
+    QTimer::singleShot(seconds * 1000, &rig.main, [&] {
+        stopRecording(rig.app);
+        QCoreApplication::exit(0);  // quit() would ask the main window to close, which it refuses
+    });
+    QApplication::exec();
+
+    const int added = rig.state->gif->framesAdded();
+    const int encodedAtStop = rig.state->gif->framesEncoded();
+    const QString gifPath = dir.filePath(QStringLiteral("soak.gif"));
+    const auto w0 = Clock::now();
+    const bool written = rig.state->gif->writeFile(gifPath);
+    const double writeMs = msSince(w0);
+
+    animator.kill();
+    animator.waitForFinished();
+
+    const Stats g = statsOf(gaps), d = statsOf(durations);
+    const long late = std::count_if(gaps.begin(), gaps.end(), [&](double gap) { return gap > 2.0 * intervalMs; });
+    std::printf("soak: %d s at %d ms, ticks %zu, frames %d (encoded at the stop: %d), max backlog %d frames\n",
+                seconds, intervalMs, durations.size(), added, encodedAtStop, maxBacklog);
+    std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median,
+                g.p99, g.max, late);
+    std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
+    std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes\n", written ? "written" : "FAILED", writeMs,
+                qlonglong(QFileInfo(gifPath).size()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QCoreApplication::arguments();
+    const auto valueOf = [&](const char* name, int fallback) {
+        const int i = int(args.indexOf(QString::fromLatin1(name)));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+    };
+    if (args.contains(QStringLiteral("--animate")))
+        return runAnimator();
+    MemoryScreen memory;
+    if (args.contains(QStringLiteral("--memory-screen")))
+        memoryScreen = &memory;
+    if (args.contains(QStringLiteral("--soak")))
+        return runSoak(valueOf("--soak", 60), valueOf("--interval", 50));
+    return runMicro(valueOf("--iterations", 200));
+}

@@ -1,0 +1,302 @@
+#include "recording_fixture.h"
+
+namespace {
+
+const QRgb kScreenColour = qRgb(0x40, 0x80, 0xC0);
+
+// The screen of a few distinct pixels, so that a crop can be told apart.
+QImage markedScreen(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(kScreenColour);
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width; x += 5)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    return image;
+}
+
+} // namespace
+
+class FrameTick : public RecordingFixture {
+protected:
+    void SetUp() override
+    {
+        fake.screen.image = markedScreen(640, 480);
+        fake.screen.pointerX = 600;  // off the area until a test moves it
+        fake.screen.pointerY = 5;
+    }
+    void startOn(const CaptureRect& rect)
+    {
+        s().captureRect = rect;
+        start();
+        ASSERT_TRUE(recording());
+    }
+};
+
+TEST_F(FrameTick, FirstTickAddsTheAreaCutOutOfTheScreenWithDelayOfOneInterval)
+{
+    startOn({100, 50, 300, 200});
+    tick();
+    ASSERT_EQ(spy->frames.size(), 1u);
+    EXPECT_EQ(delays(), std::vector<int>{50});
+    const QImage frame = frameImage(0);
+    ASSERT_EQ(frame.size(), QSize(200, 150));
+    EXPECT_TRUE(frame == fake.screen.image.copy(100, 50, 200, 150));
+    EXPECT_EQ(s().frameCount, 1);
+    EXPECT_EQ(s().lastScreen, fake.screen.snapshotScreen());
+    EXPECT_EQ(s().lastMouseX, 600);
+    EXPECT_EQ(s().lastMouseY, 5);
+}
+
+TEST_F(FrameTick, EveryFrameIsTheAreaOfItsOwnSnapshot)
+{
+    fake.screen.pointerX = -40;  // the arrow lies off the screen
+    // A band of whole rows, the whole screen, and an area inside it.
+    for (const CaptureRect rect : {CaptureRect{0, 100, 640, 300}, CaptureRect{0, 0, 640, 480},
+                                   CaptureRect{3, 7, 613, 477}}) {
+        SCOPED_TRACE(rect.top);
+        s().hasUnsavedRecording = 0;
+        fake.screen.image = markedScreen(640, 480);
+        startOn(rect);
+        for (int i = 0; i < 3; ++i) {
+            fake.screen.image.fill(qRgb(10 * i, 200, 30 * i));
+            fake.screen.image.setPixel(rect.left + i, rect.bottom - 1, qRgb(255, 255, 0));
+            tick();
+            ASSERT_EQ(spy->frames.size(), size_t(i + 1));
+            EXPECT_TRUE(frameImage(size_t(i)) == fake.screen.image.copy(rect.left, rect.top, rect.width(), rect.height())) << i;
+        }
+        stop();
+    }
+}
+
+TEST_F(FrameTick, StillTicksLengthenTheDelayOfTheFrameThatEndsThem)
+{
+    startOn({0, 0, 100, 100});
+    tick();
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_EQ(spy->frames.size(), 1u);
+    EXPECT_EQ(s().pendingDelay, 250);
+    fake.screen.image.setPixel(10, 10, qRgb(1, 2, 3));
+    tick();
+    EXPECT_EQ(delays(), (std::vector<int>{50, 250}));
+    EXPECT_EQ(s().pendingDelay, 50);
+}
+
+TEST_F(FrameTick, IntervalOf55GivesDelaysOf5)
+{
+    setIntervalMs("55");
+    startOn({0, 0, 100, 100});
+    tick();
+    nudgePointer();
+    tick();
+    tick();  // still: 5 more
+    nudgePointer();
+    tick();
+    EXPECT_EQ(delays(), (std::vector<int>{5, 5, 10}));
+}
+
+TEST_F(FrameTick, PointerMovesAndChangesOutsideTheAreaAddFrames)
+{
+    startOn({0, 0, 100, 100});
+    tick();
+    for (int i = 0; i < 3; ++i) {
+        fake.screen.pointerY += 1;  // pointer only
+        tick();
+    }
+    EXPECT_EQ(spy->frames.size(), 4u);
+    fake.screen.image.setPixel(500, 400, qRgb(9, 9, 9));  // far outside the area
+    tick();
+    ASSERT_EQ(spy->frames.size(), 5u);
+    EXPECT_EQ(spy->frames[4].picture, spy->frames[3].picture);
+    EXPECT_EQ(delays(), (std::vector<int>{50, 50, 50, 50, 50}));
+}
+
+TEST_F(FrameTick, ArrowIsDrawnWithItsCornerAtThePointer)
+{
+    fake.screen.image.fill(qRgb(128, 128, 128));
+    fake.screen.pointerX = 100;
+    fake.screen.pointerY = 60;
+    startOn({50, 40, 250, 200});
+    tick();
+    const QImage frame = frameImage(0);
+    const QPoint pointer(100 - 50, 60 - 40);
+    // The tip (black outline) 2 right of and 4 below the pointer, the white
+    // body inside it, and the image's transparent corner leaves the screen.
+    EXPECT_EQ(frame.pixel(pointer + QPoint(2, 4)), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(pointer + QPoint(3, 6)), qRgb(255, 255, 255));
+    EXPECT_EQ(frame.pixel(pointer + QPoint(3, 14)), qRgb(255, 255, 255));
+    EXPECT_EQ(frame.pixel(pointer), qRgb(128, 128, 128));
+    EXPECT_EQ(frame.pixel(pointer + QPoint(1, 3)), qRgb(128, 128, 128));
+    EXPECT_EQ(frame.pixel(pointer + QPoint(20, 4)), qRgb(128, 128, 128));
+    // The arrow never reaches the last screen: it stays as captured.
+    EXPECT_EQ(s().lastScreen, picture::encode(fake.screen.image));
+}
+
+TEST_F(FrameTick, FollowTheMouseMovesTheCornerAndBlackFillsBeyondTheScreen)
+{
+    fake.screen.image.fill(qRgb(128, 128, 128));
+    w().选择框_跟随鼠标->setChecked(true);
+    w().选择框_跟随鼠标->setEnabled(false);  // read even while disabled
+    startOn({100, 100, 300, 250});
+    fake.screen.pointerX = 30;
+    fake.screen.pointerY = 40;
+    tick();
+    EXPECT_EQ(s().captureRect, (CaptureRect{30, 40, 300, 250}));
+    EXPECT_EQ(frameImage(0).pixel(2, 4), qRgb(0, 0, 0));  // the arrow at the frame's corner
+
+    fake.screen.pointerX = 600;  // near the right and bottom edges
+    fake.screen.pointerY = 400;
+    tick();
+    EXPECT_EQ(s().captureRect, (CaptureRect{600, 400, 300, 250}));
+    const QImage frame = frameImage(1);
+    ASSERT_EQ(frame.size(), QSize(200, 150));
+    EXPECT_EQ(frame.pixel(2, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(39, 79), qRgb(128, 128, 128));
+    EXPECT_EQ(frame.pixel(40, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(10, 80), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(199, 149), qRgb(0, 0, 0));
+
+    // The corner ended past the old right and bottom edges: the next start refuses.
+    stop();
+    fake.dialogs.answers = {msgbox::Answer::No};
+    start();
+    EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("未选中区域!"));
+}
+
+TEST_F(FrameTick, StatusBarShowsFramesSecondsAndRecording)
+{
+    startOn({0, 0, 100, 100});
+    fake.clock.monotonic += 1500;
+    tick();
+    fake.clock.monotonic += 1500;
+    tick();
+    EXPECT_EQ(w().状态条1->partText(1), QStringLiteral("1"));
+    EXPECT_EQ(w().状态条1->partText(3), QStringLiteral("3"));
+    EXPECT_EQ(status(), QStringLiteral("正在录制..."));
+    EXPECT_EQ(w().状态条1->partText(0), QStringLiteral("帧数"));
+}
+
+TEST_F(FrameTick, FrameLimitStopsInTheTickThatAddsTheLastFrame)
+{
+    struct Case {
+        int limit;
+        int framesAtStop;  // 0: never stops
+    };
+    for (const Case c : {Case{20, 20}, Case{1, 1}, Case{0, 0}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.limit);
+        s().hasUnsavedRecording = 0;
+        s().stopByFramesOn = 1;
+        s().stopFrameCount = c.limit;
+        startOn({0, 0, 100, 100});
+        int ticks = 0;
+        while (recording() && ticks < 30) {
+            nudgePointer();
+            tick();
+            ++ticks;
+        }
+        if (c.framesAtStop == 0) {
+            EXPECT_TRUE(recording());
+            EXPECT_EQ(spy->frames.size(), 30u);
+            EXPECT_EQ(status(), QStringLiteral("正在录制..."));
+            stop();
+            continue;
+        }
+        EXPECT_EQ(ticks, c.framesAtStop);
+        EXPECT_EQ(spy->frames.size(), size_t(c.framesAtStop));
+        EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+        EXPECT_EQ(w().状态条1->partText(1), QString::number(c.framesAtStop));
+        EXPECT_TRUE(w().isVisible());
+        EXPECT_TRUE(w().按钮_保存->isEnabled());
+    }
+}
+
+TEST_F(FrameTick, FrameLimitLoweredBelowTheCountStopsAtTheNextFrame)
+{
+    s().stopByFramesOn = 1;
+    s().stopFrameCount = 100;
+    startOn({0, 0, 100, 100});
+    for (int i = 0; i < 5; ++i) {
+        nudgePointer();
+        tick();
+    }
+    s().stopFrameCount = 3;  // changed in the settings window while recording
+    tick();                  // still: no frame, no stop
+    EXPECT_TRUE(recording());
+    nudgePointer();
+    tick();
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(spy->frames.size(), 6u);
+}
+
+TEST_F(FrameTick, TimeLimitStopsAtTheFirstTickAtOrPastIt)
+{
+    s().stopByTimeOn = 1;
+    s().stopSeconds = 10;
+    startOn({0, 0, 100, 100});
+    tick();
+    // Late ticks, 3.1 s apart: the elapsed seconds go 3, 6, 9, 12 and never
+    // equal the limit; the still ticks count too.
+    std::vector<int> seen;
+    while (recording() && seen.size() < 10) {
+        fake.clock.monotonic += 3100;
+        tick();
+        seen.push_back(s().elapsedSeconds);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{3, 6, 9, 12}));
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+    EXPECT_EQ(w().状态条1->partText(3), QStringLiteral("12"));
+    EXPECT_EQ(spy->frames.size(), 1u);
+}
+
+TEST_F(FrameTick, TimeLimitOfZeroOrLessNeverStops)
+{
+    for (const int limit : {0, -5}) {
+        s().hasUnsavedRecording = 0;
+        s().stopByTimeOn = 1;
+        s().stopSeconds = limit;
+        startOn({0, 0, 100, 100});
+        for (int i = 0; i < 5; ++i) {
+            fake.clock.monotonic += 1000;
+            tick();
+        }
+        EXPECT_TRUE(recording()) << limit;
+        stop();
+    }
+}
+
+TEST_F(FrameTick, RecordingAcrossTheFullHourCountsOnAndStopsAtItsLimit)
+{
+    s().stopByTimeOn = 1;
+    s().stopSeconds = 30;
+    fake.clock.minuteSecond = 59 * 60 + 50;  // 10 s before the full hour
+    startOn({0, 0, 100, 100});
+    EXPECT_EQ(s().startSecond, 59 * 60 + 50);
+    for (int second = 1; second <= 40 && recording(); ++second) {
+        fake.clock.monotonic += 1000;
+        fake.clock.minuteSecond = (59 * 60 + 50 + second) % 3600;
+        tick();
+        EXPECT_EQ(s().elapsedSeconds, second);
+        EXPECT_EQ(w().状态条1->partText(3), QString::number(second));
+    }
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(s().elapsedSeconds, 30);
+}
+
+TEST_F(FrameTick, DelayBeyondSixteenBitsIsPassedAsTheLongest)
+{
+    setIntervalMs("999999");  // 99999 hundredths per tick
+    startOn({0, 0, 100, 100});
+    tick();
+    tick();  // still: the pending delay grows to 199998
+    nudgePointer();
+    tick();
+    EXPECT_EQ(delays(), (std::vector<int>{65535, 65535}));
+
+    // Many still ticks saturate instead of overflowing the pending delay.
+    setIntervalMs("999999999");
+    for (int i = 0; i < 40; ++i)
+        tick();
+    EXPECT_EQ(s().pendingDelay, std::numeric_limits<std::int32_t>::max());
+}
