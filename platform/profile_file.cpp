@@ -219,8 +219,11 @@ QString quotedForFile(const QString& stored)
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result: through the buffer, commit() can report success for a file cut
+    // short.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
