@@ -48,13 +48,21 @@ bool isLineBreak(QChar c)
         || c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
 }
 
-QString decodeGbk(const QByteArray& bytes)
-{
-    QStringDecoder decoder(kCodec);
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
+// Decodes one line at a time; a sequence cut short at a line's end does not
+// run into the next line.
+class LineDecoder {
+public:
+    QString decode(const QByteArray& line)
+    {
+        if (!decoder_.isValid())
+            return QString::fromLatin1(line);
+        decoder_.resetState();
+        return decoder_.decode(line);
+    }
+
+private:
+    QStringDecoder decoder_{kCodec};
+};
 
 // The GBK bytes of `text`, or nullopt when GBK cannot hold it exactly.
 std::optional<QByteArray> encodeGbk(const QString& text)
@@ -101,10 +109,10 @@ struct ParsedLine {
     QString value;  // a key's value as read back
 };
 
-ParsedLine parseLine(const QByteArray& raw)
+ParsedLine parseLine(LineDecoder& decoder, const QByteArray& raw)
 {
     ParsedLine line;
-    const QString text = trimBlanks(decodeGbk(raw));
+    const QString text = trimBlanks(decoder.decode(raw));
     if (text.isEmpty()) {
         line.kind = ParsedLine::Kind::Blank;
         return line;
@@ -149,8 +157,9 @@ struct KeyPlace {
 KeyPlace findKey(const QByteArrayList& lines, const QString& section, const QString& key)
 {
     KeyPlace place;
+    LineDecoder decoder;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const ParsedLine line = parseLine(lines[i]);
+        const ParsedLine line = parseLine(decoder, lines[i]);
         if (line.kind == ParsedLine::Kind::Section) {
             if (place.sectionLine >= 0)
                 break;  // the end of the first section of that name

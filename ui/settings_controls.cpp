@@ -24,6 +24,11 @@ WatermarkTextBox::WatermarkTextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines wrap at the box's edge. Breaking anywhere keeps the layout linear:
+    // breaking at word boundaries takes seconds for one long word (say a
+    // damaged settings file's value of 100 000 letters).
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     QPalette colours = palette();
