@@ -32,6 +32,11 @@ struct WriteCase {
     QStringList after;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ProfileWrites : public ProfileFileTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(ProfileWrites, ChangeOnlyTheirLine)
@@ -99,6 +104,11 @@ struct ReadCase {
     QString section, key;
     QString expected;  // "<none>" when the fallback is given
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ProfileReads : public ProfileFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
