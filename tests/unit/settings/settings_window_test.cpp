@@ -333,3 +333,31 @@ TEST_F(SettingsWindowTest, HotKeysAndTimersGoOnWhileTheWindowIsOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsWindowTest, F5TheButtonAndTheMenuItemOpenTheWindowAndF5AgainDoesNothing)
+{
+    const std::function<void()> routes[] = {
+        [&] { fake.hotkeys.press(0, 116); },
+        [&] { w().按钮_高级->click(); },
+        [&] { w().菜单_高级->trigger(); },
+    };
+    for (const auto& route : routes) {
+        bool opened = false;
+        QTimer::singleShot(0, main.get(), [&] {
+            SettingsWindow* window = app->settings;
+            opened = window != nullptr;
+            fake.hotkeys.press(0, 116);  // once more while it is open
+            EXPECT_EQ(app->settings, window);
+            if (window)
+                window->按钮_取消->click();
+        });
+        route();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(app->settings, nullptr);
+        settle();
+    }
+}
+
+} // namespace
