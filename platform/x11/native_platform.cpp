@@ -3,6 +3,7 @@
 // platform) the screen falls back to Qt and hot keys always fail.
 #include "platform/desktop_services.h"
 #include "platform/platform.h"
+#include "platform/profile_file.h"
 #include "platform/x11/qt_screen.h"
 #include "platform/x11/x11_hotkeys.h"
 #include "platform/x11/x11_screen.h"
@@ -14,15 +15,6 @@ class NoHotkeys : public HotkeyService {
 public:
     int registerHotkey(WindowHandle, HotkeyReceiver*, int, int) override { return hotkey::kFailedId; }
     bool unregisterHotkey(WindowHandle, int) override { return false; }
-};
-
-class NoProfile : public ProfileService {
-public:
-    QString read(const QString&, const QString&, const QString&, const QString& fallback) override
-    {
-        return fallback;
-    }
-    bool write(const QString&, const QString&, const QString&, const QString&) override { return false; }
 };
 
 class X11Platform : public NativePlatform {
@@ -49,7 +41,7 @@ private:
     DesktopTray tray_;
     DesktopFiles files_;
     DesktopClock clock_;
-    NoProfile profile_;
+    ProfileFile profile_;
     DesktopDialogs dialogs_;
     DesktopStyles styles_;
 };

@@ -1,0 +1,297 @@
+#include "platform/profile_file.h"
+
+#include <QByteArrayList>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <optional>
+
+namespace {
+
+constexpr char kCodec[] = "GBK";
+
+// The blanks a profile line is trimmed of: those of the C locale, as the
+// Windows reader trims (not Unicode's wider set, which would eat ideographic
+// spaces that GBK files may hold on purpose).
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+bool isWrappedInQuotes(const QString& text)
+{
+    return text.size() >= 2 && isQuote(text.front()) && text.back() == text.front();
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0) || c == QChar(0x85)
+        || c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
+}
+
+// Decodes one line at a time; a sequence cut short at a line's end does not
+// run into the next line.
+class LineDecoder {
+public:
+    QString decode(const QByteArray& line)
+    {
+        if (!decoder_.isValid())
+            return QString::fromLatin1(line);
+        decoder_.resetState();
+        return decoder_.decode(line);
+    }
+
+private:
+    QStringDecoder decoder_{kCodec};
+};
+
+// The GBK bytes of `text`, or nullopt when GBK cannot hold it exactly.
+std::optional<QByteArray> encodeGbk(const QString& text)
+{
+    if (!QStringView(text).isValidUtf16())
+        return std::nullopt;
+    QStringEncoder encoder(kCodec);
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    QStringDecoder decoder(kCodec);
+    const QString back = decoder.decode(bytes);
+    if (decoder.hasError() || back != text)
+        return std::nullopt;
+    return bytes;
+}
+
+// Splits at CR LF, LF or a lone CR; the line ends are not kept, and nothing
+// follows a final line end.
+QByteArrayList splitLines(const QByteArray& bytes)
+{
+    QByteArrayList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.sliced(start));
+    return lines;
+}
+
+struct ParsedLine {
+    enum class Kind { Other, Blank, Section, Key };
+    Kind kind = Kind::Other;
+    QString name;   // the section's or the key's name
+    QString value;  // a key's value as read back
+};
+
+ParsedLine parseLine(LineDecoder& decoder, const QByteArray& raw)
+{
+    ParsedLine line;
+    const QString text = trimBlanks(decoder.decode(raw));
+    if (text.isEmpty()) {
+        line.kind = ParsedLine::Kind::Blank;
+        return line;
+    }
+    if (text.front() == QLatin1Char(';'))
+        return line;
+    if (text.front() == QLatin1Char('[')) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            line.kind = ParsedLine::Kind::Section;
+            line.name = trimBlanks(QStringView(text).sliced(1, close - 1));
+        }
+        return line;
+    }
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return line;
+    line.name = trimBlanks(QStringView(text).first(equals));
+    if (line.name.isEmpty())
+        return line;
+    line.kind = ParsedLine::Kind::Key;
+    line.value = trimBlanks(QStringView(text).sliced(equals + 1));
+    if (isWrappedInQuotes(line.value))
+        line.value = line.value.sliced(1, line.value.size() - 2);
+    return line;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a key is, or where it would go, in the lines of a file.
+struct KeyPlace {
+    qsizetype sectionLine = -1;  // the first section of that name
+    qsizetype keyLine = -1;      // the first key of that name inside it
+    qsizetype lastContentLine = -1;  // the section's last line that is not blank
+    QString keyName;             // the name as the file spells it
+    QString value;
+};
+
+KeyPlace findKey(const QByteArrayList& lines, const QString& section, const QString& key)
+{
+    KeyPlace place;
+    LineDecoder decoder;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = parseLine(decoder, lines[i]);
+        if (line.kind == ParsedLine::Kind::Section) {
+            if (place.sectionLine >= 0)
+                break;  // the end of the first section of that name
+            if (sameName(line.name, section)) {
+                place.sectionLine = i;
+                place.lastContentLine = i;
+            }
+            continue;
+        }
+        if (place.sectionLine < 0 || line.kind == ParsedLine::Kind::Blank)
+            continue;
+        place.lastContentLine = i;
+        if (line.kind == ParsedLine::Kind::Key && place.keyLine < 0 && sameName(line.name, key)) {
+            place.keyLine = i;
+            place.keyName = line.name;
+            place.value = line.value;
+        }
+    }
+    return place;
+}
+
+enum class Contents { Missing, Read, Unreadable };
+
+// The file's bytes; an oversized file counts as unreadable.
+Contents readContents(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Contents::Missing;
+    if (!info.isFile() || info.size() > kMaxProfileFileBytes)
+        return Contents::Unreadable;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Contents::Unreadable;
+    bytes = file.read(kMaxProfileFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxProfileFileBytes)
+        return Contents::Unreadable;
+    return Contents::Read;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+bool isValidSection(const QString& section)
+{
+    return !section.isEmpty() && section == trimBlanks(section) && !section.contains(QLatin1Char(']'))
+        && !hasLineBreak(section);
+}
+
+bool isValidKey(const QString& key)
+{
+    return !key.isEmpty() && key == trimBlanks(key) && !key.contains(QLatin1Char('='))
+        && key.front() != QLatin1Char('[') && key.front() != QLatin1Char(';') && !hasLineBreak(key);
+}
+
+// The value as written after '=': in quotes when reading would otherwise
+// trim it or strip its own quotes.
+QString quotedForFile(const QString& stored)
+{
+    const bool needsQuotes = !stored.isEmpty()
+        && (isBlank(stored.front()) || isBlank(stored.back()) || isWrappedInQuotes(stored));
+    return needsQuotes ? QLatin1Char('"') + stored + QLatin1Char('"') : stored;
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes)
+{
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result: through the buffer, commit() can report success for a file cut
+    // short.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QString profileStoredValue(const QString& value)
+{
+    const auto lineEnd = std::find_if(value.begin(), value.end(), isLineBreak);
+    return value.first(lineEnd - value.begin());
+}
+
+bool profileCanStore(const QString& value)
+{
+    return encodeGbk(quotedForFile(profileStoredValue(value))).has_value();
+}
+
+QString ProfileFile::read(const QString& path, const QString& section, const QString& key,
+                          const QString& fallback)
+{
+    QByteArray bytes;
+    if (readContents(path, bytes) != Contents::Read)
+        return fallback;
+    const KeyPlace place = findKey(splitLines(bytes), section, key);
+    return place.keyLine >= 0 ? place.value : fallback;
+}
+
+bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    if (!isValidSection(section) || !isValidKey(key))
+        return false;
+    const auto sectionBytes = encodeGbk(section);
+    const auto valueBytes = encodeGbk(quotedForFile(profileStoredValue(value)));
+    if (!sectionBytes || !valueBytes || !encodeGbk(key))
+        return false;
+
+    QByteArray old;
+    const Contents contents = readContents(path, old);
+    if (contents == Contents::Unreadable)
+        return false;  // rewriting it would lose what it holds
+    QByteArrayList lines = splitLines(old);
+    const KeyPlace place = findKey(lines, section, key);
+
+    // An existing key keeps the file's spelling of its name.
+    const auto keyBytes = encodeGbk(place.keyLine >= 0 ? place.keyName : key);
+    if (!keyBytes)
+        return false;
+    const QByteArray keyLine = *keyBytes + '=' + *valueBytes;
+    if (place.keyLine >= 0) {
+        lines[place.keyLine] = keyLine;
+    } else if (place.sectionLine >= 0) {
+        lines.insert(place.lastContentLine + 1, keyLine);
+    } else {
+        lines.append('[' + *sectionBytes + ']');
+        lines.append(keyLine);
+    }
+    return replaceFile(path, lines.join("\r\n") + "\r\n");
+}

@@ -1,0 +1,28 @@
+#include "settings/settings_window_wiring.h"
+
+#include "app/app_context.h"
+#include "settings/settings_window_handlers.h"
+#include "ui/settings_window.h"
+
+void bindSettingsWindow(AppContext& app, SettingsWindow& w)
+{
+    AppContext* a = &app;
+
+    // Check boxes act on clicks only: a tick set by the program raises none.
+    QObject::connect(w.选择框_文字, &QCheckBox::clicked, &w, [a] { onTextWatermarkClicked(*a); });
+    QObject::connect(w.选择框_图像, &QCheckBox::clicked, &w, [a] { onImageWatermarkClicked(*a); });
+    QObject::connect(w.选择框_总帧数, &QCheckBox::clicked, &w, [a] { refreshAutoStop(*a); });
+
+    // Text boxes act on every change of content, typed or set by the program.
+    QObject::connect(w.编辑框_文字内容, &QPlainTextEdit::textChanged, &w, [a] { onWatermarkTextChanged(*a); });
+    QObject::connect(w.编辑框_图像位置, &QLineEdit::textChanged, &w, [a] { onImagePathChanged(*a); });
+
+    QObject::connect(w.组合框_水印位置, &QComboBox::currentIndexChanged, &w,
+                     [a](int index) { onPositionSelected(*a, index); });
+    QObject::connect(w.按钮_字体, &QPushButton::clicked, &w, [a] { chooseWatermarkFont(*a); });
+    QObject::connect(w.按钮_选择, &QPushButton::clicked, &w, [a] { chooseWatermarkImage(*a); });
+    QObject::connect(w.按钮_确定, &QPushButton::clicked, &w, [a] { saveSettings(*a); });
+    QObject::connect(w.按钮_取消, &QPushButton::clicked, &w, [a] { closeSettings(*a); });
+    QObject::connect(w.时钟1, &IntervalTimer::tick, &w, [a] { onSettingsTimerTick(*a); });
+    w.onCloseRequested = [a] { closeSettings(*a); };
+}

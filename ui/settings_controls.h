@@ -1,0 +1,60 @@
+// Controls of the settings window that plain Qt widgets do not cover.
+#pragma once
+
+#include "platform/types.h"
+
+#include <QPlainTextEdit>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+// A multi-line text box whose font face, font size, bold flag and text colour
+// are properties of their own: they hold exactly what was set (an empty face
+// or a size of 0 included) and are shown with the default font filling in
+// what they leave open.
+class WatermarkTextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit WatermarkTextBox(QWidget* parent = nullptr);
+
+    QString fontName() const { return fontName_; }
+    int fontSize() const { return fontSize_; }
+    bool fontBold() const { return fontBold_; }
+    Colour textColour() const { return textColour_; }
+
+    void setFontName(const QString& name);
+    void setFontSize(int size);
+    void setFontBold(bool bold);
+    void setTextColour(Colour colour);
+
+private:
+    void showFont();
+
+    QString fontName_;
+    int fontSize_ = 0;
+    bool fontBold_ = false;
+    Colour textColour_ = 0;
+};
+
+// An up-down spinner beside a single-line edit box: each step adds or takes
+// one from the number the box shows (a text that is no number counts as 0),
+// kept within 0..maximum. It limits only its own steps, not what is typed.
+class UpDownSpinner : public QWidget {
+    Q_OBJECT
+public:
+    UpDownSpinner(QLineEdit* buddy, int maximum, QWidget* parent = nullptr);
+
+    int maximum() const { return maximum_; }
+    QLineEdit* buddy() const { return buddy_; }
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+    void stepBy(int steps);
+
+private:
+    QLineEdit* buddy_;
+    int maximum_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
