@@ -1,6 +1,8 @@
 // The settings window in the real program on a real X server: opened by the
 // command as a modal top-level window, saved through the real message box,
 // closed by its close box; config.ini beside the program holds the text.
+#include "config_backup.h"
+
 #include "app/app_context.h"
 #include "app/program.h"
 #include "settings/settings_window_handlers.h"
@@ -14,36 +16,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <optional>
-
-namespace {
-
-// Keeps whatever config.ini the program folder held and puts it back.
-class ConfigBackup {
-public:
-    explicit ConfigBackup(const QString& path) : path_(path)
-    {
-        QFile file(path_);
-        if (file.open(QIODevice::ReadOnly))
-            bytes_ = file.readAll();
-        QFile::remove(path_);
-    }
-    ~ConfigBackup()
-    {
-        QFile::remove(path_);
-        if (bytes_) {
-            QFile file(path_);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(*bytes_);
-        }
-    }
-
-private:
-    QString path_;
-    std::optional<QByteArray> bytes_;
-};
-
-} // namespace
 
 TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
 {
