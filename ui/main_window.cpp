@@ -1,31 +1,19 @@
 #include "ui/main_window.h"
 
 #include "ui/program_assets.h"
+#include "ui/window_frame.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-} // namespace
+using ui::named;
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Tamrow"));
-    setWindowIcon(assets::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(365, 285);
+    ui::setUpFixedWindow(*this, QStringLiteral("Tamrow"), 365, 285, true);
     move(50, 50);
 
     分组框1 = named(new QGroupBox(QStringLiteral("录制选项"), this), "分组框1");

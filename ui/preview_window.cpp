@@ -1,17 +1,13 @@
 #include "ui/preview_window.h"
 
-#include "ui/program_assets.h"
+#include "ui/window_frame.h"
 
 #include <QCloseEvent>
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    setWindowTitle(QStringLiteral("预览动画"));
-    setWindowIcon(assets::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(611, 388);
+    ui::setUpFixedWindow(*this, QStringLiteral("预览动画"), 611, 388);
     move(50, 50);
 
     图片框1 = new PictureBox(this);

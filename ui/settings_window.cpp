@@ -1,28 +1,15 @@
 #include "ui/settings_window.h"
 
-#include "ui/program_assets.h"
+#include "ui/window_frame.h"
 
 #include <QCloseEvent>
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-} // namespace
+using ui::named;
 
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    setWindowTitle(QStringLiteral("高级设置"));
-    setWindowIcon(assets::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(301, 207);
+    ui::setUpFixedWindow(*this, QStringLiteral("高级设置"), 301, 207);
 
     // Group boxes first, so that the controls inside are drawn above them.
     分组框1 = named(new QGroupBox(QStringLiteral("嵌入水印"), this), "分组框1");
