@@ -150,3 +150,56 @@ TEST_F(FidelityTest, QtReadsTheSameFrames)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<Frame> movingBall(int count, int delayCs)
+{
+    const QImage photo = photoLike(160, 100, 8);
+    std::vector<Frame> frames;
+    for (int i = 0; i < count; ++i) {
+        QImage image = photo;
+        QPainter painter(&image);
+        painter.setBrush(QColor(220, 30 + 40 * i, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(30 + 25 * i, 50), 14, 14);
+        painter.end();
+        frames.push_back({image, delayCs});
+    }
+    return frames;
+}
+
+TEST_F(FidelityTest, LossyRecordingStartingWithAShortFrame)
+{
+    // The short first frame merges into the second, whose palette then
+    // becomes the global one that the later lossy frames wait for.
+    std::vector<Frame> frames = movingBall(5, 10);
+    frames[0].delayCs = 1;
+    const auto gif = roundTrip(info(160, 100), frames);
+    ASSERT_EQ(gif.frames.size(), 4u);
+    EXPECT_EQ(gif.frames[0].delayCs, 11);
+    for (size_t i = 0; i < gif.frames.size(); ++i)
+        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i + 1].image), 34.0) << "frame " << i;
+}
+
+TEST_F(FidelityTest, ResetWhileLossyFramesWaitThenRecordAgain)
+{
+    auto encoder = makeGifEncoder();
+    encoder->begin(info(160, 100));
+    addFrames(*encoder, movingBall(6, 10));
+    encoder->reset();
+    encoder->close();
+    const std::vector<Frame> frames = movingBall(3, 20);
+    encoder->begin(info(160, 100));
+    addFrames(*encoder, frames);
+    ASSERT_TRUE(encoder->writeFile(path()));
+    const auto gif = testgif::decodeGifFile(path());
+    ASSERT_TRUE(gif.has_value());
+    ASSERT_EQ(gif->frames.size(), 3u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(gif->frames[i].delayCs, 20);
+        EXPECT_GT(psnrRgb(gif->frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+    }
+}
+
+} // namespace
