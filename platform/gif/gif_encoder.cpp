@@ -38,6 +38,9 @@ namespace {
 
 enum class Step { Analyse, Sequence, Compress, Done };
 
+// Changes covering at most 1/8 of the screen count as small.
+constexpr qsizetype kSmallChangeShare = 8;
+
 struct FrameSlot {
     FrameTiming timing;
     Step step = Step::Analyse;
@@ -323,7 +326,11 @@ private:
                 changes = std::make_unique<FrameChanges>();
                 findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
             }
-            if (!first && !globalDecided && !changes->unchanged && !changes->fitsExactly()) {
+            // Small changes keep a palette of their own (one fitted to a few
+            // pixels beats one made for a whole screen) and need not wait.
+            const bool considerGlobal = !first && !changes->unchanged && !changes->fitsExactly()
+                && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
+            if (considerGlobal && !globalDecided) {
                 lock.lock();
                 slot.changes = std::move(changes);
                 if (rec.globalDecided)
@@ -333,7 +340,8 @@ private:
                 return;
             }
             analysed = std::make_unique<AnalysedFrame>();
-            const bool ok = analyseChanges(*changes, settings, first, global.get(), &rec.cancel, *analysed);
+            const bool ok = analyseChanges(*changes, settings, first, considerGlobal ? global.get() : nullptr,
+                                           &rec.cancel, *analysed);
             if (!ok)
                 analysed.reset();
             else if (ownsGlobal)
