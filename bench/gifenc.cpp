@@ -1,11 +1,13 @@
 // gifenc: feeds a folder of PNG frames through GifEncoder as a recording
 // does, and reports how long the encoder took and how large the file is.
 //
-//   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N]
+//   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]
 //   bench_gifenc SEQ_DIR OUT.gif [...]      (SEQ_DIR/frames/NNNN.png, SEQ_DIR/delays.txt)
 //
-// The frames are decoded before the clock starts, so the times are the
-// encoder's alone: from the first addFrame to the end of writeFile.
+// By default the frames are decoded before the clock starts, so the times
+// are the encoder's alone: from the first addFrame to the end of writeFile.
+// With --stream each PNG is decoded just before its addFrame, on the calling
+// thread, and the clock covers the decoding too (as a tool reading PNGs would).
 #include "platform/gif/gif_encoder.h"
 #include "platform/picture.h"
 
@@ -38,12 +40,13 @@ struct Options {
     int threads = 0;
     int loop = 1;
     int repeat = 1;
+    bool stream = false;
 };
 
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N]\n"
+                 "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]\n"
                  "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
     return 2;
 }
@@ -62,6 +65,8 @@ bool parse(const QStringList& args, Options& options)
             (arg == QLatin1String("--threads") ? options.threads
              : arg == QLatin1String("--loop")  ? options.loop
                                                : options.repeat) = value;
+        } else if (arg == QLatin1String("--stream")) {
+            options.stream = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return false;
         } else {
@@ -95,6 +100,16 @@ std::vector<int> readDelays(const QString& path)
     return delays;
 }
 
+QString framePath(const QString& dir, size_t index)
+{
+    return QStringLiteral("%1/%2.png").arg(dir).arg(index, 4, 10, QLatin1Char('0'));
+}
+
+Picture readFrame(const QString& dir, size_t index)
+{
+    return picture::encode(QImage(framePath(dir, index)).convertToFormat(QImage::Format_RGB32));
+}
+
 // Decodes frames 0000.png... in parallel, as Pictures in our format.
 std::vector<Picture> readFrames(const QString& dir, size_t count)
 {
@@ -104,10 +119,8 @@ std::vector<Picture> readFrames(const QString& dir, size_t count)
     const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     for (unsigned t = 0; t < threads; ++t)
         readers.emplace_back([&] {
-            for (size_t i = next++; i < count; i = next++) {
-                const QString path = QStringLiteral("%1/%2.png").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-                frames[i] = picture::encode(QImage(path).convertToFormat(QImage::Format_RGB32));
-            }
+            for (size_t i = next++; i < count; i = next++)
+                frames[i] = readFrame(dir, i);
         });
     for (auto& reader : readers)
         reader.join();
@@ -129,10 +142,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto readStart = Clock::now();
-    const std::vector<Picture> frames = readFrames(options.framesDir, delays.size());
+    const std::vector<Picture> frames =
+        options.stream ? std::vector<Picture>{readFrame(options.framesDir, 0)} : readFrames(options.framesDir, delays.size());
     const double readMs = msSince(readStart, Clock::now());
     for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i].isEmpty()) {
+        if (picture::width(frames[i]) == 0) {
             std::fprintf(stderr, "cannot read frame %zu in %s\n", i, qPrintable(options.framesDir));
             return 1;
         }
@@ -157,9 +171,10 @@ int main(int argc, char** argv)
         FrameInfo frameInfo;
         const std::clock_t cpuStart = std::clock();
         const auto start = Clock::now();
-        for (size_t i = 0; i < frames.size(); ++i) {
+        for (size_t i = 0; i < delays.size(); ++i) {
             frameInfo.delay = std::uint16_t(delays[i]);
-            if (!encoder->addFrame(frameInfo, frames[i])) {
+            const Picture frame = options.stream ? readFrame(options.framesDir, i) : frames[i];
+            if (!encoder->addFrame(frameInfo, frame)) {
                 std::fprintf(stderr, "frame %zu refused\n", i);
                 return 1;
             }
@@ -183,11 +198,16 @@ int main(int argc, char** argv)
     std::sort(cpus.begin(), cpus.end());
 
     const qint64 size = QFileInfo(options.outPath).size();
-    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frames.size(), info.width,
+    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), delays.size(), info.width,
                 info.height, options.threads);
-    std::printf("  png decode (not timed): %.0f ms\n", readMs);
-    std::printf("  wall, first addFrame to writeFile end: %.1f ms (median of %d)\n", totals[totals.size() / 2],
-                options.repeat);
+    if (options.stream) {
+        std::printf("  wall, decoding and encoding, to writeFile end: %.1f ms (median of %d)\n",
+                    totals[totals.size() / 2], options.repeat);
+    } else {
+        std::printf("  png decode (not timed): %.0f ms\n", readMs);
+        std::printf("  wall, first addFrame to writeFile end: %.1f ms (median of %d)\n", totals[totals.size() / 2],
+                    options.repeat);
+    }
     std::printf("  cpu time of all threads over that span: %.0f ms\n", cpus[cpus.size() / 2]);
     std::printf("  writeFile once encoded: %.2f ms\n", writes[writes.size() / 2]);
     std::printf("  size: %lld bytes (%.3f MB)\n", static_cast<long long>(size), double(size) / 1e6);

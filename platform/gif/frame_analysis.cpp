@@ -1,14 +1,13 @@
 #include "platform/gif/frame_analysis.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace gif {
 namespace {
 
 // A frame may use the global palette when its colours' error there is at
 // most this many times the first frame's, or below kNearlyExactError.
-static const double kGlobalErrorSlack = getenv("TG_SLACK") ? atof(getenv("TG_SLACK")) : 1.25;
+constexpr double kGlobalErrorSlack = 1.25;
 constexpr double kNearlyExactError = 1.0;
 
 void classify(const FrameChanges& changes, AnalysedFrame& out)
@@ -110,8 +109,7 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     } else {
         // The first frame's palette serves every later frame: it gets the
         // best libimagequant gives; the others are built from the counts.
-        int maxColours = changes.hasKept || leaveFreeEntry ? 255 : 256;
-        if (!leaveFreeEntry && getenv("TG_MAXC")) maxColours = std::min(maxColours, atoi(getenv("TG_MAXC")));
+        const int maxColours = changes.hasKept || leaveFreeEntry ? 255 : 256;
         const auto quantize = leaveFreeEntry ? quantizePixels : quantizeFromHistogram;
         if (!quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
                       settings, cancel, indexed))

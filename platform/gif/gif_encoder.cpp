@@ -29,7 +29,6 @@
 #include <QSaveFile>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -38,6 +37,9 @@ namespace gif {
 namespace {
 
 enum class Step { Analyse, Sequence, Compress, Done };
+
+// Changes covering at most 1/8 of the screen count as small.
+constexpr qsizetype kSmallChangeShare = 8;
 
 struct FrameSlot {
     FrameTiming timing;
@@ -71,6 +73,7 @@ struct Recording {
     // that whether they use it never depends on timing.
     std::shared_ptr<const GlobalPalette> global;
     int globalOwner = -1;
+    bool globalDecided = false;
     std::vector<int> parked;
 
     // Owned by whichever worker is sequencing (`sequencing`).
@@ -93,7 +96,6 @@ public:
         : options_(options)
         , store_(options.encodedMemoryBytes)
     {
-        tuneFromEnvironment();
     }
 
     ~PipelineGifEncoder() override { close(); }
@@ -237,17 +239,6 @@ private:
         return out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
     }
 
-    // TUNING-ONLY (remove): knobs from the environment
-    void tuneFromEnvironment()
-    {
-        QuantizeSettings& q = quantize_;
-        if (const char* v = getenv("TG_DITHER")) q.ditherLevel = float(atof(v));
-        if (const char* v = getenv("TG_SPEED")) q.speed = atoi(v);
-        if (const char* v = getenv("TG_SHARE")) q.fixedColourShare = std::uint32_t(atoi(v));
-        if (const char* v = getenv("TG_MAXFIXED")) q.maxFixedColours = atoi(v);
-        if (const char* v = getenv("TG_QUALITY")) q.maxQuality = atoi(v);
-    }
-
     static void appendHead(const Recording* recording, Bytes& out)
     {
         if (!recording) {
@@ -323,6 +314,7 @@ private:
         const bool first = slot.previous.isNull();
         const bool ownsGlobal = first && !slot.timing.shortDelay;
         const std::shared_ptr<const GlobalPalette> global = rec.global;
+        const bool globalDecided = rec.globalDecided;
         std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
         const QuantizeSettings settings = quantize_;
         lock.unlock();
@@ -334,28 +326,38 @@ private:
                 changes = std::make_unique<FrameChanges>();
                 findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
             }
-            if (!first && !global && !changes->unchanged && !changes->fitsExactly()) {
+            // Small changes keep a palette of their own (one fitted to a few
+            // pixels beats one made for a whole screen) and need not wait.
+            const bool considerGlobal = !first && !changes->unchanged && !changes->fitsExactly()
+                && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
+            if (considerGlobal && !globalDecided) {
                 lock.lock();
                 slot.changes = std::move(changes);
-                if (rec.global)
+                if (rec.globalDecided)
                     analyseQueue_.push_front(task); // it came meanwhile
                 else
                     rec.parked.push_back(task.index);
                 return;
             }
             analysed = std::make_unique<AnalysedFrame>();
-            if (!analyseChanges(*changes, settings, first, global.get(), &rec.cancel, *analysed))
+            const bool ok = analyseChanges(*changes, settings, first, considerGlobal ? global.get() : nullptr,
+                                           &rec.cancel, *analysed);
+            if (!ok)
                 analysed.reset();
             else if (ownsGlobal)
                 madeGlobal = makeGlobalPalette(*analysed, *changes);
             changes.reset();
         }
         lock.lock();
-        if (madeGlobal) {
+        if (ownsGlobal) {
+            // Decided, even if the analysis gave nothing (cancelled): the
+            // parked frames then go on with palettes of their own.
             rec.global = madeGlobal;
-            rec.globalOwner = task.index;
-            for (int index : rec.parked)
-                analyseQueue_.push_front({task.recording, index});
+            rec.globalOwner = madeGlobal ? task.index : -1;
+            rec.globalDecided = true;
+            // Ahead of frames not yet looked at, in their order.
+            for (auto index = rec.parked.rbegin(); index != rec.parked.rend(); ++index)
+                analyseQueue_.push_front({task.recording, *index});
             rec.parked.clear();
             workAvailable_.notify_all();
         }

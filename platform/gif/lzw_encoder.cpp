@@ -1,7 +1,6 @@
 #include "platform/gif/lzw_encoder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace gif {
@@ -113,8 +112,7 @@ void appendSubBlocks(std::vector<std::uint8_t>& out, const std::vector<std::uint
 }
 
 // Pixels over which a full table and a fresh one are compared.
-const size_t kTrialPixels = getenv("TG_SPAN") ? size_t(atoi(getenv("TG_SPAN"))) : 16384;
-const bool kDeferredClear = !getenv("TG_NODEFER");
+constexpr size_t kTrialPixels = 16384;
 
 class Coder {
 public:
@@ -142,10 +140,6 @@ public:
         while (state.pos < count_) {
             if (state.previousCode < 0 || state.next < kCodeLimit) {
                 step(state, bits_);
-                continue;
-            }
-            if (!kDeferredClear) {
-                clear(state, bits_);
                 continue;
             }
             // The table is full. Code the next stretch both with it as it is

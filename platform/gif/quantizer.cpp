@@ -134,6 +134,10 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     float* current = errors.data();
     float* below = errors.data() + size_t(width + 2) * 3;
     constexpr float kMaxError = 48.0f; // keeps one bad pixel from smearing
+    // Nearest colours found so far: pixels next to exact ones take no error,
+    // so the same colours come back again and again.
+    ColourHistogram asked;
+    std::vector<std::uint8_t> answer;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastExact = -1;
     for (int y = 0; y < height; ++y) {
@@ -161,7 +165,10 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                 target[c] = std::clamp(float(channel[c]) + std::clamp(e[c], -kMaxError, kMaxError), 0.0f, 255.0f);
             const std::uint32_t wanted = std::uint32_t(target[0] + 0.5f) << 16 | std::uint32_t(target[1] + 0.5f) << 8
                 | std::uint32_t(target[2] + 0.5f);
-            const int k = nearestOpaque(out.palette, out.transparentIndex, wanted);
+            const int ordinal = asked.add(wanted);
+            if (size_t(ordinal) == answer.size())
+                answer.push_back(std::uint8_t(nearestOpaque(out.palette, out.transparentIndex, wanted)));
+            const int k = answer[size_t(ordinal)];
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
             const float error[3] = {(target[0] - float(got >> 16 & 0xFF)) * level,

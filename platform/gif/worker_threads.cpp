@@ -26,6 +26,8 @@ void keepLibrariesSingleThreaded()
 #if defined(__linux__)
     // libimagequant is built with OpenMP; its runtime is loaded with it. The
     // setting is per thread and covers the parallel regions this thread starts.
+    // (Letting the first frame, which others wait on, use a team was tried:
+    // OpenMP's spinning threads cost far more than they gave on a busy machine.)
     using SetThreads = void (*)(int);
     if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
         set(1);

@@ -2,6 +2,8 @@
 // areas never touched after a lossy frame.
 #include "gif_test_frames.h"
 
+#include <QImageReader>
+
 using namespace giftest;
 using testgif::differingPixels;
 using testgif::psnrRgb;
@@ -111,6 +113,93 @@ TEST_F(FidelityTest, FrequentColoursOfLossyScreenContentStayExact)
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160 && (y < 115 || y > 118); ++x)
             ASSERT_EQ(shown.pixel(x, y), noisy.pixel(x, y)) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
+{
+    // The same photo shifted sideways: every pixel changes, with colours
+    // much like the first frame's (the global palette serves them).
+    const QImage photo = photoLike(240, 120, 5);
+    std::vector<Frame> frames{{photo.copy(0, 0, 200, 120), 10}};
+    for (int shift = 3; shift <= 12; shift += 3)
+        frames.push_back({photo.copy(shift, 0, 200, 120), 10});
+    const auto gif = roundTrip(info(200, 120), frames);
+    ASSERT_EQ(gif.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+}
+
+TEST_F(FidelityTest, QtReadsTheSameFrames)
+{
+    // The preview plays our files with Qt's own GIF reader.
+    const QImage a = fewColours(90, 60, 40, 4);
+    const QImage b = withRect(a, {10, 10, 20, 8}, qRgb(0, 200, 100));
+    const QImage c = withRect(photoLike(90, 60, 2), {0, 0, 5, 5}, qRgb(1, 2, 3));
+    const auto gif = roundTrip(info(90, 60), {{a, 10}, {b, 20}, {c, 30}});
+    QImageReader reader(path(), "gif");
+    ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+    for (size_t i = 0; i < gif.frames.size(); ++i) {
+        const QImage shown = reader.read();
+        ASSERT_FALSE(shown.isNull()) << "frame " << i << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(differingPixels(shown.convertToFormat(QImage::Format_ARGB32), gif.frames[i].screen), 0) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<Frame> movingBall(int count, int delayCs)
+{
+    const QImage photo = photoLike(160, 100, 8);
+    std::vector<Frame> frames;
+    for (int i = 0; i < count; ++i) {
+        QImage image = photo;
+        QPainter painter(&image);
+        painter.setBrush(QColor(220, 30 + 40 * i, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(30 + 25 * i, 50), 14, 14);
+        painter.end();
+        frames.push_back({image, delayCs});
+    }
+    return frames;
+}
+
+TEST_F(FidelityTest, LossyRecordingStartingWithAShortFrame)
+{
+    // The short first frame merges into the second, whose palette then
+    // becomes the global one that the later lossy frames wait for.
+    std::vector<Frame> frames = movingBall(5, 10);
+    frames[0].delayCs = 1;
+    const auto gif = roundTrip(info(160, 100), frames);
+    ASSERT_EQ(gif.frames.size(), 4u);
+    EXPECT_EQ(gif.frames[0].delayCs, 11);
+    for (size_t i = 0; i < gif.frames.size(); ++i)
+        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i + 1].image), 34.0) << "frame " << i;
+}
+
+TEST_F(FidelityTest, ResetWhileLossyFramesWaitThenRecordAgain)
+{
+    auto encoder = makeGifEncoder();
+    encoder->begin(info(160, 100));
+    addFrames(*encoder, movingBall(6, 10));
+    encoder->reset();
+    encoder->close();
+    const std::vector<Frame> frames = movingBall(3, 20);
+    encoder->begin(info(160, 100));
+    addFrames(*encoder, frames);
+    ASSERT_TRUE(encoder->writeFile(path()));
+    const auto gif = testgif::decodeGifFile(path());
+    ASSERT_TRUE(gif.has_value());
+    ASSERT_EQ(gif->frames.size(), 3u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(gif->frames[i].delayCs, 20);
+        EXPECT_GT(psnrRgb(gif->frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+    }
 }
 
 } // namespace
