@@ -1,0 +1,177 @@
+// A real recording on a real X server: the native screen service, the
+// recording timer and the real encoder, over a window whose colour changes
+// while the pointer moves; the written file, decoded with giflib, holds
+// those frames with the arrow at the pointer.
+#include "app/app_context.h"
+#include "app/recorder_state.h"
+#include "app/wiring.h"
+#include "platform/platform.h"
+#include "recording/recording_control.h"
+#include "support/gif_decode.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<QColor> kColours = {QColor(220, 40, 40), QColor(40, 180, 60), QColor(40, 70, 220), QColor(230, 200, 30)};
+
+// A plain window of one colour.
+class ColourWindow : public QWidget {
+public:
+    ColourWindow()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setColour(const QColor& colour)
+    {
+        colour_ = colour;
+        repaint();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_ = kColours[0];
+};
+
+void runEventsForMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool near(QRgb a, const QColor& b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance
+           && std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+int colourIndex(QRgb pixel)
+{
+    for (int i = 0; i < kColours.size(); ++i)
+        if (near(pixel, kColours[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
+{
+    int argc = 1;
+    char name[] = "recording_x11";
+    char* argv[] = {name, nullptr};
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QRect area(700, 400, 320, 240);
+    ColourWindow window;
+    window.setGeometry(area);
+    window.show();
+    runEventsForMs(800);
+
+    auto native = makeNativePlatform();
+    auto state = initRecorderState(makeGifEncoder());
+    {
+        MainWindow main;
+        AppContext app(*state, native->services(), main);
+        bindMainWindow(app);
+        ScreenService& screen = *app.platform.screen;
+
+        // The window is where it was asked to be.
+        const QImage before = picture::view(screen.snapshotScreen());
+        ASSERT_FALSE(before.isNull());
+        ASSERT_TRUE(near(before.pixel(area.center()), kColours[0])) << std::hex << before.pixel(area.center());
+
+        // Two pointer places inside the area.
+        const QPoint first = area.topLeft() + QPoint(60, 50);
+        const QPoint second = area.topLeft() + QPoint(200, 120);
+        QCursor::setPos(first);
+        runEventsForMs(200);
+        ASSERT_EQ(QPoint(screen.mouseX(), screen.mouseY()), first);
+
+        state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+        main.编辑框_帧间隔->setText(QStringLiteral("100"));
+        startRecording(app);
+        ASSERT_GT(main.时钟_录制->intervalMs(), 0);
+
+        // 0.5 s per colour; the pointer jumps once, during the third colour.
+        for (int i = 1; i < kColours.size(); ++i) {
+            runEventsForMs(500);
+            window.setColour(kColours[i]);
+            if (i == 2) {
+                runEventsForMs(250);
+                QCursor::setPos(second);
+            }
+        }
+        runEventsForMs(500);
+        stopRecording(app);
+        const int frames = state->frameCount;
+        EXPECT_GE(frames, 5);  // the first tick, three colours, one pointer move
+        EXPECT_LE(frames, 9);  // a repaint or a move may straddle a tick
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("recording.gif"));
+        ASSERT_TRUE(state->gif->writeFile(path));
+        QString error;
+        const auto gif = testgif::decodeGifFile(path, &error);
+        ASSERT_TRUE(gif) << error.toStdString();
+        EXPECT_EQ(gif->width, area.width());
+        EXPECT_EQ(gif->height, area.height());
+        ASSERT_FALSE(gif->comments.empty());
+        EXPECT_EQ(gif->comments[0], QByteArray("by varnokel"));
+        EXPECT_TRUE(gif->hasLoopExtension);
+
+        // The decoded frames (very short ones may be merged into the next by
+        // the encoder) show the colours in their order, each frame one
+        // colour away from the arrow, the arrow at the pointer of its time.
+        ASSERT_GE(gif->frames.size(), 4u);
+        ASSERT_LE(int(gif->frames.size()), frames);
+        int lastColour = 0;
+        std::vector<bool> seen(size_t(kColours.size()), false);
+        int totalDelayCs = 0;
+        for (size_t i = 0; i < gif->frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QImage& shown = gif->frames[i].screen;
+            totalDelayCs += gif->frames[i].delayCs;
+            const int colour = colourIndex(shown.pixel(area.width() - 10, 10));
+            ASSERT_GE(colour, 0) << std::hex << shown.pixel(area.width() - 10, 10);
+            EXPECT_GE(colour, lastColour);
+            lastColour = colour;
+            seen[size_t(colour)] = true;
+            EXPECT_EQ(colourIndex(shown.pixel(10, area.height() - 10)), colour);
+
+            // The arrow: its tip 2 right of and 4 below the pointer, black,
+            // with the white body below it, at one of the two places.
+            int arrows = 0;
+            for (const QPoint pointer : {first, second}) {
+                const QPoint at = pointer - area.topLeft();
+                if (near(shown.pixel(at + QPoint(2, 4)), Qt::black, 40)
+                    && near(shown.pixel(at + QPoint(3, 10)), Qt::white, 40)
+                    && colourIndex(shown.pixel(at + QPoint(1, 3))) == colour)
+                    ++arrows;
+            }
+            EXPECT_EQ(arrows, 1);
+        }
+        EXPECT_EQ(seen, std::vector<bool>(size_t(kColours.size()), true));
+        // The delays count the ticks up to the last frame: at most the run.
+        EXPECT_GE(totalDelayCs, 100);
+        EXPECT_LE(totalDelayCs, 260);
+
+        // The last frame shows the arrow at the second place.
+        const QImage& last = gif->frames.back().screen;
+        EXPECT_TRUE(near(last.pixel(second - area.topLeft() + QPoint(2, 4)), Qt::black, 40));
+    }
+    releaseRecorderState(state);
+}
