@@ -21,17 +21,31 @@ desktop_start() {
   export DISPLAY=":$n"
   openbox >/dev/null 2>&1 &
   TAMROW_DESKTOP_PIDS+=($!)
-  sleep 0.5
+  # The window manager is up once it has announced itself on the root window.
+  desktop_wait "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
     --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
   TAMROW_DESKTOP_PIDS+=($!)
-  sleep 0.5
+  # The tray host is up once it owns the system tray selection.
+  desktop_wait "trayer" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
+  sleep 0.2
   if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     chmod 700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
   fi
   TAMROW_DESKTOP_DISPLAY=$n
+}
+
+# Polls a check command for up to ten seconds.
+desktop_wait() {
+  local what=$1 tries=0
+  shift
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then echo "$what did not come up on $DISPLAY" >&2; return 1; fi
+    sleep 0.1
+  done
 }
 
 desktop_stop() {
