@@ -79,8 +79,9 @@ void PictureBox::showStill()
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(handle.image());
-    if (pixmap.width() > width() || pixmap.height() > height())
-        pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize box = contentsRect().size();
+    if (fitToBox_ || pixmap.width() > box.width() || pixmap.height() > box.height())
+        pixmap = pixmap.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     setPixmap(pixmap);
 }
 

@@ -43,6 +43,9 @@ public:
     void setPictureBytes(const QByteArray& bytes);
     const QByteArray& pictureBytes() const { return bytes_; }
     void setAnimate(bool animate) { animate_ = animate; }
+    // A still picture is scaled to fill the box (aspect kept) also when it
+    // is smaller than the box; otherwise it is only ever shrunk.
+    void setFitToBox(bool fit) { fitToBox_ = fit; }
     QMovie* movie() const { return movie_.get(); }
 
     // The mouse pointer over the box: from the bytes of a cursor file, or a
@@ -67,6 +70,7 @@ private:
 
     QByteArray bytes_;
     bool animate_ = false;
+    bool fitToBox_ = false;
     int pointerNumber_ = 0;
     std::unique_ptr<QBuffer> movieBuffer_;
     std::unique_ptr<QMovie> movie_;

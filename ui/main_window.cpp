@@ -96,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     图片框_预览窗口->setGeometry(152, 6, 208, 210);
     图片框_预览窗口->setFrameShape(QFrame::StyledPanel);
     图片框_预览窗口->setFrameShadow(QFrame::Sunken);
+    图片框_预览窗口->setFitToBox(true);
 
     状态条1 = named(new StatusBar(this), "状态条1");
     状态条1->setGeometry(0, 265, 365, 20);

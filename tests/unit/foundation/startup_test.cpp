@@ -183,3 +183,20 @@ TEST(StatusBarTest, SixPartsWithLeftEdgesEveryFiftyPixels)
         EXPECT_EQ(m.状态条1->part(i)->geometry().left(), 50 * i) << i;
     EXPECT_EQ(m.状态条1->geometry(), QRect(0, 265, 365, 20));
 }
+
+TEST(PictureBoxTest, ThumbnailFillsItsBoxWithTheAspectKept)
+{
+    testApplication();
+    MainWindow m;
+    struct Case {
+        QSize area;
+    } cases[] = {{{20, 10}}, {{1920, 1080}}, {{10, 40}}};
+    const QSize box = m.图片框_预览窗口->contentsRect().size();
+    for (const auto& c : cases) {
+        QImage image(c.area, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        m.图片框_预览窗口->setPictureBytes(picture::encode(image));
+        const QSize shown = m.图片框_预览窗口->pixmap().size();
+        EXPECT_EQ(shown, c.area.scaled(box, Qt::KeepAspectRatio)) << c.area.width() << "x" << c.area.height();
+    }
+}
