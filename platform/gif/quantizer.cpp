@@ -227,6 +227,20 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
     }
 }
 
+// The quantiser's settings: palette size, speed, quality and a cancel check.
+static LiqPtr<liq_attr> makeAttributes(int maxColours, const QuantizeSettings& settings, const std::atomic<bool>* cancel)
+{
+    LiqPtr<liq_attr> attr(liq_attr_create());
+    if (!attr)
+        return attr;
+    liq_set_max_colors(attr.get(), maxColours);
+    liq_set_speed(attr.get(), settings.speed);
+    liq_set_quality(attr.get(), 0, settings.maxQuality);
+    if (cancel)
+        liq_attr_set_progress_callback(attr.get(), keepGoing, const_cast<std::atomic<bool>*>(cancel));
+    return attr;
+}
+
 bool quantizePixels(const std::uint32_t* pixels, int width, int height, const ColourHistogram& histogram,
                     bool hasKeptPixels, int maxColours, const QuantizeSettings& settings,
                     const std::atomic<bool>* cancel, IndexedPixels& out)
@@ -238,16 +252,11 @@ bool quantizePixels(const std::uint32_t* pixels, int width, int height, const Co
     // Kept pixels need a transparent entry: libimagequant adds one itself
     // for the pixels of alpha 0, within the maximum.
     maxColours = std::clamp(maxColours, 2, hasKeptPixels ? 255 : 256);
-    LiqPtr<liq_attr> attr(liq_attr_create());
+    LiqPtr<liq_attr> attr = makeAttributes(maxColours, settings, cancel);
     LiqPtr<liq_image> image;
     LiqPtr<liq_result> result;
     bool ok = attr != nullptr;
     if (ok) {
-        liq_set_max_colors(attr.get(), maxColours);
-        liq_set_speed(attr.get(), settings.speed);
-        liq_set_quality(attr.get(), 0, settings.maxQuality);
-        if (cancel)
-            liq_attr_set_progress_callback(attr.get(), keepGoing, const_cast<std::atomic<bool>*>(cancel));
         image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
         ok = image != nullptr;
     }
@@ -288,16 +297,11 @@ bool quantizeFromHistogram(const std::uint32_t* pixels, int width, int height, c
     for (const auto& entry : histogram.entries())
         opaquePixels += entry.count;
 
-    LiqPtr<liq_attr> attr(liq_attr_create());
+    LiqPtr<liq_attr> attr = makeAttributes(maxColours, settings, cancel);
     LiqPtr<liq_histogram> colours;
     LiqPtr<liq_result> result;
     bool ok = attr != nullptr;
     if (ok) {
-        liq_set_max_colors(attr.get(), maxColours);
-        liq_set_speed(attr.get(), settings.speed);
-        liq_set_quality(attr.get(), 0, settings.maxQuality);
-        if (cancel)
-            liq_attr_set_progress_callback(attr.get(), keepGoing, const_cast<std::atomic<bool>*>(cancel));
         colours.reset(liq_histogram_create(attr.get()));
         ok = colours != nullptr;
     }
