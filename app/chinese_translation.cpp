@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 bool installChineseTranslation()
@@ -14,7 +13,5 @@ bool installChineseTranslation()
         return false;
     }
     QCoreApplication::installTranslator(translator);
-    // Dates and sizes in the file dialogs read as Chinese too.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     return true;
 }

@@ -101,7 +101,7 @@ void saveRecording(AppContext& app)
 {
     // No frame: no file, and no claim that one was saved.
     if (nothingRecorded(app.state)) {
-        app.main.setStatusText(QStringLiteral("没有录制到任何画面,未保存!"));
+        app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
         app.state.hasUnsavedRecording = 0;
         return;
     }

@@ -57,7 +57,7 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
 // says so; a refused start (an interval of 0 or less) records nothing either.
 TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
 {
-    const QString kNothing = QStringLiteral("没有录制到任何画面,未保存!");
+    const QString kNothing = QStringLiteral("无录制画面,未保存!");
     const QString kBadInterval = QStringLiteral("帧间隔必须大于0毫秒!");
     struct Case {
         const char* name;
