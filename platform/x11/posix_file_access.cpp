@@ -35,6 +35,16 @@ private:
     int fd_;
 };
 
+// The path's bytes without trailing separators, which would make the system
+// follow a link at the last component ("link/" is the folder it points to).
+QByteArray lastComponentPath(const QString& path)
+{
+    QByteArray native = QFile::encodeName(path);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    return native;
+}
+
 // Reads into `out` from `at` on until the end of the file; false on an error
 // or when the file holds more than `maxBytes`.
 bool readToEnd(int fd, QByteArray& out, qint64 at, qint64 maxBytes)
@@ -120,7 +130,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 
 bool removeFolderTree(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = lastComponentPath(path);
     Descriptor fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
@@ -131,7 +141,7 @@ bool removeFolderTree(const QString& path)
 FolderState folderState(const QString& path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(lastComponentPath(path).constData(), &st) != 0)
         return errno == ENOENT ? FolderState::Missing : FolderState::Foreign;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? FolderState::Own : FolderState::Foreign;
 }
