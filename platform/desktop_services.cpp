@@ -33,16 +33,22 @@ bool DesktopFiles::createFolder(const QString& path)
 
 bool DesktopFiles::deleteFolder(const QString& path)
 {
-    QDir dir(path);
-    return dir.exists() && dir.removeRecursively();
+    return files::removeFolderTree(path);
 }
 
-std::optional<QByteArray> DesktopFiles::readFile(const QString& path)
+files::FolderState DesktopFiles::folderState(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return files::folderState(path);
+}
+
+QString DesktopFiles::makePrivateFolder(const QString& namePrefix)
+{
+    return files::makePrivateFolder(QDir::tempPath(), namePrefix);
+}
+
+std::optional<QByteArray> DesktopFiles::readFile(const QString& path, qint64 maxBytes)
+{
+    return files::readRegularFile(path, maxBytes);
 }
 
 DesktopClock::DesktopClock()

@@ -56,9 +56,12 @@ void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
 
 namespace {
 
+// Larger files, and anything but a regular file, count as no image.
+constexpr qint64 kWatermarkImageLimit = 64 * 1024 * 1024;
+
 const PictureHandle& watermarkImage(RecorderState& st, FileService& files)
 {
-    const QByteArray bytes = files.readFile(st.watermarkImagePath).value_or(QByteArray());
+    const QByteArray bytes = files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray());
     if (bytes != st.watermarkImageBytes) {
         unloadPicture(st.watermarkImage);
         st.watermarkImage = loadPicture(bytes);

@@ -22,7 +22,8 @@ void drawTextWatermark(const RecorderState& state, DrawingSurface& frame);
 
 // The image watermark, scaled to a tenth of the frame's width and height.
 // The file is read for every frame; it is decoded again only when its bytes
-// changed. A missing or undecodable file draws nothing.
+// changed. A missing or undecodable file, one over 64 MiB, or a path that
+// names no regular file (a FIFO, a device, a folder) draws nothing.
 void drawImageWatermark(RecorderState& state, FileService& files, DrawingSurface& frame);
 
 // Drops the decoded image.

@@ -1,7 +1,10 @@
 #include "recording/watermark.h"
 #include "recording_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -266,4 +269,33 @@ TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
     nudgePointer();
     tick();
     EXPECT_TRUE(inked(frameImage(4), kBackground).isEmpty());
+}
+
+// Paths that name no regular file of a sensible size: each is no image, as a
+// missing file is, and the frame is recorded without it.
+TEST_F(Watermarks, APathToNoRegularFileOrAHugeFileIsNoImage)
+{
+    const QString dir = fake.files.programDirectory();
+    const QString fifo = dir + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder")));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir + QStringLiteral("/to-zero")).constData()), 0);
+    // A picture that decodes, followed by zeros up to just over 64 MiB.
+    writeImage(Qt::red);
+    QFile huge(imagePath);
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
+
+    useImage("左上");
+    const QString paths[] = {fifo, QStringLiteral("/dev/zero"), dir + QStringLiteral("/folder"),
+                             dir + QStringLiteral("/to-zero"), imagePath};
+    for (const QString& path : paths) {
+        s().watermarkImagePath = path;
+        const QImage frame = recordOneFrame({0, 0, 400, 300});
+        EXPECT_EQ(spy->frames.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(inked(frame, kBackground).isEmpty()) << path.toStdString();
+    }
+
+    // The same picture within the bound shows.
+    writeImage(Qt::red);
+    EXPECT_EQ(inked(recordOneFrame({0, 0, 400, 300}), kBackground), QRect(5, 10, 40, 30));
 }
