@@ -17,6 +17,11 @@ public:
     std::vector<Frame> frames;
     std::vector<QString> writtenPaths;
     bool writeSucceeds = true;
+    // addFrame refuses every frame (returns false, keeps nothing).
+    bool refuseFrames = false;
+    // As after a worker failure: failed() is true and frames are refused
+    // (reset() and begin() clear it, as they do on the real encoder).
+    bool workerFailed = false;
     // Bytes written by writeFile (a real file, so the preview can read it).
     QByteArray fileBytes = QByteArrayLiteral("GIF89a-spy");
 
@@ -27,4 +32,6 @@ public:
     bool writeFile(const QString& path) override;
     int framesAdded() const override { return int(frames.size()); }
     int framesEncoded() const override { return int(frames.size()); }
+    bool failed() const override { return workerFailed; }
+    QString failureReason() const override { return workerFailed ? QStringLiteral("spy failure") : QString(); }
 };
