@@ -101,7 +101,10 @@ TEST_F(LifecycleTest, FailedWriteReturnsFalseAndLeavesTheOldFile)
 
 TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
 {
-    const auto frames = someFrames(30, 200, 120);
+    // Blocks of a few KiB each, every one smaller than a write buffer.
+    std::vector<Frame> frames;
+    for (unsigned i = 0; i < 30; ++i)
+        frames.push_back({fewColours(64, 40, 40, i), 10});
     const QString spill = path(QStringLiteral("spill"));
     ASSERT_TRUE(QDir().mkpath(spill));
     GifEncoderOptions options;
@@ -109,9 +112,9 @@ TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
     options.encodedMemoryBytes = 0; // every block goes to the temporary file...
     options.spillFolder = spill;
     auto encoder = makeGifEncoder(options);
-    encoder->begin(info(200, 120));
+    encoder->begin(info(64, 40));
     {
-        testsupport::FileSizeLimit limit(4096); // ...which takes only the first few
+        testsupport::FileSizeLimit limit(8192); // ...which takes only the first few
         ASSERT_TRUE(limit.active());
         addFrames(*encoder, frames);
         // Leaves the limit only once every frame went through the store.
