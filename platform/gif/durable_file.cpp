@@ -204,6 +204,12 @@ void DurableFile::discard()
     }
 }
 
+QString durableTemporaryFolder(const QString& path)
+{
+    const QByteArray target = followLinks(QFile::encodeName(path));
+    return target.isEmpty() ? QString() : QFile::decodeName(folderOf(target));
+}
+
 void removeStaleTemporaries(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);

@@ -36,6 +36,10 @@ private:
     bool failed_ = false;
 };
 
+// The folder in which DurableFile(path) creates its temporary file: the
+// folder of the file that `path` names once its links are followed.
+QString durableTemporaryFolder(const QString& path);
+
 // Removes temporary files that an interrupted DurableFile left in `folder`
 // (only regular files or links named by DurableFile's pattern; never follows
 // links).

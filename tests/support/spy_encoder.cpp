@@ -38,6 +38,8 @@ bool SpyEncoder::writeFile(const QString& path)
 {
     calls << QStringLiteral("writeFile");
     writtenPaths.push_back(path);
+    if (duringWrite)
+        duringWrite(path);
     if (!writeSucceeds)
         return false;
     QFile file(path);

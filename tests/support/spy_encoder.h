@@ -4,6 +4,7 @@
 #include "platform/gif/gif_encoder.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class SpyEncoder : public GifEncoder {
@@ -22,6 +23,8 @@ public:
     // As after a worker failure: failed() is true and frames are refused
     // (reset() and begin() clear it, as they do on the real encoder).
     bool workerFailed = false;
+    // Runs at the start of writeFile, with its path.
+    std::function<void(const QString& path)> duringWrite;
     // Bytes written by writeFile (a real file, so the preview can read it).
     QByteArray fileBytes = QByteArrayLiteral("GIF89a-spy");
 
