@@ -73,6 +73,16 @@ int createExclusive(const QByteArray& path)
     return fd;
 }
 
+// Only a regular file (or nothing) may be replaced: renaming over a device
+// or a FIFO would swap it for a plain file.
+bool replaceable(const QByteArray& path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 // Gives the new file the permission bits of the file it replaces.
 void copyMode(const QByteArray& from, int fd)
 {
@@ -150,7 +160,7 @@ bool DurableFile::open()
     if (fd_ >= 0 || path_.isEmpty())
         return false;
     target_ = followLinks(QFile::encodeName(path_));
-    if (target_.isEmpty() || target_.endsWith('/'))
+    if (target_.isEmpty() || target_.endsWith('/') || !replaceable(target_))
         return false;
     const QByteArray stem = folderOf(target_) + '/' + '.' + nameOf(target_) + kTemporaryMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {

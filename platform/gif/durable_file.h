@@ -17,7 +17,8 @@ public:
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;
 
-    // Creates the temporary file beside the target.
+    // Creates the temporary file beside the target. False when the target
+    // exists and is not a regular file.
     bool open();
     // False on any short or failed write; after one, commit() fails too.
     bool write(const char* data, qint64 size);

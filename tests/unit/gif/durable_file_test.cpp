@@ -95,6 +95,13 @@ TEST_F(DurableFileTest, FailuresLeaveTheTargetAndNoTemporary)
     EXPECT_FALSE(save(folder, "bytes"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 
+    // Not a regular file: left as it is.
+    const QString fifo = path(QStringLiteral("fifo.gif"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(save(fifo, "bytes"));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo::exists(fifo));
+
     // No folder to create the temporary file in.
     EXPECT_FALSE(save(path(QStringLiteral("missing/out.gif")), "bytes"));
 
@@ -107,7 +114,7 @@ TEST_F(DurableFileTest, FailuresLeaveTheTargetAndNoTemporary)
         ASSERT_TRUE(file.write("abandoned", 9));
     }
     EXPECT_EQ(readAll(target), "kept");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("folder.gif"), QStringLiteral("kept.gif")}));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("fifo.gif"), QStringLiteral("folder.gif"), QStringLiteral("kept.gif")}));
 }
 
 TEST_F(DurableFileTest, RemovesOnlyLeftoverTemporaries)
