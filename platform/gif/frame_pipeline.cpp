@@ -347,7 +347,8 @@ void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, 
     rec.sequencing = true;
     int index = rec.sequencedCount;
     try {
-        for (; index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence && !rec.dropped(index);
+        for (; index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence
+               && !rec.dropped(index);
              index = rec.sequencedCount) {
             FrameSlot& slot = rec.frames[size_t(index)];
             const bool written = slot.analysed && !slot.analysed->unchanged;

@@ -114,7 +114,8 @@ TEST_F(DurableFileTest, FailuresLeaveTheTargetAndNoTemporary)
         ASSERT_TRUE(file.write("abandoned", 9));
     }
     EXPECT_EQ(readAll(target), "kept");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("fifo.gif"), QStringLiteral("folder.gif"), QStringLiteral("kept.gif")}));
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("fifo.gif"), QStringLiteral("folder.gif"), QStringLiteral("kept.gif")}));
 }
 
 TEST_F(DurableFileTest, RemovesOnlyLeftoverTemporaries)
