@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
+#include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -148,7 +149,12 @@ void saveRecording(AppContext& app)
     }
 
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
-    if (app.state.gif->writeFile(dialog.fileName)) {
+    bool written;
+    {
+        const SaveMarker marker(app.platform.files->programDirectory(), dialog.fileName);
+        written = app.state.gif->writeFile(dialog.fileName);
+    }
+    if (written) {
         app.main.setStatusText(QStringLiteral("保存成功!"));
         app.state.hasUnsavedRecording = 0;
     } else {
