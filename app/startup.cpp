@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
+#include "settings/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
 
@@ -20,6 +21,9 @@ void onMainWindowCreated(AppContext& app)
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));
     main.时钟_等待->setIntervalMs(kWatcherIntervalMs);
+    // The saved watermark and automatic stop are in effect from the start,
+    // whether or not the settings window is ever opened.
+    loadSavedSettings(app);
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
 

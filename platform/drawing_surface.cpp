@@ -105,6 +105,9 @@ void DrawingSurface::writeText(int x, int y, const QString& text)
     if (fontSize > 0)
         font.setPointSize(fontSize);
     font.setBold(fontBold);
+    font.setItalic(fontItalic);
+    font.setUnderline(fontUnderline);
+    font.setStrikeOut(fontStrikeOut);
     painter.setFont(font);
     painter.setPen(toQColor(textColour));
     painter.drawText(QRect(x, y, 1 << 15, 1 << 15), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);

@@ -14,7 +14,7 @@ class FileService;
 // text. The watermark's own size is not taken off.
 std::optional<QPoint> watermarkPoint(const QString& position, int width, int height);
 
-// The text watermark in the font, size, colour and boldness of the settings.
+// The text watermark in the font, size, colour and style of the settings.
 void drawTextWatermark(const RecorderState& state, DrawingSurface& frame);
 
 // The image watermark, scaled to a tenth of the frame's width and height.
