@@ -1,10 +1,11 @@
 #include "platform/profile_file.h"
 
+#include "platform/gif/durable_file.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <optional>
@@ -228,17 +229,9 @@ QString quotedForFile(const QString& stored)
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // result: through the buffer, commit() can report success for a file cut
-    // short.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // All of the new bytes, durably, or the old file as it was.
+    DurableFile file(path);
+    return file.open() && file.write(bytes.constData(), bytes.size()) && file.commit();
 }
 
 // Sets one key in the lines of a file; false when the section, the key or
