@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "output/encoder_progress.h"
+#include "output/recorded_frames.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -98,6 +99,13 @@ void previewRecording(AppContext& app)
 
 void saveRecording(AppContext& app)
 {
+    // No frame: no file, and no claim that one was saved.
+    if (nothingRecorded(app.state)) {
+        app.main.setStatusText(QStringLiteral("没有录制到任何画面,未保存!"));
+        app.state.hasUnsavedRecording = 0;
+        return;
+    }
+
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
     dialog.filter = QStringLiteral("动画文件(*.gif)|*.gif");
