@@ -1,0 +1,53 @@
+// The settings window's load from an arbitrary config.ini, then a save of
+// what it shows and a second load, on the real profile-file service.
+#include "app/app_context.h"
+#include "app/recorder_state.h"
+#include "fuzz_support.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/gif/gif_encoder.h"
+#include "platform/profile_file.h"
+#include "settings/settings_file.h"
+#include "ui/main_window.h"
+#include "ui/settings_window.h"
+
+#include <memory>
+
+namespace {
+
+// One program on the fake platform for the whole run: loading settings
+// only touches the settings window's controls.
+struct Program {
+    Program()
+    {
+        fuzzsupport::ensureApplication();
+        GifEncoderOptions options;
+        options.threads = 1;
+        state = initRecorderState(makeGifEncoder(options));
+        main = std::make_unique<MainWindow>();
+        Platform services = fake.services();
+        services.profile = &profile;
+        app = std::make_unique<AppContext>(*state, services, *main);
+        window = std::make_unique<SettingsWindow>();
+        path = settingsFilePath(*app);
+    }
+
+    FakePlatform fake;
+    ProfileFile profile;
+    std::unique_ptr<RecorderState> state;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<SettingsWindow> window;
+    QString path;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Program* program = new Program;
+    fuzzsupport::writeWhole(program->path, reinterpret_cast<const char*>(data), size);
+    readSettingsFile(*program->app, *program->window);
+    if (writeSettingsFile(*program->app, *program->window))
+        readSettingsFile(*program->app, *program->window);
+    return 0;
+}
