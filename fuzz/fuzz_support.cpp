@@ -10,9 +10,19 @@
 
 namespace fuzzsupport {
 
+namespace {
+
+// Qt's and the image plugins' warnings about bad input: expected by the
+// thousand, and writing them would slow the runs down.
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
 void ensureApplication()
 {
     static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("TAMROW_FUZZ_VERBOSE"))
+            qInstallMessageHandler(dropMessage);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qunsetenv("QT_QPA_PLATFORMTHEME");
         static int argc = 1;

@@ -1,5 +1,6 @@
 // What the fuzz targets share: a Qt application on the offscreen platform and
-// a private folder for the files they write.
+// a private folder for the files they write. Qt's messages are dropped unless
+// TAMROW_FUZZ_VERBOSE is set.
 #pragma once
 
 #include <QString>

@@ -42,6 +42,14 @@ struct Program {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The fake program folder is a temporary folder: in memory, saves do not
+    // wait for a disk.
+    qputenv("TMPDIR", fuzzsupport::scratchFolder().toLocal8Bit());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Program* program = new Program;
