@@ -195,9 +195,23 @@ Contents readContents(const QString& path, QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Contents::Unreadable;
-    bytes = file.read(kMaxProfileFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxProfileFileBytes)
-        return Contents::Unreadable;
+    // Only what the file holds: reading into a buffer of the limit would
+    // allocate 4 MiB at every read. A file that grows while it is read is
+    // still cut at the limit.
+    bytes.clear();
+    bytes.reserve(qsizetype(info.size()));
+    char chunk[16 * 1024];
+    for (;;) {
+        const qint64 want = std::min<qint64>(sizeof chunk, kMaxProfileFileBytes + 1 - bytes.size());
+        const qint64 got = file.read(chunk, want);
+        if (got < 0)
+            return Contents::Unreadable;
+        if (got == 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+        if (bytes.size() > kMaxProfileFileBytes)
+            return Contents::Unreadable;
+    }
     return Contents::Read;
 }
 

@@ -229,6 +229,18 @@ TEST_F(ProfileFileTest, SeveralKeysLandTogetherOrNotAtAll)
     EXPECT_EQ(readBytes(path()), gbkLines({"[s]", "a=new", "b=2", "[t]", "c=3"}));
 }
 
+TEST_F(ProfileFileTest, FileAtTheLimitIsReadToItsLastLine)
+{
+    // The last key sits in the file's final bytes, past any read buffer.
+    const QByteArray head = "[s]\r\nk=1\r\n";
+    const QByteArray tail = "\r\nlast=end";
+    const QByteArray file = head + QByteArray(kMaxProfileFileBytes - head.size() - tail.size(), ';') + tail;
+    ASSERT_EQ(file.size(), kMaxProfileFileBytes);
+    writeBytes(path(), file);
+    EXPECT_EQ(read(QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1"));
+    EXPECT_EQ(read(QStringLiteral("s"), QStringLiteral("last")), QStringLiteral("end"));
+}
+
 // ---- failures -----------------------------------------------------------
 
 TEST_F(ProfileFileTest, TextGbkCannotHoldIsRefusedAndTheFileKept)
