@@ -3,9 +3,10 @@
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
-#include "settings/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
+// After the others, apart from the lines other start-up steps add above.
+#include "settings/settings_file.h"
 
 namespace {
 
