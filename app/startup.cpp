@@ -5,7 +5,6 @@
 #include "app/hotkey_registration.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
-// After the others, apart from the lines other start-up steps add above.
 #include "settings/settings_file.h"
 
 namespace {
