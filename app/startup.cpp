@@ -6,6 +6,7 @@
 #include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ void onMainWindowCreated(AppContext& app)
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));
     main.时钟_等待->setIntervalMs(kWatcherIntervalMs);
+    // The saved watermark and automatic stop are in effect from the start,
+    // whether or not the settings window is ever opened.
+    loadSavedSettings(app);
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
 

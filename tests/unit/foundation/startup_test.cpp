@@ -23,8 +23,11 @@ TEST_F(StartupTest, InitialStateHasTheDeclaredValues)
     EXPECT_EQ(st.frameInfo.delay, 60);
     EXPECT_TRUE(st.lastScreen.isEmpty());
     EXPECT_TRUE(st.thumbnailPicture.isEmpty());
+    // No settings file: the settings window's defaults are in effect.
     EXPECT_EQ(st.textWatermarkOn + st.imageWatermarkOn + st.stopByFramesOn + st.stopByTimeOn, 0);
-    EXPECT_TRUE(st.watermarkPosition.isEmpty());
+    EXPECT_EQ(st.watermarkPosition, QStringLiteral("左上"));
+    EXPECT_EQ(st.stopFrameCount, 500);
+    EXPECT_EQ(st.stopSeconds, 30);
     EXPECT_NE(st.gif, nullptr);
 }
 
