@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "output/encoder_progress.h"
+#include "recording/held_frame.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -84,6 +85,7 @@ void previewRecording(AppContext& app)
     files.deleteFolder(previewFolderPath(app));
     files.createFolder(previewFolderPath(app));
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
     if (!app.state.gif->writeFile(previewFilePath(app))) {
         app.main.setStatusText(QStringLiteral("预览失败!"));
@@ -109,6 +111,7 @@ void saveRecording(AppContext& app)
         return;
     }
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
     if (app.state.gif->writeFile(dialog.fileName)) {
         app.main.setStatusText(QStringLiteral("保存成功!"));
