@@ -55,11 +55,13 @@ struct RecorderState {
     // (or being set) cannot make them jump.
     qint64 startMonotonicMs = 0;
 
-    // The newest frame, held until its time on the screen is known, with the
-    // moment (ms since the start) from which its time is still to be handed
-    // to the encoder, and 1 once it was handed over (recording/held_frame.h).
+    // The newest frame, held until its time on the screen is known
+    // (recording/held_frame.h): the hundredth since the start from which it
+    // shows, the one up to which its time went to the encoder, and 1 once
+    // some of it did.
     Picture heldFrame;
-    qint64 heldFromMs = 0;
+    std::int64_t heldStartCs = 0;
+    std::int64_t heldFromCs = 0;
     std::int32_t heldHandedOver = 0;
 
     // The image watermark as last decoded, with the file bytes it came from:

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-std::int64_t delayBetweenCs(qint64 fromMs, qint64 toMs)
+std::int64_t hundredthsOf(qint64 ms)
 {
-    const qint64 from = std::max<qint64>(fromMs, 0) / 10;
-    const qint64 to = std::max<qint64>(toMs, 0) / 10;
-    return std::max<qint64>(to - from, 0);
+    return std::max<qint64>(ms, 0) / 10;
 }
 
 std::uint16_t encoderDelayCs(std::int64_t delayCs)

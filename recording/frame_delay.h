@@ -1,16 +1,19 @@
 // Frame delays in hundredths of a second, measured on the monotonic clock.
-// A frame's delay is the time it was on the screen. Its start and its end are
-// taken in ms since the recording's start and each is rounded down to whole
-// hundredths, so the remainders carry over from frame to frame and the delays
-// add up to the recording's length (a 55 ms interval gives 5, 6, 5, 6, ...).
+// A frame's delay is the time it was on the screen. The moments a frame
+// starts and ends are counted in whole hundredths since the recording's start
+// (rounded down), so the remainders carry over from frame to frame and the
+// delays add up to the recording's length: a 55 ms interval gives 5, 6, 5, 6.
 #pragma once
 
 #include <QtGlobal>
 #include <cstdint>
 
-// Hundredths between two moments in ms since the recording's start; 0 when
-// `toMs` is not after `fromMs`.
-std::int64_t delayBetweenCs(qint64 fromMs, qint64 toMs);
+// Viewers play a delay of 0 or 1 hundredths as a long one, so a frame is
+// shown for at least this long.
+constexpr std::int64_t kShortestFrameCs = 2;
+
+// Whole hundredths in `ms` since the recording's start (0 before it).
+std::int64_t hundredthsOf(qint64 ms);
 
 // The delay handed to the encoder, which holds 16 bits: a longer delay is
 // passed as the longest one (65535) rather than as its low 16 bits, which

@@ -22,9 +22,9 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 }
 
 // Takes this tick's frame and holds it; the frame it replaces goes to the
-// encoder with its time on the screen, up to `nowMs`. False when the encoder
+// encoder with its time on the screen, up to `nowCs`. False when the encoder
 // refused that frame: the recording has then been stopped.
-bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, qint64 nowMs)
+bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std::int64_t nowCs)
 {
     RecorderState& st = app.state;
     ScreenService& screen = *app.platform.screen;
@@ -33,7 +33,8 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, qint
     st.lastMouseX = mx;
     st.lastMouseY = my;
 
-    if (!handOverHeldFrame(st, nowMs)) {
+    std::int64_t startCs = 0;
+    if (!endHeldFrame(st, nowCs, startCs)) {
         stopRecordingAfterEncoderFailure(app);
         return false;
     }
@@ -43,9 +44,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, qint
         st.captureRect.top = screen.mouseY();
     }
 
-    // The first frame stands for the screen since the start.
-    const qint64 shownFromMs = st.frameCount == 0 ? 0 : nowMs;
-    holdFrame(st, assembleFrame(app, snapshot, mx, my), shownFromMs);
+    holdFrame(st, assembleFrame(app, snapshot, mx, my), startCs);
     st.frameCount += 1;
     return true;
 }
@@ -58,7 +57,7 @@ void onRecordingTick(AppContext& app)
     MainWindow& m = app.main;
     ScreenService& screen = *app.platform.screen;
     // The moment the snapshot shows: a frame taken now ends the one before.
-    const qint64 nowMs = recordingMs(app);
+    const std::int64_t nowCs = recordingCs(app);
 
     Picture snapshot = screen.snapshotScreen();
     const int mx = screen.mouseX();
@@ -67,7 +66,7 @@ void onRecordingTick(AppContext& app)
     bool stopped = false;
     const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
     if (changed)
-        stopped = !captureFrame(app, snapshot, mx, my, nowMs);
+        stopped = !captureFrame(app, snapshot, mx, my, nowCs);
     snapshot.clear();
 
     // Seconds on the monotonic clock: the wall clock's minute and second

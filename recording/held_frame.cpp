@@ -4,23 +4,45 @@
 #include "recording/frame_delay.h"
 #include "recording/recording_control.h"
 
-qint64 recordingMs(AppContext& app)
+#include <algorithm>
+
+std::int64_t recordingCs(AppContext& app)
 {
-    return app.platform.clock->monotonicMs() - app.state.startMonotonicMs;
+    return hundredthsOf(app.platform.clock->monotonicMs() - app.state.startMonotonicMs);
 }
 
-void holdFrame(RecorderState& st, Picture frame, qint64 shownFromMs)
+void holdFrame(RecorderState& st, Picture frame, std::int64_t startCs)
 {
     st.heldFrame = std::move(frame);
-    st.heldFromMs = shownFromMs;
+    st.heldStartCs = startCs;
+    st.heldFromCs = startCs;
     st.heldHandedOver = 0;
 }
 
-bool handOverHeldFrame(RecorderState& st, qint64 untilMs)
+bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStartCs)
+{
+    if (st.heldFrame.isEmpty()) {
+        nextStartCs = 0;
+        return true;
+    }
+    if (st.heldHandedOver == 0 && nowCs < st.heldStartCs) {
+        // Its turn never came: the new frame takes its place.
+        nextStartCs = st.heldStartCs;
+        dropHeldFrame(st);
+        return true;
+    }
+    const std::int64_t endCs = std::max(nowCs, st.heldStartCs + kShortestFrameCs);
+    if (!handOverHeldFrame(st, endCs))
+        return false;
+    nextStartCs = endCs;
+    return true;
+}
+
+bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs)
 {
     if (st.heldFrame.isEmpty())
         return true;
-    const std::int64_t delayCs = delayBetweenCs(st.heldFromMs, untilMs);
+    const std::int64_t delayCs = std::max<std::int64_t>(untilCs - st.heldFromCs, 0);
     if (st.heldHandedOver == 1 && delayCs == 0)
         return true; // nothing new since it was handed over
     st.frameInfo.delay = encoderDelayCs(delayCs);
@@ -30,7 +52,7 @@ bool handOverHeldFrame(RecorderState& st, qint64 untilMs)
         dropHeldFrame(st);
         return false;
     }
-    st.heldFromMs = untilMs;
+    st.heldFromCs += delayCs;
     st.heldHandedOver = 1;
     return true;
 }
@@ -38,12 +60,13 @@ bool handOverHeldFrame(RecorderState& st, qint64 untilMs)
 void dropHeldFrame(RecorderState& st)
 {
     st.heldFrame.clear();
-    st.heldFromMs = 0;
+    st.heldStartCs = 0;
+    st.heldFromCs = 0;
     st.heldHandedOver = 0;
 }
 
 void includeHeldFrame(AppContext& app)
 {
-    if (!handOverHeldFrame(app.state, recordingMs(app)))
+    if (!handOverHeldFrame(app.state, recordingCs(app)))
         stopRecordingAfterEncoderFailure(app);
 }

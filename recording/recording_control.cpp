@@ -72,7 +72,7 @@ void startRecording(AppContext& app)
 void stopRecording(AppContext& app)
 {
     // The frame on the screen stayed there until now.
-    const bool handedOver = handOverHeldFrame(app.state, recordingMs(app));
+    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
     dropHeldFrame(app.state);
 
     MainWindow& m = app.main;
@@ -81,7 +81,12 @@ void stopRecording(AppContext& app)
     m.时钟_录制->setIntervalMs(0);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
-    m.setStatusText(handedOver ? QStringLiteral("录制完成!") : encoderFailureText());
+    if (handedOver) {
+        m.setStatusText(QStringLiteral("录制完成!"));
+    } else {
+        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+        m.setStatusText(encoderFailureText());
+    }
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
     releaseWatermarkImageCache(app.state);

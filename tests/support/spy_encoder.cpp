@@ -26,6 +26,8 @@ bool SpyEncoder::begin(const GifInfo& newInfo)
 bool SpyEncoder::addFrame(const FrameInfo& frameInfo, const Picture& frame)
 {
     calls << QStringLiteral("addFrame");
+    if (refuseFromFrame >= 0 && int(frames.size()) >= refuseFromFrame)
+        return false;
     frames.push_back({frameInfo, frame});
     return true;
 }

@@ -17,6 +17,8 @@ public:
     std::vector<Frame> frames;
     std::vector<QString> writtenPaths;
     bool writeSucceeds = true;
+    // Frames refused from the one at this index on (-1: none refused).
+    int refuseFromFrame = -1;
     // Bytes written by writeFile (a real file, so the preview can read it).
     QByteArray fileBytes = QByteArrayLiteral("GIF89a-spy");
 
