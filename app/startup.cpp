@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
+#include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
 
@@ -16,6 +17,9 @@ constexpr int kVisualStyleOption = 3;
 void onMainWindowCreated(AppContext& app)
 {
     MainWindow& main = app.main;
+
+    // Temporary files of a save or settings write killed half-way.
+    removeInterruptedSaves(app.platform.files->programDirectory());
 
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));

@@ -59,15 +59,19 @@ void onRecordingTick(AppContext& app)
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
 
-    Picture snapshot = screen.snapshotScreen();
-    const int mx = screen.mouseX();
-    const int my = screen.mouseY();
-
     bool stopped = false;
-    const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
-    if (changed)
-        stopped = !captureFrame(app, snapshot, mx, my, nowCs);
-    snapshot.clear();
+    if (st.gif->failed()) {
+        // The encoder's work failed: what it holds stays saveable.
+        stopRecordingAfterEncoderFailure(app);
+        stopped = true;
+    } else {
+        Picture snapshot = screen.snapshotScreen();
+        const int mx = screen.mouseX();
+        const int my = screen.mouseY();
+        const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
+        if (changed)
+            stopped = !captureFrame(app, snapshot, mx, my, nowCs);
+    }
 
     // Seconds on the monotonic clock: the wall clock's minute and second
     // wrap at the full hour, and the wall clock may be set while recording.

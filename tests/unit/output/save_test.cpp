@@ -3,7 +3,9 @@
 #include "support/app_fixture.h"
 
 #include "output/preview_save.h"
+#include "platform/save_marker.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -48,6 +50,29 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         EXPECT_EQ(QFile::exists(path), c.dialog == Dialog::Choose && c.writeSucceeds);
     }
     EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+// While the file is written a marker in the program directory names its
+// folder (for the start after a kill); afterwards it is gone, either way.
+TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
+{
+    const QString folder = fake.files.programDirectory() + QStringLiteral("/videos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString marker = saveMarkerPath(fake.files.programDirectory());
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        QByteArray markedDuringWrite;
+        spy->duringWrite = [&](const QString&) {
+            QFile file(marker);
+            if (file.open(QIODevice::ReadOnly))
+                markedDuringWrite = file.readAll();
+        };
+        spy->writeSucceeds = succeeds;
+        fake.dialogs.saveAnswers = {folder + QStringLiteral("/out.gif")};
+        saveRecording(*app);
+        EXPECT_EQ(markedDuringWrite, folder.toUtf8() + '\n');
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 } // namespace

@@ -49,7 +49,9 @@ protected:
     {
         // The real encoder in place of the spy.
         spy = nullptr;
-        s().gif = makeGifEncoder({.threads = 2});
+        GifEncoderOptions options;
+        options.threads = 2;
+        s().gif = makeGifEncoder(options);
         fake.screen.image = QImage(200, 100, QImage::Format_RGB32);
         fake.screen.image.fill(qRgb(90, 90, 90));
         fake.screen.pointerX = 150;  // off the area: the pictures differ only by their colour

@@ -283,22 +283,28 @@ TEST_F(FrameTick, DelayBeyondSixteenBitsIsPassedAsTheLongest)
 
 TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
 {
-    // Refused when the next change hands it over, or at the stop.
-    for (const bool atStop : {false, true}) {
-        SCOPED_TRACE(atStop);
+    // Refused when the next change hands it over, or at the stop; or the
+    // encoder's worker failed, which the next tick finds.
+    enum class When { NextChange, Stop, WorkerFailed };
+    for (const When when : {When::NextChange, When::Stop, When::WorkerFailed}) {
+        SCOPED_TRACE(int(when));
         s().hasUnsavedRecording = 0;
         startOn({0, 0, 100, 100});
-        spy->refuseFromFrame = 2;
         for (int i = 0; i < 3; ++i) {
             nudgePointer();
             tick();
         }
         ASSERT_TRUE(recording());
+        ASSERT_EQ(spy->frames.size(), 2u);  // the third is held
+        spy->refuseFrames = when != When::WorkerFailed;
+        spy->workerFailed = when == When::WorkerFailed;
+        const bool atStop = when == When::Stop;
         if (atStop) {
             stop();
         } else {
-            nudgePointer();
-            tick();
+            if (when == When::NextChange)
+                nudgePointer();
+            tick();  // after a worker failure, a still tick stops too
         }
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("帧编码失败,录制已停止!"));
@@ -308,6 +314,6 @@ TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
         EXPECT_TRUE(takenFrames().size() == 2u);  // nothing left held
         EXPECT_TRUE(w().按钮_保存->isEnabled());
         EXPECT_EQ(s().hasUnsavedRecording, 1);
-        spy->refuseFromFrame = -1;
+        spy->refuseFrames = false;
     }
 }
