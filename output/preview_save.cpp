@@ -4,6 +4,7 @@
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
 #include "platform/save_marker.h"
+#include "recording/held_frame.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -116,6 +117,7 @@ void previewRecording(AppContext& app)
     removePreviewFolder(app);
     const bool folderMade = makePreviewFolder(app);
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
     if (!folderMade || !app.state.gif->writeFile(previewFilePath(app))) {
         app.main.setStatusText(QStringLiteral("预览失败!"));
@@ -148,6 +150,7 @@ void saveRecording(AppContext& app)
         return;
     }
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
     bool written;
     {

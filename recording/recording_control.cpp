@@ -3,8 +3,8 @@
 #include "app/app_context.h"
 #include "output/preview_save.h"
 #include "platform/allocator_tuning.h"
-#include "recording/frame_delay.h"
 #include "recording/frame_interval.h"
+#include "recording/held_frame.h"
 #include "recording/recording_commands.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
@@ -62,7 +62,7 @@ void startRecording(AppContext& app)
 
     // 10-13. The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
-    st.pendingDelay = delayOfOneTickCs(intervalMs);
+    dropHeldFrame(st);  // of a recording started afresh over this one
     st.lastScreen = QByteArray();
     st.startSecond = app.platform.clock->wallMinuteSecond();
     st.startMonotonicMs = app.platform.clock->monotonicMs();
@@ -77,14 +77,34 @@ void startRecording(AppContext& app)
 
 void stopRecording(AppContext& app)
 {
+    // The frame on the screen stayed there until now.
+    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
+    dropHeldFrame(app.state);
+
     MainWindow& m = app.main;
     m.show();
     m.setPlacement(0);
     m.时钟_录制->setIntervalMs(0);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
-    m.setStatusText(QStringLiteral("录制完成!"));
+    if (handedOver) {
+        m.setStatusText(QStringLiteral("录制完成!"));
+    } else {
+        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+        m.setStatusText(encoderFailureText());
+    }
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
     releaseWatermarkImageCache(app.state);
+}
+
+void stopRecordingAfterEncoderFailure(AppContext& app)
+{
+    stopRecording(app);
+    app.main.setStatusText(encoderFailureText());
+}
+
+QString encoderFailureText()
+{
+    return QStringLiteral("帧编码失败,录制已停止!");
 }
