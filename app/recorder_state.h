@@ -61,6 +61,12 @@ struct RecorderState {
     // frame.
     QByteArray watermarkImageBytes;
     PictureHandle watermarkImage;
+
+    // How many RecordingHold objects are alive (app/recording_hold.h), and
+    // the status text that the first refusal during the hold replaced.
+    std::int32_t recordingHolds = 0;
+    std::int32_t statusRefusedWhileHeld = 0;
+    QString statusBeforeRefusal;
 };
 
 // Creates the state with its initial values and the given encoder (the

@@ -1,12 +1,14 @@
 #include "output/preview_save.h"
 
 #include "app/app_context.h"
+#include "app/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
 #include <QEventLoop>
 #include <QPointer>
+#include <optional>
 
 namespace {
 
@@ -78,6 +80,9 @@ QString previewFilePath(AppContext& app)
 
 void previewRecording(AppContext& app)
 {
+    // Held until the temporary file is written; the preview window that
+    // plays it then holds nothing.
+    std::optional<RecordingHold> hold(std::in_place, app);
     FileService& files = *app.platform.files;
     // The folder is made afresh, so that a file left by an earlier preview is
     // never shown in place of this one.
@@ -90,6 +95,7 @@ void previewRecording(AppContext& app)
         return;
     }
     app.platform.clock->waitMs(kPreviewSettleMs);
+    hold.reset();
 
     app.state.previewShowing = 1;
     app.main.setStatusText(QStringLiteral("正在预览..."));
@@ -98,6 +104,7 @@ void previewRecording(AppContext& app)
 
 void saveRecording(AppContext& app)
 {
+    const RecordingHold hold(app);
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
     dialog.filter = QStringLiteral("动画文件(*.gif)|*.gif");
