@@ -332,9 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });
 
+using HeldRecording = AppFixture;
+
 // Buttons and hot keys are refused as the tray's menu is (the table gives
 // the commands by the menu).
-TEST_F(AppFixture, ButtonsAndHotkeysAreRefusedDuringASave)
+TEST_F(HeldRecording, ButtonsAndHotkeysAreRefusedDuringASave)
 {
     struct Case {
         const char* name;
@@ -382,7 +384,7 @@ TEST_F(AppFixture, ButtonsAndHotkeysAreRefusedDuringASave)
 
 // The refusal text stands only while the hold lasts: the text it replaced
 // comes back when the last hold ends, so a mode text still enables Start.
-TEST_F(AppFixture, RefusalGivesBackTheModeTextWhenTheHoldEnds)
+TEST_F(HeldRecording, RefusalGivesBackTheModeTextWhenTheHoldEnds)
 {
     w().setStatusText(QStringLiteral("全屏模式被选择!"));
     {
