@@ -98,7 +98,7 @@ void onMainWindowClosing(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return;
-    app.platform.files->deleteFolder(previewFolderPath(app));
+    removePreviewFolder(app);
     unregisterProgramHotkeys(app);
 
     if (app.state.hasUnsavedRecording == 1) {

@@ -1,6 +1,8 @@
 // Files and folders, the clock and waits, profile (INI) files.
 #pragma once
 
+#include "platform/file_access.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -11,10 +13,18 @@ public:
     // The folder of the program's executable, without a trailing separator.
     virtual QString programDirectory() = 0;
     virtual bool createFolder(const QString& path) = 0;
-    // Deletes the folder with everything in it.
+    // Deletes the folder with everything in it, following no symbolic link:
+    // links inside go as links; a path that is itself a link is left alone.
     virtual bool deleteFolder(const QString& path) = 0;
-    // The whole file; nullopt when it is missing or unreadable.
-    virtual std::optional<QByteArray> readFile(const QString& path) = 0;
+    // What is at `path`, looked at without following a link.
+    virtual files::FolderState folderState(const QString& path) = 0;
+    // A new folder that only this user may enter, in the system's temporary
+    // folder, named `namePrefix` and random characters; empty on failure.
+    virtual QString makePrivateFolder(const QString& namePrefix) = 0;
+    // The whole of a regular file of at most `maxBytes` bytes (files::kNoLimit
+    // for any size); nullopt when it is missing, unreadable, larger, or no
+    // regular file (a folder, a FIFO, a device). Never blocks.
+    virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) = 0;
 };
 
 class ClockService {

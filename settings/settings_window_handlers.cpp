@@ -11,7 +11,8 @@
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("JPG文件(*.jpg)|*.jpg|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*");
+const QString kImageFilter =
+    QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*");
 
 FontChoice fontOf(const WatermarkTextBox& box)
 {

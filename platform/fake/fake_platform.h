@@ -91,18 +91,22 @@ public:
     }
 };
 
-// Real files in a private program directory.
+// Real files in a private program directory; the system's temporary folder
+// is a private folder beside it.
 class FakeFiles : public FileService {
 public:
     FakeFiles();
-    QString programDirectory() override { return dir_.path(); }
+    QString programDirectory() override { return root_.path() + QStringLiteral("/program"); }
+    QString systemTemporaryFolder() const { return root_.path() + QStringLiteral("/tmp"); }
     bool createFolder(const QString& path) override;
     bool deleteFolder(const QString& path) override;
-    std::optional<QByteArray> readFile(const QString& path) override;
+    files::FolderState folderState(const QString& path) override;
+    QString makePrivateFolder(const QString& namePrefix) override;
+    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
     int readCount = 0;
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir root_;
 };
 
 class FakeClock : public ClockService {

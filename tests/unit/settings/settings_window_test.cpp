@@ -207,7 +207,7 @@ TEST_F(SettingsWindowTest, ImageChooserPutsTheChosenPathIntoTheBoxAndTheState)
         EXPECT_EQ(s().watermarkImagePath, QStringLiteral("/home/u/标志.jpg"));
     });
     EXPECT_EQ(fake.dialogs.openFilters,
-              std::vector<QString>(2, QStringLiteral("JPG文件(*.jpg)|*.jpg|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
+              std::vector<QString>(2, QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
 }
 
 TEST_F(SettingsWindowTest, FontChooserSetsTheBoxAndTheTimerCarriesItIntoTheState)
