@@ -75,6 +75,7 @@ void startRecording(AppContext& app)
     // Without the tray icon and the stop key, the window's Stop button is the
     // only way to stop: the window stays shown and says why.
     const bool hide = stopReachableWhileHidden(app);
+    st.keepsWindowForStop = hide ? 0 : 1;
     m.setStatusText(hide ? QStringLiteral("开始录制!") : keptShownForStopText());
     offerRecordingCommands(m, RecordingPhase::Started);
     if (hide)

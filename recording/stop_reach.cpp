@@ -14,7 +14,12 @@ bool stopReachableWhileHidden(const AppContext& app)
     return app.platform.tray->available() || app.state.hotkeyIds[kStopKeyIndex] != hotkey::kFailedId;
 }
 
+QString runningStatusText(const RecorderState& state)
+{
+    return state.keepsWindowForStop == 1 ? keptShownForStopText() : QStringLiteral("正在录制...");
+}
+
 QString keptShownForStopText()
 {
-    return QStringLiteral("无托盘图标且F2不可用,窗口保持显示以便停止录制");
+    return QStringLiteral("无托盘与F2,点停止");
 }

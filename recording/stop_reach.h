@@ -5,9 +5,12 @@
 #include <QString>
 
 struct AppContext;
+struct RecorderState;
 
 bool stopReachableWhileHidden(const AppContext& app);
 
-// The status text of a recording that keeps the main window shown because
-// neither the tray icon nor the stop key is there.
+// The status text of a running recording: "正在录制...", or, when the start
+// kept the main window shown because neither the tray icon nor the stop key
+// is there, the reason (short enough for its part of the status bar).
+QString runningStatusText(const RecorderState& state);
 QString keptShownForStopText();

@@ -14,6 +14,7 @@
 #include "ui/settings_window.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -356,6 +357,7 @@ TEST_F(HeldRecording, ButtonsAndHotkeysAreRefusedDuringASave)
         {"F4", [&] { fake.hotkeys.press(hotkey::kModNone, 115); }},
     };
     s().captureRect = CaptureRect{0, 0, 8, 8};
+    spy->addFrame(FrameInfo{10}, Picture());
     s().hasUnsavedRecording = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +378,7 @@ TEST_F(HeldRecording, ButtonsAndHotkeysAreRefusedDuringASave)
         EXPECT_TRUE(modals.isEmpty());
         EXPECT_TRUE(fake.dialogs.messages.empty());
         EXPECT_EQ(fake.dialogs.saveFilters.size(), 1u);
-        EXPECT_TRUE(spy->calls.isEmpty());
+        EXPECT_EQ(spy->calls, QStringList{QStringLiteral("addFrame")});
         EXPECT_EQ(status(), QStringLiteral("未选择路径,保存失败!"));
         s().hasUnsavedRecording = 1;
     }
@@ -395,6 +397,9 @@ TEST_F(HeldRecording, RefusalGivesBackTheModeTextWhenTheHoldEnds)
             EXPECT_TRUE(refuseWhileHeld(*app));
         }
         EXPECT_EQ(status(), recordingHeldText());
+        w().show();  // laid out
+        const QLabel* part = w().状态条1->part(5);
+        EXPECT_LE(part->fontMetrics().horizontalAdvance(status()), part->contentsRect().width());
         runModeWatcher(*app);
         EXPECT_FALSE(w().按钮_开始->isEnabled());
     }

@@ -5,24 +5,27 @@
 #include "app/hotkey_registration.h"
 #include "selection/mode_watcher.h"
 
+#include <QLabel>
+
 namespace {
 
 using StopReach = RecordingFixture;
 
 TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
 {
-    const QString kept = QStringLiteral("无托盘图标且F2不可用,窗口保持显示以便停止录制");
+    const QString kept = QStringLiteral("无托盘与F2,点停止");
     struct Case {
         const char* name;
         bool trayHost;
         bool stopKey;
         bool hidden;
         QString status;
+        QString whileRunning;  // after a tick
     } cases[] = {
-        {"tray and F2", true, true, true, QStringLiteral("开始录制!")},
-        {"F2 only", false, true, true, QStringLiteral("开始录制!")},
-        {"tray only", true, false, true, QStringLiteral("开始录制!")},
-        {"neither", false, false, false, kept},
+        {"tray and F2", true, true, true, QStringLiteral("开始录制!"), QStringLiteral("正在录制...")},
+        {"F2 only", false, true, true, QStringLiteral("开始录制!"), QStringLiteral("正在录制...")},
+        {"tray only", true, false, true, QStringLiteral("开始录制!"), QStringLiteral("正在录制...")},
+        {"neither", false, false, false, kept, kept},
     };
     selectArea(0, 0, 8, 8);
     setIntervalMs(QStringLiteral("60000"));
@@ -45,6 +48,11 @@ TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
         runModeWatcher(*app);
         EXPECT_EQ(status(), c.status);
         EXPECT_FALSE(w().按钮_开始->isEnabled());
+        // The reason stays while frames are taken, and fits its part.
+        tick();
+        EXPECT_EQ(status(), c.whileRunning);
+        const QLabel* part = w().状态条1->part(5);
+        EXPECT_LE(part->fontMetrics().horizontalAdvance(status()), part->contentsRect().width());
 
         if (!c.hidden) {
             ASSERT_TRUE(w().按钮_停止->isEnabled());
