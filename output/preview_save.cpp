@@ -4,6 +4,7 @@
 #include "app/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
+#include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -156,7 +157,12 @@ void saveRecording(AppContext& app)
     }
 
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
-    if (app.state.gif->writeFile(dialog.fileName)) {
+    bool written;
+    {
+        const SaveMarker marker(app.platform.files->programDirectory(), dialog.fileName);
+        written = app.state.gif->writeFile(dialog.fileName);
+    }
+    if (written) {
         app.main.setStatusText(QStringLiteral("保存成功!"));
         app.state.hasUnsavedRecording = 0;
     } else {

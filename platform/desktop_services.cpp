@@ -168,6 +168,9 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     if (start.size > 0)
         initial.setPointSize(start.size);
     initial.setBold(start.bold);
+    initial.setItalic(start.italic);
+    initial.setUnderline(start.underline);
+    initial.setStrikeOut(start.strikeOut);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QStringLiteral("字体"));
     if (!ok) {
@@ -180,6 +183,9 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     result.faceName = chosen.family();
     result.size = chosen.pointSize();
     result.bold = chosen.bold();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikeOut = chosen.strikeOut();
     result.colour = colour.isValid() ? Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16))
                                      : start.colour;
     lastFont_ = result;

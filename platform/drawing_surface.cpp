@@ -125,6 +125,9 @@ QFont DrawingSurface::textFont() const
     if (fontSize > 0)
         font.setPointSize(fontSize);
     font.setBold(fontBold);
+    font.setItalic(fontItalic);
+    font.setUnderline(fontUnderline);
+    font.setStrikeOut(fontStrikeOut);
     return font;
 }
 

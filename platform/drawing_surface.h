@@ -38,6 +38,9 @@ public:
     QString fontName;
     int fontSize = 0;
     bool fontBold = false;
+    bool fontItalic = false;
+    bool fontUnderline = false;
+    bool fontStrikeOut = false;
     Colour textColour = 0;
     Colour penColour = 0;
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class FileService {
 public:
@@ -38,6 +39,13 @@ public:
     virtual void waitMs(int ms) = 0;
 };
 
+// One key to set in a profile file.
+struct ProfileWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
 // A private-profile (INI) file service.
 class ProfileService {
 public:
@@ -49,4 +57,8 @@ public:
     // False when the file could not be written (the old file stays intact).
     virtual bool write(const QString& path, const QString& section, const QString& key,
                        const QString& value) = 0;
+    // Sets the keys in order, each as `write` would, and replaces the file
+    // once: afterwards it holds all of them, or it is as it was and the
+    // result is false.
+    virtual bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) = 0;
 };

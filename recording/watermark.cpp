@@ -48,6 +48,9 @@ void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
     frame.fontSize = st.watermarkFontSize;
     frame.textColour = st.watermarkTextColour;
     frame.fontBold = st.watermarkFontBold != 0;
+    frame.fontItalic = st.watermarkFontItalic != 0;
+    frame.fontUnderline = st.watermarkFontUnderline != 0;
+    frame.fontStrikeOut = st.watermarkFontStrikeOut != 0;
     const QSize size(frame.surfaceWidth(), frame.surfaceHeight());
     const auto at = watermarkPoint(st.watermarkPosition, size, frame.textSize(st.watermarkText));
     if (at)

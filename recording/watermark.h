@@ -17,7 +17,7 @@ class FileService;
 // starts at the frame's top or left edge and is cut at the other.
 std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize mark);
 
-// The text watermark in the font, size, colour and boldness of the settings.
+// The text watermark in the font, size, colour and style of the settings.
 void drawTextWatermark(const RecorderState& state, DrawingSurface& frame);
 
 // The image watermark, scaled to a tenth of the frame's width and height.

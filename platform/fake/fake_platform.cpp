@@ -162,6 +162,15 @@ bool FakeProfile::write(const QString&, const QString& section, const QString& k
     return true;
 }
 
+bool FakeProfile::writeKeys(const QString&, const std::vector<ProfileWrite>& writes)
+{
+    if (failWrites)
+        return false;
+    for (const ProfileWrite& w : writes)
+        values[w.section + QLatin1Char('/') + w.key] = w.value;
+    return true;
+}
+
 msgbox::Answer FakeDialogs::messageBox(const QString& text, const QString& title, msgbox::Buttons buttons)
 {
     messages.push_back({text, title, buttons});

@@ -130,6 +130,7 @@ public:
     bool failWrites = false;
     QString read(const QString& path, const QString& section, const QString& key, const QString& fallback) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
+    bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) override;
 };
 
 class FakeDialogs : public DialogService {

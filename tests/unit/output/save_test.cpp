@@ -5,7 +5,9 @@
 #include "output/preview_save.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
+#include "platform/save_marker.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -114,6 +116,30 @@ TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
         EXPECT_EQ(QFile::exists(path), c.saved);
         EXPECT_EQ(spy->writtenPaths.size(), c.saved ? 1u : 0u);
         EXPECT_EQ(s().hasUnsavedRecording, 0);
+    }
+}
+
+// While the file is written a marker in the program directory names its
+// folder (for the start after a kill); afterwards it is gone, either way.
+TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
+{
+    const QString folder = fake.files.programDirectory() + QStringLiteral("/videos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString marker = saveMarkerPath(fake.files.programDirectory());
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        QByteArray markedDuringWrite;
+        spy->duringWrite = [&](const QString&) {
+            QFile file(marker);
+            if (file.open(QIODevice::ReadOnly))
+                markedDuringWrite = file.readAll();
+        };
+        spy->writeSucceeds = succeeds;
+        spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
+        fake.dialogs.saveAnswers = {folder + QStringLiteral("/out.gif")};
+        saveRecording(*app);
+        EXPECT_EQ(markedDuringWrite, folder.toUtf8() + '\n');
+        EXPECT_FALSE(QFile::exists(marker));
     }
 }
 
