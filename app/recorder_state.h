@@ -78,6 +78,16 @@ struct RecorderState {
     // frame.
     QByteArray watermarkImageBytes;
     PictureHandle watermarkImage;
+
+    // How many RecordingHold objects are alive (app/recording_hold.h), and
+    // the status text that the first refusal during the hold replaced.
+    std::int32_t recordingHolds = 0;
+    std::int32_t statusRefusedWhileHeld = 0;
+    QString statusBeforeRefusal;
+
+    // 1 while a recording keeps the main window shown, since neither the
+    // tray icon nor the stop key could stop it with the window hidden.
+    std::int32_t keepsWindowForStop = 0;
 };
 
 // Creates the state with its initial values and the given encoder (the

@@ -1,6 +1,7 @@
 #include "output/preview_save.h"
 
 #include "app/app_context.h"
+#include "app/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
 #include "platform/save_marker.h"
@@ -10,6 +11,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <optional>
 
 namespace {
 
@@ -112,6 +114,9 @@ QString previewFilePath(AppContext& app)
 
 void previewRecording(AppContext& app)
 {
+    // Held until the temporary file is written; the preview window that
+    // plays it then holds nothing.
+    std::optional<RecordingHold> hold(std::in_place, app);
     // The folder is made afresh, so that a file left by an earlier preview is
     // never shown in place of this one.
     removePreviewFolder(app);
@@ -124,6 +129,7 @@ void previewRecording(AppContext& app)
         return;
     }
     app.platform.clock->waitMs(kPreviewSettleMs);
+    hold.reset();
 
     app.state.previewShowing = 1;
     app.main.setStatusText(QStringLiteral("正在预览..."));
@@ -132,6 +138,8 @@ void previewRecording(AppContext& app)
 
 void saveRecording(AppContext& app)
 {
+    const RecordingHold hold(app);
+
     // No frame: no file, and no claim that one was saved.
     if (nothingRecorded(app.state)) {
         app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));

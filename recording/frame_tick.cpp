@@ -4,6 +4,7 @@
 #include "recording/frame_assembly.h"
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"
+#include "recording/stop_reach.h"
 #include "ui/main_window.h"
 
 #include <cstring>
@@ -94,5 +95,5 @@ void onRecordingTick(AppContext& app)
     m.状态条1->setPartText(1, QString::number(st.frameCount));
     m.状态条1->setPartText(3, QString::number(st.elapsedSeconds));
     if (!stopped)
-        m.setStatusText(QStringLiteral("正在录制..."));
+        m.setStatusText(runningStatusText(st));
 }

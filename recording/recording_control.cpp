@@ -1,11 +1,13 @@
 #include "recording/recording_control.h"
 
 #include "app/app_context.h"
+#include "app/recording_hold.h"
 #include "output/preview_save.h"
 #include "platform/allocator_tuning.h"
 #include "recording/frame_interval.h"
 #include "recording/held_frame.h"
 #include "recording/recording_commands.h"
+#include "recording/stop_reach.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 
@@ -24,6 +26,7 @@ void startRecording(AppContext& app)
 
     // 1. An unsaved animation: offer to save it instead of starting.
     if (st.hasUnsavedRecording == 1) {
+        const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
             QStringLiteral("上次录制信息未保存,是否保存?"), kTitle, msgbox::Buttons::YesNo);
         if (answer == msgbox::Answer::Yes) {
@@ -69,9 +72,14 @@ void startRecording(AppContext& app)
 
     // 14-18. Run.
     m.时钟_录制->setIntervalMs(intervalMs);
-    m.setStatusText(QStringLiteral("开始录制!"));
+    // Without the tray icon and the stop key, the window's Stop button is the
+    // only way to stop: the window stays shown and says why.
+    const bool hide = stopReachableWhileHidden(app);
+    st.keepsWindowForStop = hide ? 0 : 1;
+    m.setStatusText(hide ? QStringLiteral("开始录制!") : keptShownForStopText());
     offerRecordingCommands(m, RecordingPhase::Started);
-    m.hide();
+    if (hide)
+        m.hide();
     st.hasUnsavedRecording = 1;
 }
 

@@ -18,7 +18,9 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     pixmap.fill(Qt::blue);
     std::vector<int> kinds;
     DesktopTray tray;
+    EXPECT_FALSE(tray.available());
     tray.install(QIcon(pixmap), QStringLiteral("Tamrow"), [&](int kind) { kinds.push_back(kind); });
+    EXPECT_TRUE(tray.available());
 
     // The icon's place is known once the tray host has embedded it.
     ASSERT_TRUE(desktop::pumpUntil([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
@@ -39,6 +41,7 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
 
     tray.remove();
     tray.remove();  // twice is harmless
+    EXPECT_FALSE(tray.available());
 }
 
 } // namespace
