@@ -211,11 +211,14 @@ FifoUnblocker::FifoUnblocker(const QString& fifo, int seconds)
         std::unique_lock<std::mutex> lock(mutex_);
         if (wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; }))
             return;
-        // A reader blocked in open() is the other end this open needs.
-        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            unblocked_ = true;
-            ::close(fd);
+        // Each reader blocked in open() is the other end this open needs;
+        // the code under test may come back for another read.
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; })) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked_ = true;
+                ::close(fd);
+            }
         }
     });
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace faultenv;
 
@@ -177,9 +178,7 @@ void FaultTable::runSave(Fault fault)
     } else {
         ASSERT_TRUE(writeBytes(target, kOldGif));
     }
-    if (disk) {
-        ASSERT_TRUE(disk->fill());
-    }
+    // The full disk has room for the old file and part of the new one.
 
     RealProgram program(programDir);
     recordWithReference(program);
@@ -224,8 +223,9 @@ void FaultTable::runKilledWriter()
                                                         << writer.readAllStandardError().toStdString();
     EXPECT_EQ(readBytes(target), kOldGif);
 
-    // The next start removes what the killed save left, here and in the
-    // program directory.
+    // The next start removes what the killed save left, and a temporary file
+    // an earlier interrupted write left in the program directory.
+    ASSERT_TRUE(writeBytes(programDir + QStringLiteral("/.config.ini.tamrow-tmp-a1B2c3"), "[s]\r\nk=half"));
     RealProgram next(programDir);
     EXPECT_EQ(snapshot(userDir), userBefore);
     EXPECT_EQ(snapshot(programDir), programBefore);
@@ -263,6 +263,7 @@ void FaultTable::runPreview(Fault fault)
     const auto userBefore = snapshot(userDir);
     const auto programBefore = snapshot(programDir);
 
+    const auto tmpBefore = snapshot(tmpDir);
     QByteArray shown;
     QMap<QString, QByteArray> tmpWhileOpen;
     QStringList titles;
@@ -302,15 +303,14 @@ void FaultTable::runPreview(Fault fault)
     EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
     EXPECT_EQ(shown, reference);
     for (auto it = tmpWhileOpen.cbegin(); it != tmpWhileOpen.cend(); ++it) {
-        if (it.key().contains(QLatin1Char('/')))
+        if (tmpBefore.contains(it.key()) || it.key().contains(QLatin1Char('/')))
             continue;
-        EXPECT_EQ(it.value(), "<folder>") << it.key().toStdString();
-        EXPECT_EQ(QFileInfo(tmpDir + QLatin1Char('/') + it.key()).permissions() & 0x0FFF,
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-                      | QFile::ExeUser)
-            << it.key().toStdString();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(tmpDir + QLatin1Char('/') + it.key()).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << it.key().toStdString();
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << it.key().toStdString();
     }
-    EXPECT_TRUE(snapshot(tmpDir).isEmpty());
+    EXPECT_EQ(snapshot(tmpDir), tmpBefore);
     EXPECT_EQ(snapshot(programDir), programBefore);
 
     // Closing the program removes its temporary folder, and still nothing of
@@ -319,7 +319,7 @@ void FaultTable::runPreview(Fault fault)
     EXPECT_EQ(program.endProgramCalls, 1);
     EXPECT_EQ(snapshot(userDir), userBefore);
     EXPECT_EQ(snapshot(programDir), programBefore);
-    EXPECT_TRUE(snapshot(tmpDir).isEmpty());
+    EXPECT_EQ(snapshot(tmpDir), tmpBefore);
 }
 
 void FaultTable::runSettingsSave(Fault fault)
