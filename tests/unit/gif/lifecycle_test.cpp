@@ -1,5 +1,6 @@
 // reset/close/begin, repeated and failing writes, bounded memory.
 #include "gif_test_frames.h"
+#include "support/fault_env.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,12 +84,14 @@ TEST_F(LifecycleTest, FailedWriteReturnsFalseAndLeavesTheOldFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous contents");
     }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(encoder->writeFile(target));
+    {
+        faultenv::ReadOnlyFolder readOnly(locked);
+        ASSERT_TRUE(readOnly.active());
+        EXPECT_FALSE(encoder->writeFile(target));
+    }
     EXPECT_EQ(readAll(target), "previous contents");
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.gif")});
 
     // The animation is still there.
     EXPECT_TRUE(encoder->writeFile(path()));
