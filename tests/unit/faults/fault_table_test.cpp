@@ -281,7 +281,11 @@ void FaultTable::runPreview(Fault fault)
             if (preview) {
                 shown = preview->图片框1->pictureBytes();
                 tmpWhileOpen = snapshot(tmpDir);
-                preview->按钮1->click();
+                // One row closes with the button, the other with the close box.
+                if (fault == Fault::LinkedPreviewFolder)
+                    preview->按钮1->click();
+                else
+                    preview->close();
             } else {
                 window.close();
             }
@@ -299,7 +303,7 @@ void FaultTable::runPreview(Fault fault)
     }
 
     // The preview plays this recording from a private folder of its own,
-    // and its button removes that folder.
+    // which its button removes (the close box leaves it for the closing).
     EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
     EXPECT_EQ(shown, reference);
     for (auto it = tmpWhileOpen.cbegin(); it != tmpWhileOpen.cend(); ++it) {
@@ -310,7 +314,9 @@ void FaultTable::runPreview(Fault fault)
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << it.key().toStdString();
         EXPECT_EQ(info.st_mode & 0777, 0700u) << it.key().toStdString();
     }
-    EXPECT_EQ(snapshot(tmpDir), tmpBefore);
+    if (fault == Fault::LinkedPreviewFolder) {
+        EXPECT_EQ(snapshot(tmpDir), tmpBefore);
+    }
     EXPECT_EQ(snapshot(programDir), programBefore);
 
     // Closing the program removes its temporary folder, and still nothing of
