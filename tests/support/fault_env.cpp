@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,14 @@
 namespace faultenv {
 
 namespace {
+
+// Mounts made by a test program that uses these faults stay private to its
+// process, and vanish with it should a test crash. This runs while the
+// program loads, before any thread starts, so the whole process moves.
+[[maybe_unused]] const bool kPrivateMounts = [] {
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
 
 QByteArray nativePath(const QString& path)
 {

@@ -24,19 +24,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace faultenv;
 
 namespace {
-
-// Mounts made by these tests stay private to the process (and vanish with
-// it, should a test crash). Done before any thread starts, as unshare needs.
-[[maybe_unused]] const bool kPrivateMounts = [] {
-    return isRoot() && ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}();
 
 enum class Operation { Save, Preview, SettingsSave, WatermarkRead };
 
