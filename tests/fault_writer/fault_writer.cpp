@@ -1,7 +1,7 @@
 // A program that is killed in the middle of saving: it records a few frames
-// with the real encoder, then saves them under a file-size limit whose
-// signal keeps its default action, so the kernel ends the process part way
-// through the write, as a kill or a power loss would.
+// with the real encoder, then saves them under a file-size limit. The first
+// write past the limit raises SIGXFSZ, whose handler sends SIGKILL, so the
+// process ends part way through the file, as a kill or a power loss would.
 //
 //   fault_writer <program directory> <target file> <size limit in bytes>
 //
@@ -12,6 +12,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+
+namespace {
+
+void killNow(int)
+{
+    ::raise(SIGKILL);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,7 +33,7 @@ int main(int argc, char** argv)
     faultenv::RealProgram program(programDirectory);
     program.record(6);
 
-    std::signal(SIGXFSZ, SIG_DFL);
+    std::signal(SIGXFSZ, killNow);
     rlimit limited{};
     ::getrlimit(RLIMIT_FSIZE, &limited);
     limited.rlim_cur = limit;
