@@ -60,7 +60,7 @@ Picture encode(const QImage& source)
 
 Picture allocateRgb32(int width, int height)
 {
-    if (width < 0 || height < 0)
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
         return {};
     Picture bytes(kHeaderSize + qsizetype(width) * height * 4, Qt::Uninitialized);
     char* out = bytes.data();
@@ -85,7 +85,7 @@ bool isOurFormat(const QByteArray& bytes)
     const quint32 format = getU32(bytes.constData() + 12);
     if (format != kFormatRgb32 && format != kFormatArgb32)
         return false;
-    if (w > 1 << 16 || h > 1 << 16)
+    if (w > kMaxSide || h > kMaxSide)
         return false;
     return bytes.size() == kHeaderSize + w * h * 4;
 }

@@ -23,6 +23,9 @@ using Picture = QByteArray;
 namespace picture {
 
 constexpr int kHeaderSize = 16;
+// The widest and tallest picture our format holds; its byte count fits in
+// 64 bits with room to spare.
+constexpr int kMaxSide = 1 << 16;
 
 // Encodes an image in our format (RGB32 if it has no alpha channel, else ARGB32).
 Picture encode(const QImage& image);
@@ -35,7 +38,8 @@ int width(const QByteArray& bytes);
 int height(const QByteArray& bytes);
 
 // An RGB32 picture of that size with its header written and its pixels left
-// for the caller to fill (through pixels()). Empty for a negative size.
+// for the caller to fill (through pixels()). Empty for a negative size or one
+// beyond kMaxSide.
 Picture allocateRgb32(int width, int height);
 // The pixel words of a picture of our format (detaches it if shared).
 quint32* pixels(Picture& bytes);

@@ -1,6 +1,7 @@
 #include "platform/gif/raw_frame.h"
 
 #include <cstring>
+#include <optional>
 
 namespace gif {
 namespace {
@@ -13,27 +14,26 @@ std::uint32_t readU32(const char* at)
     return value;
 }
 
+struct Header {
+    int width = 0;
+    int height = 0;
+};
+
 // Our format's header (see platform/picture.h), checked here because the
-// encoder library does not link the rest of the platform code.
-bool viewOurFormat(const Picture& bytes, RawFrame& frame)
+// encoder library does not link the rest of the platform code. The sizes are
+// bounded before they are multiplied, so no header can overflow the product.
+std::optional<Header> readHeader(const Picture& bytes)
 {
     if (bytes.size() < picture::kHeaderSize || std::memcmp(bytes.constData(), "TPIC", 4) != 0)
-        return false;
+        return std::nullopt;
     const std::uint32_t w = readU32(bytes.constData() + 4);
     const std::uint32_t h = readU32(bytes.constData() + 8);
     const std::uint32_t format = readU32(bytes.constData() + 12);
     if ((format != 1 && format != 2) || w == 0 || h == 0 || w > 65535 || h > 65535)
-        return false;
+        return std::nullopt;
     if (bytes.size() != picture::kHeaderSize + qint64(w) * h * 4)
-        return false;
-    const char* pixels = bytes.constData() + picture::kHeaderSize;
-    if (reinterpret_cast<quintptr>(pixels) % alignof(std::uint32_t) != 0)
-        return false;
-    frame.bytes = bytes;
-    frame.pixels = reinterpret_cast<const std::uint32_t*>(pixels);
-    frame.width = int(w);
-    frame.height = int(h);
-    return true;
+        return std::nullopt;
+    return Header{int(w), int(h)};
 }
 
 } // namespace
@@ -41,22 +41,25 @@ bool viewOurFormat(const Picture& bytes, RawFrame& frame)
 RawFrame rawFrameFromPicture(const Picture& picture)
 {
     RawFrame frame;
-    if (viewOurFormat(picture, frame))
-        return frame;
     if (picture.startsWith("TPIC") && picture.size() >= picture::kHeaderSize) {
-        // Our header but unaligned pixels: copy into an aligned image.
-        QImage copy;
-        {
-            const int w = int(readU32(picture.constData() + 4));
-            const int h = int(readU32(picture.constData() + 8));
-            if (w > 0 && h > 0 && picture.size() == picture::kHeaderSize + qint64(w) * h * 4) {
-                copy = QImage(w, h, QImage::Format_RGB32);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(copy.scanLine(y), picture.constData() + picture::kHeaderSize + qsizetype(y) * w * 4,
-                                size_t(w) * 4);
-            }
+        const std::optional<Header> header = readHeader(picture);
+        if (!header)
+            return {};
+        const char* pixels = picture.constData() + picture::kHeaderSize;
+        if (reinterpret_cast<quintptr>(pixels) % alignof(std::uint32_t) == 0) {
+            frame.bytes = picture;
+            frame.pixels = reinterpret_cast<const std::uint32_t*>(pixels);
+            frame.width = header->width;
+            frame.height = header->height;
+            return frame;
         }
-        frame.image = copy;
+        // Unaligned pixels: copy into an aligned image.
+        const qsizetype rowBytes = qsizetype(header->width) * 4;
+        frame.image = QImage(header->width, header->height, QImage::Format_RGB32);
+        if (!frame.image.isNull()) {
+            for (int y = 0; y < header->height; ++y)
+                std::memcpy(frame.image.scanLine(y), pixels + rowBytes * y, size_t(rowBytes));
+        }
     } else {
         frame.image = QImage::fromData(picture);
     }

@@ -1,13 +1,15 @@
 // Faults that real files meet, made so that they work for root too (whom
-// folder modes do not stop): a small full file system, a file-size limit, a
-// read-only mount, FIFOs, sparse oversized files, a cap on memory, and a whole
-// program with the real encoder and real files to meet them.
+// folder modes do not stop): a small full file system, a read-only mount,
+// FIFOs, sparse oversized files, a cap on memory (and the file-size limit of
+// file_size_limit.h), and a whole program with the real encoder and real
+// files to meet them.
 #pragma once
 
 #include "app/app_context.h"
 #include "platform/desktop_services.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/profile_file.h"
+#include "support/file_size_limit.h"
 #include "ui/main_window.h"
 
 #include <QByteArray>
@@ -21,6 +23,8 @@
 #include <thread>
 
 namespace faultenv {
+
+using testsupport::FileSizeLimit;
 
 bool isRoot();
 
@@ -48,22 +52,6 @@ public:
 private:
     QString folder_;
     QString reason_;
-    bool active_ = false;
-};
-
-// No file of this process may grow beyond `bytes` for the object's lifetime;
-// writes past it fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return active_; }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
     bool active_ = false;
 };
 

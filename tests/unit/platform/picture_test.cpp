@@ -4,6 +4,7 @@
 #include "support/app_fixture.h"
 
 #include <QBuffer>
+#include <climits>
 #include <QImageWriter>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -156,6 +157,9 @@ TEST_F(Pictures, HeaderChecksRejectInconsistentBytes)
     Picture allocated = picture::allocateRgb32(5, 2);
     EXPECT_TRUE(picture::isOurFormat(allocated));
     EXPECT_TRUE(picture::allocateRgb32(-1, 2).isEmpty());
+    // Sizes our header cannot describe, up to a byte count beyond 64 bits.
+    EXPECT_TRUE(picture::allocateRgb32(picture::kMaxSide + 1, 1).isEmpty());
+    EXPECT_TRUE(picture::allocateRgb32(INT_MAX, INT_MAX).isEmpty());
     EXPECT_TRUE(picture::isOurFormat(picture::allocateRgb32(0, 0)));
 }
 
