@@ -94,6 +94,19 @@ QMap<QString, QByteArray> withoutEmptyPreviewFolders(QMap<QString, QByteArray> e
     return entries;
 }
 
+// The modes of the entries of `folder` that are not in `before` (not
+// following links).
+QMap<QString, mode_t> newFolderModes(const QString& folder, const QMap<QString, QByteArray>& before)
+{
+    QMap<QString, mode_t> modes;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat info {};
+        if (!before.contains(name) && ::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info) == 0)
+            modes[name] = info.st_mode;
+    }
+    return modes;
+}
+
 class FaultTable : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override
@@ -257,7 +270,7 @@ void FaultTable::runPreview(Fault fault)
 
     const auto tmpBefore = snapshot(tmpDir);
     QByteArray shown;
-    QMap<QString, QByteArray> tmpWhileOpen;
+    QMap<QString, mode_t> tmpWhileOpen;
     QStringList titles;
     {
         std::optional<FileSizeLimit> limit;
@@ -272,7 +285,7 @@ void FaultTable::runPreview(Fault fault)
             auto* preview = qobject_cast<PreviewWindow*>(&window);
             if (preview) {
                 shown = preview->图片框1->pictureBytes();
-                tmpWhileOpen = snapshot(tmpDir);
+                tmpWhileOpen = newFolderModes(tmpDir, tmpBefore);
                 // One row closes with the button, the other with the close box.
                 if (fault == Fault::LinkedPreviewFolder)
                     preview->按钮1->click();
@@ -298,13 +311,10 @@ void FaultTable::runPreview(Fault fault)
     // which its button removes (the close box leaves it for the closing).
     EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
     EXPECT_EQ(shown, reference);
+    EXPECT_FALSE(tmpWhileOpen.isEmpty()) << "no private folder in the temporary folder";
     for (auto it = tmpWhileOpen.cbegin(); it != tmpWhileOpen.cend(); ++it) {
-        if (tmpBefore.contains(it.key()) || it.key().contains(QLatin1Char('/')))
-            continue;
-        struct stat info {};
-        ASSERT_EQ(::lstat(QFile::encodeName(tmpDir + QLatin1Char('/') + it.key()).constData(), &info), 0);
-        EXPECT_TRUE(S_ISDIR(info.st_mode)) << it.key().toStdString();
-        EXPECT_EQ(info.st_mode & 0777, 0700u) << it.key().toStdString();
+        EXPECT_TRUE(S_ISDIR(it.value())) << it.key().toStdString();
+        EXPECT_EQ(it.value() & 0777, 0700u) << it.key().toStdString();
     }
     if (fault == Fault::LinkedPreviewFolder) {
         EXPECT_EQ(snapshot(tmpDir), tmpBefore);
