@@ -48,6 +48,7 @@ enum class Fault {
     LinkToFifo,
     LinkToDevZero,
     LinkToOversizedFile,
+    LinkToDirectory,
 };
 
 struct Row {
@@ -78,6 +79,7 @@ const Row kRows[] = {
     {"WatermarkLinkToFifo", Operation::WatermarkRead, Fault::LinkToFifo},
     {"WatermarkLinkToDevZero", Operation::WatermarkRead, Fault::LinkToDevZero},
     {"WatermarkLinkToOversizedFile", Operation::WatermarkRead, Fault::LinkToOversizedFile},
+    {"WatermarkLinkToDirectory", Operation::WatermarkRead, Fault::LinkToDirectory},
 };
 
 const QByteArray kOldGif = QByteArrayLiteral("GIF89a the user's earlier animation");
@@ -416,6 +418,7 @@ void FaultTable::runWatermarkRead(Fault fault)
         path = QStringLiteral("/dev/zero");
         break;
     case Fault::Directory:
+    case Fault::LinkToDirectory:
         ASSERT_TRUE(QDir().mkpath(mark));
         break;
     default: {
@@ -427,7 +430,8 @@ void FaultTable::runWatermarkRead(Fault fault)
         break;
     }
     }
-    if (fault == Fault::LinkToFifo || fault == Fault::LinkToDevZero || fault == Fault::LinkToOversizedFile) {
+    if (fault == Fault::LinkToFifo || fault == Fault::LinkToDevZero || fault == Fault::LinkToOversizedFile
+        || fault == Fault::LinkToDirectory) {
         ASSERT_TRUE(QFile::link(path, link));
         path = link;
     }
