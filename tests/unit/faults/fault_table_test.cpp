@@ -90,7 +90,8 @@ const QByteArray kUserFile = QByteArrayLiteral("a file of the user's");
 QMap<QString, QByteArray> withoutEmptyPreviewFolders(QMap<QString, QByteArray> entries)
 {
     for (auto it = entries.begin(); it != entries.end();) {
-        const bool ours = it.key() == QStringLiteral("kovripTemp") || it.key().startsWith(QStringLiteral("tamrow-preview-"));
+        const bool ours = it.key() == QStringLiteral("kovripTemp")
+                          || it.key().startsWith(QStringLiteral("tamrow-preview-"));
         it = ours && it.value() == "<folder>" ? entries.erase(it) : std::next(it);
     }
     return entries;
@@ -101,9 +102,11 @@ QMap<QString, QByteArray> withoutEmptyPreviewFolders(QMap<QString, QByteArray> e
 QMap<QString, mode_t> newFolderModes(const QString& folder, const QMap<QString, QByteArray>& before)
 {
     QMap<QString, mode_t> modes;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(filter)) {
         struct stat info {};
-        if (!before.contains(name) && ::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info) == 0)
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        if (!before.contains(name) && ::lstat(path.constData(), &info) == 0)
             modes[name] = info.st_mode;
     }
     return modes;
