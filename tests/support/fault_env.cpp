@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "output/preview_save.h"
+#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "support/app_fixture.h"
@@ -268,6 +269,8 @@ void RealProgram::record(int count, int width, int height)
             for (int x = 0; x < width; ++x)
                 line[x] = 0xFF000000u | (noise.generate() & 0xFFFFFFu);
         }
+        // Each picture is on the screen for one interval.
+        fake.clock.monotonic += frameIntervalMs(*main);
         onRecordingTick(*app);
     }
     stopRecording(*app);
