@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
-#include "app/app_context.h"
 #include "app/hotkey_registration.h"
-#include "app/recording_hold.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/recording_control.h"
 #include "settings/settings_window_handlers.h"

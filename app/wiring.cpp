@@ -1,7 +1,8 @@
 #include "app/wiring.h"
 
-#include "app/app_context.h"
 #include "app/commands.h"
+#include "core/app_context.h"
+#include "output/preview_save.h"
 #include "recording/frame_tick.h"
 #include "selection/area_selection.h"
 #include "selection/mode_watcher.h"
@@ -11,6 +12,7 @@ void bindMainWindow(AppContext& app)
 {
     MainWindow& m = app.main;
     AppContext* a = &app;
+    app.saveCommand = [a] { saveRecording(*a); };
 
     // Capture area.
     QObject::connect(m.单选框_全屏模式, &QRadioButton::clicked, &m, [a] { onFullScreenClicked(*a); });

@@ -19,10 +19,10 @@
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
-#include "app/app_context.h"
-#include "app/recorder_state.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "platform/platform.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"

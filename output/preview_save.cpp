@@ -1,7 +1,7 @@
 #include "output/preview_save.h"
 
-#include "app/app_context.h"
-#include "app/recording_hold.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
 #include "platform/save_marker.h"

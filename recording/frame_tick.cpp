@@ -1,6 +1,6 @@
 #include "recording/frame_tick.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "recording/frame_assembly.h"
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"

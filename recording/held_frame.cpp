@@ -1,6 +1,6 @@
 #include "recording/held_frame.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "recording/frame_delay.h"
 #include "recording/recording_control.h"
 

@@ -1,6 +1,6 @@
 #include "recording/stop_reach.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/hotkeys.h"
 
 namespace {

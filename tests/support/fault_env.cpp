@@ -1,8 +1,8 @@
 #include "support/fault_env.h"
 
-#include "app/recorder_state.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/recorder_state.h"
 #include "output/preview_save.h"
 #include "recording/frame_interval.h"
 #include "recording/frame_tick.h"

@@ -5,7 +5,7 @@
 // files to meet them.
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/desktop_services.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/profile_file.h"

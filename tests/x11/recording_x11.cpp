@@ -2,9 +2,9 @@
 // recording timer and the real encoder, over a window whose colour changes
 // while the pointer moves; the written file, decoded with giflib, holds
 // those frames with the arrow at the pointer.
-#include "app/app_context.h"
-#include "app/recorder_state.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "platform/platform.h"
 #include "recording/recording_control.h"
 #include "support/gif_decode.h"

@@ -2,9 +2,9 @@
 // the pointer driven from outside by xdotool: the region dragged on the
 // overlay, the window pick over another program's framed window, and
 // thumbnails that show the screen's own pixels.
-#include "app/app_context.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"

@@ -9,8 +9,8 @@
 // included).
 #include "config_backup.h"
 
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "platform/hotkeys.h"
 #include "platform/picture.h"
 #include "support/desktop_support.h"

@@ -7,7 +7,7 @@
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
 
-#include "app/recording_hold.h"
+#include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "selection/mode_watcher.h"
 #include "ui/preview_window.h"

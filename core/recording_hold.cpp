@@ -1,6 +1,6 @@
-#include "app/recording_hold.h"
+#include "core/recording_hold.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "ui/main_window.h"
 
 QString recordingHeldText()
