@@ -1,5 +1,5 @@
 # Debian packages the program, its tests and its headless desktop need.
-# Sourced by ./run and ./test.
+# Sourced by ./run and ./test. clang and its runtime build the fuzz targets.
 
 TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev
   libxcb-randr0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei"
