@@ -27,6 +27,10 @@ struct AppContext {
     SettingsWindow* settings = nullptr;
     PreviewWindow* preview = nullptr;
 
+    // The private folder that holds the preview's file while kovripTemp
+    // cannot be used; empty when there is none.
+    QString previewPrivateFolder;
+
     // Ends the program (the exit clean-up then runs once, exit code 0).
     std::function<void()> endProgram;
 };

@@ -68,7 +68,7 @@ void showAbout(AppContext& app)
 
 void onMainWindowClosing(AppContext& app)
 {
-    app.platform.files->deleteFolder(previewFolderPath(app));
+    removePreviewFolder(app);
     unregisterProgramHotkeys(app);
 
     if (app.state.hasUnsavedRecording == 1) {

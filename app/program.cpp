@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/app_context.h"
+#include "app/chinese_translation.h"
 #include "app/exit_cleanup.h"
 #include "app/recorder_state.h"
 #include "app/startup.h"
@@ -12,6 +13,7 @@
 int runProgram(const ProgramHooks& hooks)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    installChineseTranslation();
 
     std::unique_ptr<RecorderState> state = initRecorderState(makeGifEncoder());
     registerExitCleanup([&state, &hooks] {

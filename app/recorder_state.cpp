@@ -32,6 +32,8 @@ void releaseRecorderState(std::unique_ptr<RecorderState>& state)
     state->watermarkFontName.clear();
     state->watermarkPosition.clear();
     state->watermarkText.clear();
+    state->stopFrameCountText.clear();
+    state->stopSecondsText.clear();
     state->frameInfo = FrameInfo{};
     state.reset();
 }

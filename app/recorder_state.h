@@ -51,6 +51,15 @@ struct RecorderState {
     FrameInfo frameInfo;
     std::int32_t elapsedSeconds = 0;
 
+    // The font styles the font chooser offers beyond bold, kept like it.
+    std::int32_t watermarkFontItalic = 0;
+    std::int32_t watermarkFontUnderline = 0;
+    std::int32_t watermarkFontStrikeOut = 0;
+    // The texts of the two count boxes as the settings window shows them;
+    // stopFrameCount and stopSeconds are their integer values.
+    QString stopFrameCountText;
+    QString stopSecondsText;
+
     // Monotonic start of the recording in ms: the elapsed seconds and the
     // time limit are measured on it, so a wall clock passing the full hour
     // (or being set) cannot make them jump.

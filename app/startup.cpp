@@ -3,8 +3,10 @@
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
+#include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -17,9 +19,15 @@ void onMainWindowCreated(AppContext& app)
 {
     MainWindow& main = app.main;
 
+    // Temporary files of a save or settings write killed half-way.
+    removeInterruptedSaves(app.platform.files->programDirectory());
+
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));
     main.时钟_等待->setIntervalMs(kWatcherIntervalMs);
+    // The saved watermark and automatic stop are in effect from the start,
+    // whether or not the settings window is ever opened.
+    loadSavedSettings(app);
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
 

@@ -92,6 +92,8 @@ public:
     bool writeFile(const QString&) override { return false; }
     int framesAdded() const override { return frames_; }
     int framesEncoded() const override { return frames_; }
+    bool failed() const override { return false; }
+    QString failureReason() const override { return {}; }
 
 private:
     int frames_ = 0;

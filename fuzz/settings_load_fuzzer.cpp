@@ -1,5 +1,6 @@
-// The settings window's load from an arbitrary config.ini, then a save of
-// what it shows and a second load, on the real profile-file service.
+// The start-up load of an arbitrary config.ini, the settings window showing
+// what it loaded, then a save and a second load, on the real profile-file
+// service.
 #include "app/app_context.h"
 #include "app/recorder_state.h"
 #include "fuzz_support.h"
@@ -7,6 +8,7 @@
 #include "platform/gif/gif_encoder.h"
 #include "platform/profile_file.h"
 #include "settings/settings_file.h"
+#include "settings/settings_window_handlers.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
@@ -15,7 +17,7 @@
 namespace {
 
 // One program on the fake platform for the whole run: loading settings
-// only touches the settings window's controls.
+// only touches the settings of the state and the settings window's controls.
 struct Program {
     Program()
     {
@@ -28,6 +30,7 @@ struct Program {
         services.profile = &profile;
         app = std::make_unique<AppContext>(*state, services, *main);
         window = std::make_unique<SettingsWindow>();
+        app->settings = window.get();
         path = settingsFilePath(*app);
     }
 
@@ -54,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Program* program = new Program;
     fuzzsupport::writeWhole(program->path, reinterpret_cast<const char*>(data), size);
-    readSettingsFile(*program->app, *program->window);
-    if (writeSettingsFile(*program->app, *program->window))
-        readSettingsFile(*program->app, *program->window);
+    loadSavedSettings(*program->app);
+    loadSettings(*program->app);
+    if (writeSettingsFile(*program->app))
+        loadSavedSettings(*program->app);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "app/app_context.h"
 #include "output/encoder_progress.h"
+#include "output/recorded_frames.h"
+#include "platform/save_marker.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -26,7 +28,7 @@ void destroyPreview(AppContext& app, PreviewWindow* window, const QPointer<Previ
 // Created: the temporary file's bytes become the played animation.
 void onPreviewCreated(AppContext& app, PreviewWindow& window)
 {
-    const std::optional<QByteArray> bytes = app.platform.files->readFile(previewFilePath(app));
+    const std::optional<QByteArray> bytes = app.platform.files->readFile(previewFilePath(app), files::kNoLimit);
     window.图片框1->setPictureBytes(bytes.value_or(QByteArray()));
 }
 
@@ -35,7 +37,7 @@ void onPreviewCreated(AppContext& app, PreviewWindow& window)
 void bindPreview(AppContext& app, PreviewWindow* window, const QPointer<PreviewWindow>& opener)
 {
     QObject::connect(window->按钮1, &QPushButton::clicked, window, [&app, window, opener] {
-        app.platform.files->deleteFolder(previewFolderPath(app));
+        removePreviewFolder(app);
         destroyPreview(app, window, opener);
     });
     window->onCloseRequested = [&app, window, opener] { destroyPreview(app, window, opener); };
@@ -64,11 +66,42 @@ void runPreviewWindow(AppContext& app)
         destroyPreview(app, alive, opener);
 }
 
+QString standardPreviewFolder(AppContext& app)
+{
+    return app.platform.files->programDirectory() + QStringLiteral("/kovripTemp");
+}
+
+// Creates the folder the preview writes to: kovripTemp, unless something
+// that is not a folder of ours stands there (a link, a file, another user's
+// folder), which is then left alone for a new private folder. False when no
+// folder may be used.
+bool makePreviewFolder(AppContext& app)
+{
+    FileService& files = *app.platform.files;
+    if (files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign) {
+        files.createFolder(standardPreviewFolder(app));
+        return true;
+    }
+    app.previewPrivateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
+    return !app.previewPrivateFolder.isEmpty();
+}
+
 } // namespace
 
 QString previewFolderPath(AppContext& app)
 {
-    return app.platform.files->programDirectory() + QStringLiteral("/kovripTemp");
+    return app.previewPrivateFolder.isEmpty() ? standardPreviewFolder(app) : app.previewPrivateFolder;
+}
+
+void removePreviewFolder(AppContext& app)
+{
+    FileService& files = *app.platform.files;
+    if (!app.previewPrivateFolder.isEmpty()) {
+        files.deleteFolder(app.previewPrivateFolder);
+        app.previewPrivateFolder.clear();
+    } else if (files.folderState(standardPreviewFolder(app)) == files::FolderState::Own) {
+        files.deleteFolder(standardPreviewFolder(app));
+    }
 }
 
 QString previewFilePath(AppContext& app)
@@ -78,14 +111,13 @@ QString previewFilePath(AppContext& app)
 
 void previewRecording(AppContext& app)
 {
-    FileService& files = *app.platform.files;
     // The folder is made afresh, so that a file left by an earlier preview is
     // never shown in place of this one.
-    files.deleteFolder(previewFolderPath(app));
-    files.createFolder(previewFolderPath(app));
+    removePreviewFolder(app);
+    const bool folderMade = makePreviewFolder(app);
 
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
-    if (!app.state.gif->writeFile(previewFilePath(app))) {
+    if (!folderMade || !app.state.gif->writeFile(previewFilePath(app))) {
         app.main.setStatusText(QStringLiteral("预览失败!"));
         return;
     }
@@ -98,6 +130,13 @@ void previewRecording(AppContext& app)
 
 void saveRecording(AppContext& app)
 {
+    // No frame: no file, and no claim that one was saved.
+    if (nothingRecorded(app.state)) {
+        app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
+        app.state.hasUnsavedRecording = 0;
+        return;
+    }
+
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
     dialog.filter = QStringLiteral("动画文件(*.gif)|*.gif");
@@ -110,7 +149,12 @@ void saveRecording(AppContext& app)
     }
 
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
-    if (app.state.gif->writeFile(dialog.fileName)) {
+    bool written;
+    {
+        const SaveMarker marker(app.platform.files->programDirectory(), dialog.fileName);
+        written = app.state.gif->writeFile(dialog.fileName);
+    }
+    if (written) {
         app.main.setStatusText(QStringLiteral("保存成功!"));
         app.state.hasUnsavedRecording = 0;
     } else {

@@ -15,6 +15,11 @@ void previewRecording(AppContext& app);
 // keeps the recording unsaved so that the prompts still protect it.
 void saveRecording(AppContext& app);
 
-// The preview's temporary folder and file under the program directory.
+// The preview's temporary folder and file: kovripTemp under the program
+// directory, or the private folder that stands in for it while kovripTemp is
+// not a folder of ours.
 QString previewFolderPath(AppContext& app);
 QString previewFilePath(AppContext& app);
+// Deletes the preview's temporary folder with its file, never following a
+// link and never touching a kovripTemp that is not a folder of ours.
+void removePreviewFolder(AppContext& app);

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QColorDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -30,16 +33,22 @@ bool DesktopFiles::createFolder(const QString& path)
 
 bool DesktopFiles::deleteFolder(const QString& path)
 {
-    QDir dir(path);
-    return dir.exists() && dir.removeRecursively();
+    return files::removeFolderTree(path);
 }
 
-std::optional<QByteArray> DesktopFiles::readFile(const QString& path)
+files::FolderState DesktopFiles::folderState(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return files::folderState(path);
+}
+
+QString DesktopFiles::makePrivateFolder(const QString& namePrefix)
+{
+    return files::makePrivateFolder(QDir::tempPath(), namePrefix);
+}
+
+std::optional<QByteArray> DesktopFiles::readFile(const QString& path, qint64 maxBytes)
+{
+    return files::readRegularFile(path, maxBytes);
 }
 
 DesktopClock::DesktopClock()
@@ -64,9 +73,33 @@ void DesktopClock::waitMs(int ms)
         QThread::msleep(ulong(ms));
 }
 
+namespace {
+
+// Room a title bar takes beside its title: the window icon and the buttons.
+constexpr int kTitleBarExtrasPx = 160;
+
+// A box as narrow as a short message gets its title shortened by the window
+// manager: widen it until the title fits, in a bold title font that may be
+// half as large again as the box's own.
+void fitTitle(QMessageBox& box, const QString& title)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(title) * 3 / 2 + kTitleBarExtrasPx;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
+
 msgbox::Answer DesktopDialogs::messageBox(const QString& text, const QString& title, msgbox::Buttons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QCoreApplication::applicationName() : title, text);
+    const QString shownTitle = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    QMessageBox box(QMessageBox::NoIcon, shownTitle, text);
+    fitTitle(box, shownTitle);
     if (buttons == msgbox::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -85,9 +118,17 @@ QString toQtFilter(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // A description that already ends with its patterns in brackets is a
+        // whole filter; another pair of brackets would show them twice.
+        const QString bracketed = QLatin1Char('(') + patterns + QLatin1Char(')');
+        const QString ownPatterns = QString(description).remove(QLatin1Char(' '));
+        if (ownPatterns.endsWith(QString(bracketed).remove(QLatin1Char(' '))))
+            entries << description;
+        else
+            entries << QStringLiteral("%1 %2").arg(description, bracketed);
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -127,6 +168,9 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     if (start.size > 0)
         initial.setPointSize(start.size);
     initial.setBold(start.bold);
+    initial.setItalic(start.italic);
+    initial.setUnderline(start.underline);
+    initial.setStrikeOut(start.strikeOut);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QStringLiteral("字体"));
     if (!ok) {
@@ -139,6 +183,9 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     result.faceName = chosen.family();
     result.size = chosen.pointSize();
     result.bold = chosen.bold();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikeOut = chosen.strikeOut();
     result.colour = colour.isValid() ? Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16))
                                      : start.colour;
     lastFont_ = result;

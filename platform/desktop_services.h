@@ -16,7 +16,9 @@ public:
     QString programDirectory() override;
     bool createFolder(const QString& path) override;
     bool deleteFolder(const QString& path) override;
-    std::optional<QByteArray> readFile(const QString& path) override;
+    files::FolderState folderState(const QString& path) override;
+    QString makePrivateFolder(const QString& namePrefix) override;
+    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
 };
 
 class DesktopClock : public ClockService {

@@ -16,6 +16,9 @@ struct FontChoice {
     QString faceName;
     int size = 0;
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
     Colour colour = 0;
 };
 

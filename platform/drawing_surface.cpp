@@ -2,12 +2,17 @@
 
 #include "platform/window_opacity.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cstring>
 
 namespace {
+
+// Text is laid out from its top-left corner in a box larger than any board.
+constexpr int kTextBox = 1 << 15;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
 
 QColor toQColor(Colour colour)
 {
@@ -99,16 +104,31 @@ void DrawingSurface::writeText(int x, int y, const QString& text)
     if (image_.isNull())
         return;
     QPainter painter(&image_);
+    painter.setFont(textFont());
+    painter.setPen(toQColor(textColour));
+    painter.drawText(QRect(x, y, kTextBox, kTextBox), kTextFlags, text);
+    update();
+}
+
+QSize DrawingSurface::textSize(const QString& text) const
+{
+    // Measured on the board's own image, so the resolution is the one writeText draws at.
+    const QFontMetrics metrics(textFont(), image_.isNull() ? nullptr : &image_);
+    return metrics.boundingRect(QRect(0, 0, kTextBox, kTextBox), kTextFlags, text).size();
+}
+
+QFont DrawingSurface::textFont() const
+{
     QFont font = this->font();
     if (!fontName.isEmpty())
         font.setFamily(fontName);
     if (fontSize > 0)
         font.setPointSize(fontSize);
     font.setBold(fontBold);
-    painter.setFont(font);
-    painter.setPen(toQColor(textColour));
-    painter.drawText(QRect(x, y, 1 << 15, 1 << 15), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
-    update();
+    font.setItalic(fontItalic);
+    font.setUnderline(fontUnderline);
+    font.setStrikeOut(fontStrikeOut);
+    return font;
 }
 
 void DrawingSurface::drawPicture(const PictureHandle& handle, int x, int y)

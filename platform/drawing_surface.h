@@ -38,12 +38,17 @@ public:
     QString fontName;
     int fontSize = 0;
     bool fontBold = false;
+    bool fontItalic = false;
+    bool fontUnderline = false;
+    bool fontStrikeOut = false;
     Colour textColour = 0;
     Colour penColour = 0;
 
     void clear();
     void drawLine(int x1, int y1, int x2, int y2);
     void writeText(int x, int y, const QString& text);
+    // The size of the box writeText fills with `text` in the current font.
+    QSize textSize(const QString& text) const;
     void drawPicture(const PictureHandle& handle, int x, int y);
     void drawPicture(const PictureHandle& handle, int x, int y, int width, int height);
     // Copies that rectangle of this board, unscaled, to `target` at (x, y).
@@ -67,6 +72,7 @@ signals:
     void leftButtonUp(int x, int y);
 
 private:
+    QFont textFont() const;
     void resizeImage(int width, int height);
     void fillBackground();
 

@@ -1,9 +1,12 @@
 // Files and folders, the clock and waits, profile (INI) files.
 #pragma once
 
+#include "platform/file_access.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class FileService {
 public:
@@ -11,10 +14,18 @@ public:
     // The folder of the program's executable, without a trailing separator.
     virtual QString programDirectory() = 0;
     virtual bool createFolder(const QString& path) = 0;
-    // Deletes the folder with everything in it.
+    // Deletes the folder with everything in it, following no symbolic link:
+    // links inside go as links; a path that is itself a link is left alone.
     virtual bool deleteFolder(const QString& path) = 0;
-    // The whole file; nullopt when it is missing or unreadable.
-    virtual std::optional<QByteArray> readFile(const QString& path) = 0;
+    // What is at `path`, looked at without following a link.
+    virtual files::FolderState folderState(const QString& path) = 0;
+    // A new folder that only this user may enter, in the system's temporary
+    // folder, named `namePrefix` and random characters; empty on failure.
+    virtual QString makePrivateFolder(const QString& namePrefix) = 0;
+    // The whole of a regular file of at most `maxBytes` bytes (files::kNoLimit
+    // for any size); nullopt when it is missing, unreadable, larger, or no
+    // regular file (a folder, a FIFO, a device). Never blocks.
+    virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) = 0;
 };
 
 class ClockService {
@@ -28,6 +39,13 @@ public:
     virtual void waitMs(int ms) = 0;
 };
 
+// One key to set in a profile file.
+struct ProfileWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
 // A private-profile (INI) file service.
 class ProfileService {
 public:
@@ -39,4 +57,8 @@ public:
     // False when the file could not be written (the old file stays intact).
     virtual bool write(const QString& path, const QString& section, const QString& key,
                        const QString& value) = 0;
+    // Sets the keys in order, each as `write` would, and replaces the file
+    // once: afterwards it holds all of them, or it is as it was and the
+    // result is false.
+    virtual bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) = 0;
 };

@@ -1,10 +1,11 @@
 #include "platform/profile_file.h"
 
+#include "platform/gif/durable_file.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <optional>
@@ -242,17 +243,37 @@ QString quotedForFile(const QString& stored)
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // result: through the buffer, commit() can report success for a file cut
-    // short.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // All of the new bytes, durably, or the old file as it was.
+    DurableFile file(path);
+    return file.open() && file.write(bytes.constData(), bytes.size()) && file.commit();
+}
+
+// Sets one key in the lines of a file; false when the section, the key or
+// the value cannot be stored as given.
+bool setKey(QByteArrayList& lines, const ProfileWrite& write)
+{
+    if (!isValidSection(write.section) || !isValidKey(write.key))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const auto sectionBytes = encodeGbk(write.section);
+    const auto valueBytes = encodeGbk(quotedForFile(profileStoredValue(write.value)));
+    if (!sectionBytes || !valueBytes || !encodeGbk(write.key))
         return false;
+    const KeyPlace place = findKey(lines, write.section, write.key);
+
+    // An existing key keeps the file's spelling of its name.
+    const auto keyBytes = encodeGbk(place.keyLine >= 0 ? place.keyName : write.key);
+    if (!keyBytes)
+        return false;
+    const QByteArray keyLine = *keyBytes + '=' + *valueBytes;
+    if (place.keyLine >= 0) {
+        lines[place.keyLine] = keyLine;
+    } else if (place.sectionLine >= 0) {
+        lines.insert(place.lastContentLine + 1, keyLine);
+    } else {
+        lines.append('[' + *sectionBytes + ']');
+        lines.append(keyLine);
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace
@@ -280,32 +301,23 @@ QString ProfileFile::read(const QString& path, const QString& section, const QSt
 
 bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    if (!isValidSection(section) || !isValidKey(key))
-        return false;
-    const auto sectionBytes = encodeGbk(section);
-    const auto valueBytes = encodeGbk(quotedForFile(profileStoredValue(value)));
-    if (!sectionBytes || !valueBytes || !encodeGbk(key))
-        return false;
+    return writeKeys(path, {ProfileWrite{section, key, value}});
+}
 
+bool ProfileFile::writeKeys(const QString& path, const std::vector<ProfileWrite>& writes)
+{
     QByteArray old;
     const Contents contents = readContents(path, old);
     if (contents == Contents::Unreadable)
         return false;  // rewriting it would lose what it holds
     QByteArrayList lines = splitLines(old);
-    const KeyPlace place = findKey(lines, section, key);
-
-    // An existing key keeps the file's spelling of its name.
-    const auto keyBytes = encodeGbk(place.keyLine >= 0 ? place.keyName : key);
-    if (!keyBytes)
-        return false;
-    const QByteArray keyLine = *keyBytes + '=' + *valueBytes;
-    if (place.keyLine >= 0) {
-        lines[place.keyLine] = keyLine;
-    } else if (place.sectionLine >= 0) {
-        lines.insert(place.lastContentLine + 1, keyLine);
-    } else {
-        lines.append('[' + *sectionBytes + ']');
-        lines.append(keyLine);
+    for (const ProfileWrite& write : writes) {
+        if (!setKey(lines, write))
+            return false;
     }
-    return replaceFile(path, lines.join("\r\n") + "\r\n");
+    const QByteArray bytes = lines.join("\r\n") + "\r\n";
+    // A file the reader refuses would read as missing from then on.
+    if (bytes.size() > kMaxProfileFileBytes)
+        return false;
+    return replaceFile(path, bytes);
 }

@@ -8,11 +8,14 @@
 // starting with ';' and lines without '=' are skipped, bytes that are not GBK
 // read as U+FFFD. A missing, unreadable or oversized file reads as empty.
 //
-// Writing re-reads the file, changes one line and replaces the whole file
-// through a temporary file in the same folder, so a failed write (read-only
-// folder, full disk) leaves the previous file as it was. An existing key keeps
-// its place, a new key goes after the last line of its section, a new section
-// at the end of the file. Lines the service does not touch keep their bytes.
+// Writing re-reads the file, changes the lines of the keys it sets and
+// replaces the whole file at once through a temporary file in the same
+// folder, so a failed write (read-only folder, full disk) leaves the previous
+// file as it was, and several keys set together land all or none. An existing
+// key keeps its place, a new key goes after the last line of its section, a
+// new section at the end of the file. Lines the service does not touch keep
+// their bytes. A file that would grow beyond what reading accepts is not
+// written.
 //
 // A value holding a line break is stored as its first line only: the file
 // never gains lines or keys from a value. A value with leading or trailing
@@ -28,6 +31,7 @@ public:
     QString read(const QString& path, const QString& section, const QString& key,
                  const QString& fallback = QString()) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
+    bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) override;
 };
 
 // Files larger than this are not read (they read as missing) and not rewritten.

@@ -35,6 +35,9 @@ bool addFrame(AppContext& app, const Picture& snapshot, int mx, int my, int inte
     if (app.main.选择框_跟随鼠标->isChecked()) {
         st.captureRect.left = screen.mouseX();
         st.captureRect.top = screen.mouseY();
+        // The area moves whole, so it is still an area for the next start.
+        st.captureRect.right = st.captureRect.left + st.areaWidth;
+        st.captureRect.bottom = st.captureRect.top + st.areaHeight;
     }
 
     Picture frame = assembleFrame(app, snapshot, mx, my);

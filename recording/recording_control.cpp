@@ -40,6 +40,13 @@ void startRecording(AppContext& app)
         return;
     }
 
+    // Without a positive interval the timer would never tick.
+    const int intervalMs = frameIntervalMs(m);
+    if (intervalMs <= 0) {
+        app.platform.dialogs->messageBox(QStringLiteral("帧间隔必须大于0毫秒!"), kTitle, msgbox::Buttons::Ok);
+        return;
+    }
+
     keepLargeBlocksForReuse();
 
     // 4-9. A new, empty animation of the area's size.
@@ -54,7 +61,6 @@ void startRecording(AppContext& app)
     st.gif->begin(st.gifInfo);
 
     // 10-13. The counters; an empty last screen makes the first tick add a frame.
-    const int intervalMs = frameIntervalMs(m);
     st.frameCount = 0;
     st.pendingDelay = delayOfOneTickCs(intervalMs);
     st.lastScreen = QByteArray();

@@ -4,19 +4,42 @@
 #include "platform/drawing_surface.h"
 #include "platform/files.h"
 
-std::optional<QPoint> watermarkPoint(const QString& position, int width, int height)
+#include <algorithm>
+
+namespace {
+
+// The start of a watermark `size` long on a frame `length` long: as far
+// toward the far edge as it fits, and never before the frame's start, so a
+// watermark longer than the frame is cut at the far edge only.
+int keptInside(int start, int size, int length)
 {
+    return std::clamp(start, 0, std::max(0, length - size));
+}
+
+} // namespace
+
+std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize mark)
+{
+    const int w = frame.width();
+    const int h = frame.height();
+    const int left = 5;
+    const int right = w - 5 - mark.width();
+    const int top = 10;
+    const int bottom = h - 10 - mark.height();
+    QPoint at;
     if (position == QStringLiteral("左上"))
-        return QPoint(5, 10);
-    if (position == QStringLiteral("左下"))
-        return QPoint(5, height - 10);
-    if (position == QStringLiteral("右上"))
-        return QPoint(width - 5, 10);
-    if (position == QStringLiteral("右下"))
-        return QPoint(width - 5, height - 10);
-    if (position == QStringLiteral("居中"))
-        return QPoint(width / 2, height / 2);
-    return std::nullopt;
+        at = QPoint(left, top);
+    else if (position == QStringLiteral("左下"))
+        at = QPoint(left, bottom);
+    else if (position == QStringLiteral("右上"))
+        at = QPoint(right, top);
+    else if (position == QStringLiteral("右下"))
+        at = QPoint(right, bottom);
+    else if (position == QStringLiteral("居中"))
+        at = QPoint((w - mark.width()) / 2, (h - mark.height()) / 2);
+    else
+        return std::nullopt;
+    return QPoint(keptInside(at.x(), mark.width(), w), keptInside(at.y(), mark.height(), h));
 }
 
 void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
@@ -25,16 +48,23 @@ void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
     frame.fontSize = st.watermarkFontSize;
     frame.textColour = st.watermarkTextColour;
     frame.fontBold = st.watermarkFontBold != 0;
-    const auto at = watermarkPoint(st.watermarkPosition, frame.surfaceWidth(), frame.surfaceHeight());
+    frame.fontItalic = st.watermarkFontItalic != 0;
+    frame.fontUnderline = st.watermarkFontUnderline != 0;
+    frame.fontStrikeOut = st.watermarkFontStrikeOut != 0;
+    const QSize size(frame.surfaceWidth(), frame.surfaceHeight());
+    const auto at = watermarkPoint(st.watermarkPosition, size, frame.textSize(st.watermarkText));
     if (at)
         frame.writeText(at->x(), at->y(), st.watermarkText);
 }
 
 namespace {
 
+// Larger files, and anything but a regular file, count as no image.
+constexpr qint64 kWatermarkImageLimit = 64 * 1024 * 1024;
+
 const PictureHandle& watermarkImage(RecorderState& st, FileService& files)
 {
-    const QByteArray bytes = files.readFile(st.watermarkImagePath).value_or(QByteArray());
+    const QByteArray bytes = files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray());
     if (bytes != st.watermarkImageBytes) {
         unloadPicture(st.watermarkImage);
         st.watermarkImage = loadPicture(bytes);
@@ -50,7 +80,7 @@ void drawImageWatermark(RecorderState& st, FileService& files, DrawingSurface& f
     const PictureHandle& image = watermarkImage(st, files);
     const int width = frame.surfaceWidth();
     const int height = frame.surfaceHeight();
-    const auto at = watermarkPoint(st.watermarkPosition, width, height);
+    const auto at = watermarkPoint(st.watermarkPosition, QSize(width, height), QSize(width / 10, height / 10));
     if (at)
         frame.drawPicture(image, at->x(), at->y(), width / 10, height / 10);
 }

@@ -1,49 +1,71 @@
 # A private headless desktop: Xvfb with openbox and a tray host.
 # Sourced; `desktop_start` exports DISPLAY and records the PIDs,
-# `desktop_stop` ends exactly those processes.
+# `desktop_stop` ends exactly those processes and removes what the start made.
+#
+# The server picks a free display itself (-displayfd) and only clients that
+# hold our cookie may connect, so a check that answers is always our own
+# server, never one left by someone else on a display we thought free.
 
 TAMROW_DESKTOP_PIDS=()
+TAMROW_DESKTOP_DIR=
 
 desktop_start() {
-  local n=${1:-}
-  if [ -z "$n" ]; then
-    n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  local n=${1:-} xvfb_pid
+  TAMROW_DESKTOP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tamrow-desktop.XXXXXX")
+  chmod 700 "$TAMROW_DESKTOP_DIR"
+  export XAUTHORITY="$TAMROW_DESKTOP_DIR/Xauthority"
+  local cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  : >"$XAUTHORITY"
+
+  local fd_file="$TAMROW_DESKTOP_DIR/display"
+  if [ -n "$n" ]; then
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" >/dev/null 2>&1 &
+  else
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
   fi
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  TAMROW_DESKTOP_PIDS+=($!)
-  local tries=0
-  until xdpyinfo -display ":$n" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "Xvfb :$n did not start" >&2; return 1; fi
-    sleep 0.1
-  done
+  xvfb_pid=$!
+  TAMROW_DESKTOP_PIDS+=($xvfb_pid)
+
+  if [ -z "$n" ]; then
+    # Xvfb writes the display number once it accepts connections.
+    desktop_wait_pid "Xvfb" "$xvfb_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
+    n=$(tr -dc '0-9' <"$fd_file")
+    # The cookie goes in after the number is known; until then no client
+    # of ours could connect anyway.
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
+  fi
   export DISPLAY=":$n"
+  desktop_wait_pid "Xvfb :$n" "$xvfb_pid" xdpyinfo -display ":$n" || return 1
+
   openbox >/dev/null 2>&1 &
   TAMROW_DESKTOP_PIDS+=($!)
   # The window manager is up once it has announced itself on the root window.
-  desktop_wait "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
+  desktop_wait_pid "openbox" "$xvfb_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
     --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
   TAMROW_DESKTOP_PIDS+=($!)
   # The tray host is up once it owns the system tray selection.
-  desktop_wait "trayer" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
-  sleep 0.2
+  desktop_wait_pid "trayer" "$xvfb_pid" sh -c "xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
   if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    chmod 700 "$XDG_RUNTIME_DIR"
+    XDG_RUNTIME_DIR="$TAMROW_DESKTOP_DIR/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
   fi
   TAMROW_DESKTOP_DISPLAY=$n
 }
 
-# Polls a check command for up to ten seconds.
-desktop_wait() {
-  local what=$1 tries=0
-  shift
+# Polls a check command for up to ten seconds; fails at once when the
+# server process `pid` has ended, so a dead server is never waited for and
+# nothing else is mistaken for it.
+desktop_wait_pid() {
+  local what=$1 pid=$2 tries=0
+  shift 2
   until "$@" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null; then echo "$what: our X server has ended" >&2; return 1; fi
     tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "$what did not come up on $DISPLAY" >&2; return 1; fi
+    if [ $tries -gt 100 ]; then echo "$what did not come up on ${DISPLAY:-its display}" >&2; return 1; fi
     sleep 0.1
   done
 }
@@ -57,4 +79,13 @@ desktop_stop() {
     wait "$pid" 2>/dev/null || true
   done
   TAMROW_DESKTOP_PIDS=()
+  if [ -n "$TAMROW_DESKTOP_DIR" ]; then
+    rm -rf "$TAMROW_DESKTOP_DIR"
+    TAMROW_DESKTOP_DIR=
+  fi
+}
+
+# True when DISPLAY names an X server that answers.
+display_answers() {
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
 }

@@ -2,13 +2,15 @@
 # Sourced by ./run and ./test. clang and its runtime build the fuzz targets.
 
 TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev
-  libxcb-randr0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei"
-TAMROW_DESKTOP_PACKAGES="xvfb openbox trayer x11-utils"
+  libxcb-randr0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei qt6-translations-l10n"
+TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils"
 TAMROW_TEST_PACKAGES="libgtest-dev libgmock-dev libgif-dev xdotool xclip imagemagick
-  dbus-daemon at-spi2-core python3-pyatspi python3-pil clang libclang-rt-dev"
+  dbus-daemon at-spi2-core python3-pyatspi python3-pil python3-xlib
+  desktop-file-utils appstream dpkg-dev clang libclang-rt-dev"
 
 # Installs whichever of the given packages are missing. As root it uses
-# apt-get; otherwise it prints the one command to run and fails.
+# apt-get; otherwise it prints the one command to run (as root, which a
+# minimal system without sudo also has) and fails.
 ensure_packages() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -18,12 +20,25 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "Missing Debian packages. Install them as root with:" >&2
+    echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "or from this account with:" >&2
+      echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    fi
     return 1
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq || true
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# A UTF-8 locale for the build, the program and the tests whatever the
+# caller's is: minimal systems often set none, and then X11 window names and
+# file names of Chinese text would be taken as Latin-1.
+ensure_utf8_locale() {
+  if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
+    export LC_ALL=C.UTF-8
+  fi
 }

@@ -3,52 +3,67 @@
 #include "app/app_context.h"
 #include "platform/profile_file.h"
 #include "settings/integer_value.h"
-#include "ui/settings_window.h"
+
+#include <vector>
 
 namespace {
 
 constexpr char kWatermark[] = "嵌入水印";
 constexpr char kAutoStop[] = "自动停止";
+constexpr char kFontStyle[] = "水印字体";
+// The position list's first entry, which the window starts at.
+constexpr char kFirstPosition[] = "左上";
 
-QString tickText(const QCheckBox* box)
+QString tickText(std::int32_t flag)
 {
-    return QString::fromUtf8(box->isChecked() ? kTickedText : kUntickedText);
+    return QString::fromUtf8(flag ? kTickedText : kUntickedText);
 }
 
-void putTick(QCheckBox* box, const QString& value)
+std::int32_t tickFlag(const QString& value)
 {
-    // Setting the tick from the program is no click: no handler runs.
-    box->setChecked(value == QString::fromUtf8(kTickedText));
+    return value == QString::fromUtf8(kTickedText) ? 1 : 0;
+}
+
+// A tick or style flag of the state, stored as "真" or "假".
+template <std::int32_t RecorderState::*Flag>
+SettingKey flagKey(const char* section, const char* key)
+{
+    return {section, key, "", [](const RecorderState& s) { return tickText(s.*Flag); },
+            [](RecorderState& s, const QString& v) { s.*Flag = tickFlag(v); }};
 }
 
 // Indexed by Setting, so this is also the read order.
 const std::array<SettingKey, kSettingCount> kKeys = {{
-    {kWatermark, "选择框_文字.选中", "", [](const SettingsWindow& w) { return tickText(w.选择框_文字); },
-     [](SettingsWindow& w, const QString& v) { putTick(w.选择框_文字, v); }},
-    {kWatermark, "选择框_图像.选中", "", [](const SettingsWindow& w) { return tickText(w.选择框_图像); },
-     [](SettingsWindow& w, const QString& v) { putTick(w.选择框_图像, v); }},
-    {kAutoStop, "选择框_总帧数.选中", "", [](const SettingsWindow& w) { return tickText(w.选择框_总帧数); },
-     [](SettingsWindow& w, const QString& v) { putTick(w.选择框_总帧数, v); }},
-    {kAutoStop, "选择框_总时间.选中", "", [](const SettingsWindow& w) { return tickText(w.选择框_总时间); },
-     [](SettingsWindow& w, const QString& v) { putTick(w.选择框_总时间, v); }},
-    {kWatermark, "编辑框_图像位置.内容", "", [](const SettingsWindow& w) { return w.编辑框_图像位置->text(); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_图像位置->setText(v); }},
-    {kWatermark, "编辑框_文字内容.内容", "",
-     [](const SettingsWindow& w) { return w.编辑框_文字内容->toPlainText(); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_文字内容->setPlainText(v); }},
-    {kWatermark, "编辑框_文字内容.字体.字体名称", "",
-     [](const SettingsWindow& w) { return w.编辑框_文字内容->fontName(); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_文字内容->setFontName(v); }},
+    flagKey<&RecorderState::textWatermarkOn>(kWatermark, "选择框_文字.选中"),
+    flagKey<&RecorderState::imageWatermarkOn>(kWatermark, "选择框_图像.选中"),
+    flagKey<&RecorderState::stopByFramesOn>(kAutoStop, "选择框_总帧数.选中"),
+    flagKey<&RecorderState::stopByTimeOn>(kAutoStop, "选择框_总时间.选中"),
+    {kWatermark, "编辑框_图像位置.内容", "", [](const RecorderState& s) { return s.watermarkImagePath; },
+     [](RecorderState& s, const QString& v) { s.watermarkImagePath = v; }},
+    {kWatermark, "编辑框_文字内容.内容", "", [](const RecorderState& s) { return s.watermarkText; },
+     [](RecorderState& s, const QString& v) { s.watermarkText = v; }},
+    {kWatermark, "编辑框_文字内容.字体.字体名称", "", [](const RecorderState& s) { return s.watermarkFontName; },
+     [](RecorderState& s, const QString& v) { s.watermarkFontName = v; }},
     {kWatermark, "编辑框_文字内容.字体.字体大小", "",
-     [](const SettingsWindow& w) { return QString::number(w.编辑框_文字内容->fontSize()); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_文字内容->setFontSize(integerValue(v)); }},
+     [](const RecorderState& s) { return QString::number(s.watermarkFontSize); },
+     [](RecorderState& s, const QString& v) { s.watermarkFontSize = integerValue(v); }},
     {kWatermark, "编辑框_文字内容.文本颜色", "",
-     [](const SettingsWindow& w) { return QString::number(w.编辑框_文字内容->textColour()); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_文字内容->setTextColour(integerValue(v)); }},
-    {kAutoStop, "编辑框_总帧数.内容", "500", [](const SettingsWindow& w) { return w.编辑框_总帧数->text(); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_总帧数->setText(v); }},
-    {kAutoStop, "编辑框_总时间.内容", "30", [](const SettingsWindow& w) { return w.编辑框_总时间->text(); },
-     [](SettingsWindow& w, const QString& v) { w.编辑框_总时间->setText(v); }},
+     [](const RecorderState& s) { return QString::number(s.watermarkTextColour); },
+     [](RecorderState& s, const QString& v) { s.watermarkTextColour = integerValue(v); }},
+    {kAutoStop, "编辑框_总帧数.内容", "500", [](const RecorderState& s) { return s.stopFrameCountText; },
+     [](RecorderState& s, const QString& v) {
+         s.stopFrameCountText = v;
+         s.stopFrameCount = integerValue(v);
+     }},
+    {kAutoStop, "编辑框_总时间.内容", "30", [](const RecorderState& s) { return s.stopSecondsText; },
+     [](RecorderState& s, const QString& v) {
+         s.stopSecondsText = v;
+         s.stopSeconds = integerValue(v);
+     }},
+    flagKey<&RecorderState::watermarkFontBold>(kFontStyle, "编辑框_文字内容.字体.粗体"),
+    flagKey<&RecorderState::watermarkFontItalic>(kFontStyle, "编辑框_文字内容.字体.斜体"),
+    flagKey<&RecorderState::watermarkFontUnderline>(kFontStyle, "编辑框_文字内容.字体.下划线"),
+    flagKey<&RecorderState::watermarkFontStrikeOut>(kFontStyle, "编辑框_文字内容.字体.删除线"),
 }};
 
 } // namespace
@@ -59,15 +74,17 @@ const SettingKey& settingKey(Setting setting)
 }
 
 const std::array<Setting, kSettingCount> kReadOrder = {
-    Setting::TextTick, Setting::ImageTick, Setting::FramesTick, Setting::TimeTick,
-    Setting::ImagePath, Setting::Text, Setting::FontName, Setting::FontSize,
-    Setting::TextColour, Setting::FrameCount, Setting::Seconds,
+    Setting::TextTick,   Setting::ImageTick,     Setting::FramesTick,    Setting::TimeTick,
+    Setting::ImagePath,  Setting::Text,          Setting::FontName,      Setting::FontSize,
+    Setting::TextColour, Setting::FrameCount,    Setting::Seconds,       Setting::FontBold,
+    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
 };
 
 const std::array<Setting, kSettingCount> kWriteOrder = {
-    Setting::TextTick, Setting::ImagePath, Setting::ImageTick, Setting::Text,
-    Setting::FontName, Setting::FontSize, Setting::TextColour, Setting::FramesTick,
-    Setting::FrameCount, Setting::TimeTick, Setting::Seconds,
+    Setting::TextTick,   Setting::ImagePath,     Setting::ImageTick,     Setting::Text,
+    Setting::FontName,   Setting::FontSize,      Setting::TextColour,    Setting::FramesTick,
+    Setting::FrameCount, Setting::TimeTick,      Setting::Seconds,       Setting::FontBold,
+    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
 };
 
 QString settingsFilePath(AppContext& app)
@@ -75,27 +92,23 @@ QString settingsFilePath(AppContext& app)
     return app.platform.files->programDirectory() + QStringLiteral("/config.ini");
 }
 
-void readSettingsFile(AppContext& app, SettingsWindow& window)
+void loadSavedSettings(AppContext& app)
 {
+    RecorderState& s = app.state;
+    s.watermarkPosition = QString::fromUtf8(kFirstPosition);  // not kept in the file
     for (Setting setting : kReadOrder) {
         const SettingKey& k = settingKey(setting);
-        const QString value = app.platform.profile->read(settingsFilePath(app), QString::fromUtf8(k.section),
-                                                         QString::fromUtf8(k.key), QString::fromUtf8(k.fallback));
-        k.put(window, value);
+        k.put(s, app.platform.profile->read(settingsFilePath(app), QString::fromUtf8(k.section),
+                                            QString::fromUtf8(k.key), QString::fromUtf8(k.fallback)));
     }
 }
 
-bool writeSettingsFile(AppContext& app, const SettingsWindow& window)
+bool writeSettingsFile(AppContext& app)
 {
-    for (Setting setting : kWriteOrder) {
-        if (!profileCanStore(settingKey(setting).take(window)))
-            return false;
-    }
+    std::vector<ProfileWrite> writes;
     for (Setting setting : kWriteOrder) {
         const SettingKey& k = settingKey(setting);
-        if (!app.platform.profile->write(settingsFilePath(app), QString::fromUtf8(k.section),
-                                         QString::fromUtf8(k.key), k.take(window)))
-            return false;
+        writes.push_back({QString::fromUtf8(k.section), QString::fromUtf8(k.key), k.take(app.state)});
     }
-    return true;
+    return app.platform.profile->writeKeys(settingsFilePath(app), writes);
 }

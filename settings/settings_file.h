@@ -1,19 +1,25 @@
-// The settings file: the eleven values of the settings window's controls in
-// "config.ini" beside the program, in two sections.
+// The settings file: the values of the settings window's controls in
+// "config.ini" beside the program. The eleven keys of the original layout in
+// two sections come first; the font styles the window also keeps follow in a
+// third section, so readers that know only the eleven still read the file.
+//
+// The file is read once, at start-up, into the program state; the settings
+// window then shows and changes the state, and its OK button writes the state
+// back.
 #pragma once
 
 #include <QString>
 #include <array>
 
 struct AppContext;
-class SettingsWindow;
+struct RecorderState;
 
 // What a ticked box is written as; anything else reads back as unticked.
 inline constexpr char kTickedText[] = "真";
 // What an unticked box is written as.
 inline constexpr char kUntickedText[] = "假";
 
-// The eleven settings, in the order they are read.
+// The settings the file holds, in the order they are read.
 enum class Setting {
     TextTick,
     ImageTick,
@@ -26,16 +32,20 @@ enum class Setting {
     TextColour,
     FrameCount,
     Seconds,
+    FontBold,
+    FontItalic,
+    FontUnderline,
+    FontStrikeOut,
 };
-inline constexpr int kSettingCount = 11;
+inline constexpr int kSettingCount = 15;
 
-// One key of the file and the control it belongs to.
+// One key of the file and the state it holds.
 struct SettingKey {
     const char* section;   // UTF-8
     const char* key;       // UTF-8
     const char* fallback;  // UTF-8; given when the key is missing
-    QString (*take)(const SettingsWindow& window);  // the control's value as written
-    void (*put)(SettingsWindow& window, const QString& value);  // a value read back into the control
+    QString (*take)(const RecorderState& state);  // the value as written
+    void (*put)(RecorderState& state, const QString& value);  // a value read back
 };
 
 const SettingKey& settingKey(Setting setting);
@@ -47,11 +57,12 @@ extern const std::array<Setting, kSettingCount> kWriteOrder;
 // The file's path, found again at every read and write.
 QString settingsFilePath(AppContext& app);
 
-// Fills the controls from the file, one key at a time in the read order.
-void readSettingsFile(AppContext& app, SettingsWindow& window);
+// Start-up: the settings window's first position and the file's values into
+// the state, one key at a time in the read order, so the saved settings
+// apply before the window is ever opened.
+void loadSavedSettings(AppContext& app);
 
-// Writes the controls to the file, one key at a time in the write order.
-// False when the file could not take them; nothing is written then if the
-// failure can be told in advance (a text the file's encoding cannot hold),
-// and the writes stop at the first one that fails.
-bool writeSettingsFile(AppContext& app, const SettingsWindow& window);
+// Writes the settings of the state to the file in the write order, replacing
+// the file as a whole. False when the file could not take them; the previous
+// file then stands as it was.
+bool writeSettingsFile(AppContext& app);

@@ -8,10 +8,13 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("JPG文件(*.jpg)|*.jpg|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*");
+const QString kImageFilter =
+    QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*");
 
 FontChoice fontOf(const WatermarkTextBox& box)
 {
@@ -19,8 +22,22 @@ FontChoice fontOf(const WatermarkTextBox& box)
     font.faceName = box.fontName();
     font.size = box.fontSize();
     font.bold = box.fontBold();
+    font.italic = box.fontItalic();
+    font.underline = box.fontUnderline();
+    font.strikeOut = box.fontStrikeOut();
     font.colour = box.textColour();
     return font;
+}
+
+void showFont(WatermarkTextBox& box, const FontChoice& font)
+{
+    box.setFontName(font.faceName);
+    box.setFontSize(font.size);
+    box.setTextColour(font.colour);
+    box.setFontBold(font.bold);
+    box.setFontItalic(font.italic);
+    box.setFontUnderline(font.underline);
+    box.setFontStrikeOut(font.strikeOut);
 }
 
 } // namespace
@@ -55,12 +72,44 @@ void loadSettings(AppContext& app)
     SettingsWindow* w = app.settings;
     if (!w)
         return;
-    RecorderState& s = app.state;
-    // The layout's position and counts, before the file fills the controls.
-    s.watermarkPosition = w->组合框_水印位置->currentText();
-    s.stopFrameCount = integerValue(w->编辑框_总帧数->text());
-    s.stopSeconds = integerValue(w->编辑框_总时间->text());
-    readSettingsFile(app, *w);
+    const RecorderState& s = app.state;
+    {
+        // Showing what is in effect is no change by the user: no handler
+        // runs while the controls are filled (a tick set before its count
+        // would otherwise take the layout's count).
+        const QSignalBlocker blockers[] = {
+            QSignalBlocker(w->选择框_文字),    QSignalBlocker(w->选择框_图像),   QSignalBlocker(w->选择框_总帧数),
+            QSignalBlocker(w->选择框_总时间),  QSignalBlocker(w->编辑框_图像位置), QSignalBlocker(w->编辑框_文字内容),
+            QSignalBlocker(w->编辑框_总帧数),  QSignalBlocker(w->编辑框_总时间),  QSignalBlocker(w->组合框_水印位置),
+        };
+        w->选择框_文字->setChecked(s.textWatermarkOn != 0);
+        w->选择框_图像->setChecked(s.imageWatermarkOn != 0);
+        w->选择框_总帧数->setChecked(s.stopByFramesOn != 0);
+        w->选择框_总时间->setChecked(s.stopByTimeOn != 0);
+        w->编辑框_图像位置->setText(s.watermarkImagePath);
+        w->编辑框_文字内容->setPlainText(s.watermarkText);
+        w->编辑框_总帧数->setText(s.stopFrameCountText);
+        w->编辑框_总时间->setText(s.stopSecondsText);
+        w->组合框_水印位置->setCurrentIndex(std::max(0, w->组合框_水印位置->findText(s.watermarkPosition)));
+        FontChoice font;
+        font.faceName = s.watermarkFontName;
+        font.size = s.watermarkFontSize;
+        font.colour = s.watermarkTextColour;
+        font.bold = s.watermarkFontBold != 0;
+        font.italic = s.watermarkFontItalic != 0;
+        font.underline = s.watermarkFontUnderline != 0;
+        font.strikeOut = s.watermarkFontStrikeOut != 0;
+        showFont(*w->编辑框_文字内容, font);
+    }
+    // Whatever the controls could not show as it was (a position that is no
+    // entry) is now what they show.
+    onTextWatermarkToggled(app);
+    onImageWatermarkToggled(app);
+    onWatermarkTextChanged(app);
+    onImagePathChanged(app);
+    onPositionSelected(app, w->组合框_水印位置->currentIndex());
+    refreshAutoStop(app);
+    onSettingsTimerTick(app);
 }
 
 void refreshAutoStop(AppContext& app)
@@ -69,27 +118,21 @@ void refreshAutoStop(AppContext& app)
     if (!w)
         return;
     RecorderState& s = app.state;
-    if (w->选择框_总帧数->isChecked()) {
-        s.stopByFramesOn = 1;
-        s.stopFrameCount = integerValue(w->编辑框_总帧数->text());
-    } else {
-        s.stopByFramesOn = 0;
-    }
-    if (w->选择框_总时间->isChecked()) {
-        s.stopByTimeOn = 1;
-        s.stopSeconds = integerValue(w->编辑框_总时间->text());
-    } else {
-        s.stopByTimeOn = 0;
-    }
+    s.stopByFramesOn = w->选择框_总帧数->isChecked() ? 1 : 0;
+    s.stopFrameCountText = w->编辑框_总帧数->text();
+    s.stopFrameCount = integerValue(s.stopFrameCountText);
+    s.stopByTimeOn = w->选择框_总时间->isChecked() ? 1 : 0;
+    s.stopSecondsText = w->编辑框_总时间->text();
+    s.stopSeconds = integerValue(s.stopSecondsText);
 }
 
 void saveSettings(AppContext& app)
 {
-    SettingsWindow* w = app.settings;
-    if (!w)
+    if (!app.settings)
         return;
-    // A write that failed is said so; the file then keeps what it held.
-    if (writeSettingsFile(app, *w))
+    // The state holds what the window shows. A write that failed is said so;
+    // the file then keeps what it held.
+    if (writeSettingsFile(app))
         app.platform.dialogs->messageBox(QStringLiteral("已保存选项!"), QString(), msgbox::Buttons::Ok);
     else
         app.platform.dialogs->messageBox(QStringLiteral("选项保存失败!"), QStringLiteral("Tamrow提示"),
@@ -107,13 +150,13 @@ void closeSettings(AppContext& app)
     w->deleteLater();
 }
 
-void onTextWatermarkClicked(AppContext& app)
+void onTextWatermarkToggled(AppContext& app)
 {
     if (SettingsWindow* w = app.settings)
         app.state.textWatermarkOn = w->选择框_文字->isChecked() ? 1 : 0;
 }
 
-void onImageWatermarkClicked(AppContext& app)
+void onImageWatermarkToggled(AppContext& app)
 {
     if (SettingsWindow* w = app.settings)
         app.state.imageWatermarkOn = w->选择框_图像->isChecked() ? 1 : 0;
@@ -154,12 +197,9 @@ void chooseWatermarkFont(AppContext& app)
         chooser.font = before;
     if (!w)
         return;
-    // Copied back whether the user confirmed or not.
-    WatermarkTextBox& box = *w->编辑框_文字内容;
-    box.setFontName(chooser.font.faceName);
-    box.setFontSize(chooser.font.size);
-    box.setTextColour(chooser.font.colour);
-    box.setFontBold(chooser.font.bold);
+    // Copied back whether the user confirmed or not, and in effect at once.
+    showFont(*w->编辑框_文字内容, chooser.font);
+    onSettingsTimerTick(app);
 }
 
 void chooseWatermarkImage(AppContext& app)
@@ -185,4 +225,7 @@ void onSettingsTimerTick(AppContext& app)
     s.watermarkFontSize = box.fontSize();
     s.watermarkTextColour = box.textColour();
     s.watermarkFontBold = box.fontBold() ? 1 : 0;
+    s.watermarkFontItalic = box.fontItalic() ? 1 : 0;
+    s.watermarkFontUnderline = box.fontUnderline() ? 1 : 0;
+    s.watermarkFontStrikeOut = box.fontStrikeOut() ? 1 : 0;
 }

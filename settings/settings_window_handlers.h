@@ -8,25 +8,28 @@ struct AppContext;
 // when it has been closed. Does nothing while one is already open.
 void openSettings(AppContext& app);
 
-// Created: the position and the two counts from the layout, then the
-// controls from the settings file.
+// Created: the controls show the settings in effect (those of the settings
+// file from start-up, and every change made since), so opening the window
+// changes nothing.
 void loadSettings(AppContext& app);
 
-// Click on the frame-count box: both automatic stops from their boxes.
+// A change of either automatic-stop tick or count: both automatic stops from
+// their boxes.
 void refreshAutoStop(AppContext& app);
 
-// Click on OK: writes the controls to the settings file and says so.
+// Click on OK: writes the settings to the settings file and says so.
 void saveSettings(AppContext& app);
 
 // The close button and the close box: destroys the window.
 void closeSettings(AppContext& app);
 
-void onTextWatermarkClicked(AppContext& app);
-void onImageWatermarkClicked(AppContext& app);
+void onTextWatermarkToggled(AppContext& app);
+void onImageWatermarkToggled(AppContext& app);
 void onWatermarkTextChanged(AppContext& app);
 void onImagePathChanged(AppContext& app);
 void onPositionSelected(AppContext& app, int index);
 void chooseWatermarkFont(AppContext& app);
 void chooseWatermarkImage(AppContext& app);
-// Tick of the window's timer: the text box's font and colour into the state.
+// The text box's font, styles and colour into the state: at each tick of the
+// window's timer and as soon as the font chooser closed.
 void onSettingsTimerTick(AppContext& app);

@@ -8,12 +8,14 @@ void bindSettingsWindow(AppContext& app, SettingsWindow& w)
 {
     AppContext* a = &app;
 
-    // Check boxes act on clicks only: a tick set by the program raises none.
-    QObject::connect(w.选择框_文字, &QCheckBox::clicked, &w, [a] { onTextWatermarkClicked(*a); });
-    QObject::connect(w.选择框_图像, &QCheckBox::clicked, &w, [a] { onImageWatermarkClicked(*a); });
-    QObject::connect(w.选择框_总帧数, &QCheckBox::clicked, &w, [a] { refreshAutoStop(*a); });
-
-    // Text boxes act on every change of content, typed or set by the program.
+    // Every change of a tick or a text takes effect at once, so the state
+    // holds what the window shows.
+    QObject::connect(w.选择框_文字, &QCheckBox::toggled, &w, [a] { onTextWatermarkToggled(*a); });
+    QObject::connect(w.选择框_图像, &QCheckBox::toggled, &w, [a] { onImageWatermarkToggled(*a); });
+    QObject::connect(w.选择框_总帧数, &QCheckBox::toggled, &w, [a] { refreshAutoStop(*a); });
+    QObject::connect(w.选择框_总时间, &QCheckBox::toggled, &w, [a] { refreshAutoStop(*a); });
+    QObject::connect(w.编辑框_总帧数, &QLineEdit::textChanged, &w, [a] { refreshAutoStop(*a); });
+    QObject::connect(w.编辑框_总时间, &QLineEdit::textChanged, &w, [a] { refreshAutoStop(*a); });
     QObject::connect(w.编辑框_文字内容, &QPlainTextEdit::textChanged, &w, [a] { onWatermarkTextChanged(*a); });
     QObject::connect(w.编辑框_图像位置, &QLineEdit::textChanged, &w, [a] { onImagePathChanged(*a); });
 

@@ -59,6 +59,24 @@ void WatermarkTextBox::setFontBold(bool bold)
     showFont();
 }
 
+void WatermarkTextBox::setFontItalic(bool italic)
+{
+    fontItalic_ = italic;
+    showFont();
+}
+
+void WatermarkTextBox::setFontUnderline(bool underline)
+{
+    fontUnderline_ = underline;
+    showFont();
+}
+
+void WatermarkTextBox::setFontStrikeOut(bool strikeOut)
+{
+    fontStrikeOut_ = strikeOut;
+    showFont();
+}
+
 void WatermarkTextBox::setTextColour(Colour colour)
 {
     textColour_ = colour;
@@ -75,6 +93,9 @@ void WatermarkTextBox::showFont()
     if (fontSize_ > 0)
         shown.setPointSize(std::min(fontSize_, kLargestShownPointSize));
     shown.setBold(fontBold_);
+    shown.setItalic(fontItalic_);
+    shown.setUnderline(fontUnderline_);
+    shown.setStrikeOut(fontStrikeOut_);
     setFont(shown);
 }
 

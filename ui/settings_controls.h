@@ -9,8 +9,8 @@
 class QLineEdit;
 class QToolButton;
 
-// A multi-line text box whose font face, font size, bold flag and text colour
-// are properties of their own: they hold exactly what was set (an empty face
+// A multi-line text box whose font face, font size, style flags (bold,
+// italic, underline, strike-out) and text colour are properties of their own: they hold exactly what was set (an empty face
 // or a size of 0 included) and are shown with the default font filling in
 // what they leave open.
 class WatermarkTextBox : public QPlainTextEdit {
@@ -21,11 +21,17 @@ public:
     QString fontName() const { return fontName_; }
     int fontSize() const { return fontSize_; }
     bool fontBold() const { return fontBold_; }
+    bool fontItalic() const { return fontItalic_; }
+    bool fontUnderline() const { return fontUnderline_; }
+    bool fontStrikeOut() const { return fontStrikeOut_; }
     Colour textColour() const { return textColour_; }
 
     void setFontName(const QString& name);
     void setFontSize(int size);
     void setFontBold(bool bold);
+    void setFontItalic(bool italic);
+    void setFontUnderline(bool underline);
+    void setFontStrikeOut(bool strikeOut);
     void setTextColour(Colour colour);
 
 private:
@@ -34,6 +40,9 @@ private:
     QString fontName_;
     int fontSize_ = 0;
     bool fontBold_ = false;
+    bool fontItalic_ = false;
+    bool fontUnderline_ = false;
+    bool fontStrikeOut_ = false;
     Colour textColour_ = 0;
 };
 

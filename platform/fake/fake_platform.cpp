@@ -117,7 +117,9 @@ void FakeTray::popupMenu(QMenu* menu)
 
 FakeFiles::FakeFiles()
 {
-    dir_.setAutoRemove(true);
+    root_.setAutoRemove(true);
+    QDir().mkpath(programDirectory());
+    QDir().mkpath(systemTemporaryFolder());
 }
 
 bool FakeFiles::createFolder(const QString& path)
@@ -127,17 +129,23 @@ bool FakeFiles::createFolder(const QString& path)
 
 bool FakeFiles::deleteFolder(const QString& path)
 {
-    QDir dir(path);
-    return dir.exists() && dir.removeRecursively();
+    return files::removeFolderTree(path);
 }
 
-std::optional<QByteArray> FakeFiles::readFile(const QString& path)
+files::FolderState FakeFiles::folderState(const QString& path)
+{
+    return files::folderState(path);
+}
+
+QString FakeFiles::makePrivateFolder(const QString& namePrefix)
+{
+    return files::makePrivateFolder(systemTemporaryFolder(), namePrefix);
+}
+
+std::optional<QByteArray> FakeFiles::readFile(const QString& path, qint64 maxBytes)
 {
     ++readCount;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return files::readRegularFile(path, maxBytes);
 }
 
 QString FakeProfile::read(const QString&, const QString& section, const QString& key, const QString& fallback)
@@ -151,6 +159,15 @@ bool FakeProfile::write(const QString&, const QString& section, const QString& k
     if (failWrites)
         return false;
     values[section + QLatin1Char('/') + key] = value;
+    return true;
+}
+
+bool FakeProfile::writeKeys(const QString&, const std::vector<ProfileWrite>& writes)
+{
+    if (failWrites)
+        return false;
+    for (const ProfileWrite& w : writes)
+        values[w.section + QLatin1Char('/') + w.key] = w.value;
     return true;
 }
 

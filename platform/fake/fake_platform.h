@@ -88,18 +88,22 @@ public:
     }
 };
 
-// Real files in a private program directory.
+// Real files in a private program directory; the system's temporary folder
+// is a private folder beside it.
 class FakeFiles : public FileService {
 public:
     FakeFiles();
-    QString programDirectory() override { return dir_.path(); }
+    QString programDirectory() override { return root_.path() + QStringLiteral("/program"); }
+    QString systemTemporaryFolder() const { return root_.path() + QStringLiteral("/tmp"); }
     bool createFolder(const QString& path) override;
     bool deleteFolder(const QString& path) override;
-    std::optional<QByteArray> readFile(const QString& path) override;
+    files::FolderState folderState(const QString& path) override;
+    QString makePrivateFolder(const QString& namePrefix) override;
+    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
     int readCount = 0;
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir root_;
 };
 
 class FakeClock : public ClockService {
@@ -123,6 +127,7 @@ public:
     bool failWrites = false;
     QString read(const QString& path, const QString& section, const QString& key, const QString& fallback) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
+    bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) override;
 };
 
 class FakeDialogs : public DialogService {

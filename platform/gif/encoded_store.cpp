@@ -3,9 +3,21 @@
 #include <QDir>
 
 namespace gif {
+namespace {
 
-EncodedStore::EncodedStore(qint64 memoryLimitBytes)
+// Written and read without Qt's buffer, so a write that returns has reached
+// the file and a full disk shows at once, not at a later flush.
+class UnbufferedTemporaryFile : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+} // namespace
+
+EncodedStore::EncodedStore(qint64 memoryLimitBytes, QString spillFolder)
     : memoryLimit_(memoryLimitBytes)
+    , spillFolder_(spillFolder.isEmpty() ? QDir::tempPath() : std::move(spillFolder))
 {
 }
 
@@ -18,36 +30,42 @@ EncodedStore::Ref EncodedStore::put(std::uint64_t generation, std::vector<std::u
         return {};
     Ref ref;
     ref.size = qint64(block.size());
-    if (memoryBytes_ + ref.size > memoryLimit_) {
-        if (!file_) {
-            file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tamrow-frames-XXXXXX"));
-            if (!file_->open())
-                file_.reset();
-        }
-        if (file_ && file_->seek(fileBytes_)
-            && file_->write(reinterpret_cast<const char*>(block.data()), ref.size) == ref.size) {
-            ref.fileOffset = fileBytes_;
-            fileBytes_ += ref.size;
-            return ref;
-        }
-        // The disk refused: keep the block in memory rather than lose it.
-    }
+    if (memoryBytes_ + ref.size > memoryLimit_ && spill(block, ref))
+        return ref;
     memoryBytes_ += ref.size;
     ref.memory = std::make_shared<const std::vector<std::uint8_t>>(std::move(block));
     return ref;
 }
 
-bool EncodedStore::copyTo(const Ref& ref, QIODevice& out)
+// Appends the block to the temporary file. On failure the file's length
+// past fileBytes_ does not matter: the next block is written over it.
+bool EncodedStore::spill(const std::vector<std::uint8_t>& block, Ref& ref)
+{
+    if (!file_) {
+        auto file = std::make_unique<UnbufferedTemporaryFile>(spillFolder_ + QStringLiteral("/tamrow-frames-XXXXXX"));
+        if (!file->openUnbuffered())
+            return false;
+        file_ = std::move(file);
+    }
+    if (!file_->seek(fileBytes_)
+        || file_->write(reinterpret_cast<const char*>(block.data()), ref.size) != ref.size)
+        return false;
+    ref.fileOffset = fileBytes_;
+    fileBytes_ += ref.size;
+    return true;
+}
+
+bool EncodedStore::copyTo(const Ref& ref, const Sink& out)
 {
     if (ref.memory)
-        return out.write(reinterpret_cast<const char*>(ref.memory->data()), ref.size) == ref.size;
+        return out(reinterpret_cast<const char*>(ref.memory->data()), ref.size);
     std::lock_guard lock(mutex_);
     if (!file_ || ref.fileOffset < 0 || !file_->seek(ref.fileOffset))
         return false;
     char buffer[64 * 1024];
     for (qint64 left = ref.size; left > 0;) {
         const qint64 n = file_->read(buffer, std::min<qint64>(left, sizeof buffer));
-        if (n <= 0 || out.write(buffer, n) != n)
+        if (n <= 0 || !out(buffer, n))
             return false;
         left -= n;
     }

@@ -5,8 +5,23 @@
 #include "platform/gif/shown_exactness.h"
 #include "platform/gif/worker_threads.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace gif {
 namespace {
+
+// What an exception thrown by the work on a frame says.
+QString describeCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 
 enum class Step { Analyse, Sequence, Compress, Done };
 
@@ -48,6 +63,13 @@ struct Recording {
     std::deque<FrameSlot> frames; // stable references while growing
     int doneCount = 0;
 
+    // The first frame whose work threw, and why: it and every frame after it
+    // are dropped (a later frame is diffed against the ones before it), the
+    // frames before it stay writable. -1 while nothing failed.
+    int failedAt = -1;
+    QString failure;
+    bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
+
     // The first written frame's palette, which every later frame may use.
     // Large lossy changes wait (parked, not blocking a worker) until it is
     // known, so that whether they use it never depends on timing.
@@ -67,7 +89,7 @@ struct Recording {
 
 FramePipeline::FramePipeline(const GifEncoderOptions& options)
     : options_(options)
-    , store_(options.encodedMemoryBytes)
+    , store_(options.encodedMemoryBytes, options.spillFolder)
 {
 }
 
@@ -109,7 +131,7 @@ void FramePipeline::stopWorkers()
 bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
 {
     std::unique_lock lock(mutex_);
-    if (!recording_ || frame.isNull() || frame.width != recording_->info.width
+    if (!recording_ || recording_->failedAt >= 0 || frame.isNull() || frame.width != recording_->info.width
         || frame.height != recording_->info.height)
         return false;
     startWorkersLocked();
@@ -117,10 +139,10 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     // frame always fits, however large).
     const std::shared_ptr<Recording> recording = recording_;
     spaceAvailable_.wait(lock, [&] {
-        return recording_ != recording || queuedBytes_ == 0
+        return recording_ != recording || recording->failedAt >= 0 || queuedBytes_ == 0
             || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
     });
-    if (recording_ != recording)
+    if (recording_ != recording || recording->failedAt >= 0)
         return false;
 
     Recording& rec = *recording_;
@@ -149,18 +171,27 @@ std::optional<FinishedAnimation> FramePipeline::finish()
 {
     std::unique_lock lock(mutex_);
     const std::shared_ptr<Recording> recording = recording_;
-    encodedAll_.wait(lock, [&] {
-        return recording_ != recording || !recording || recording->doneCount == int(recording->frames.size());
-    });
+    encodedAll_.wait(lock, [&] { return recording_ != recording || !recording || writableLocked(*recording); });
     if (!recording || recording_ != recording)
         return std::nullopt;
     FinishedAnimation out;
     out.info = recording->info;
     out.global = recording->global;
+    int count = int(recording->frames.size());
+    if (recording->failedAt >= 0) {
+        count = recording->failedAt;
+        // Short frames just before the failed one gave way to it and may
+        // have no image of their own.
+        while (count > 0 && recording->frames[size_t(count) - 1].timing.shortDelay
+               && recording->frames[size_t(count) - 1].block.isNull())
+            --count;
+        if (count == 0)
+            out.global.reset(); // made by a frame that is not written
+    }
     std::vector<FrameTiming> timings;
-    timings.reserve(recording->frames.size());
-    for (const auto& slot : recording->frames)
-        timings.push_back(slot.timing);
+    timings.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        timings.push_back(recording->frames[size_t(i)].timing);
     for (const WrittenFrame& written : planTimeline(timings)) {
         const FrameSlot& slot = recording->frames[size_t(written.frame)];
         out.frames.push_back({written.delayCs, slot.transparentIndex, slot.block});
@@ -168,16 +199,31 @@ std::optional<FinishedAnimation> FramePipeline::finish()
     return out;
 }
 
+// After a failure both count only the frames before the failed one, so that
+// a wait for the encoder ends once those are done.
 int FramePipeline::framesAdded() const
 {
     std::lock_guard lock(mutex_);
-    return recording_ ? int(recording_->frames.size()) : 0;
+    if (!recording_)
+        return 0;
+    return recording_->failedAt >= 0 ? recording_->failedAt : int(recording_->frames.size());
 }
 
 int FramePipeline::framesEncoded() const
 {
     std::lock_guard lock(mutex_);
-    return recording_ ? recording_->doneCount : 0;
+    if (!recording_)
+        return 0;
+    if (recording_->failedAt < 0)
+        return recording_->doneCount;
+    return int(std::count_if(recording_->frames.begin(), recording_->frames.begin() + recording_->failedAt,
+                             [](const FrameSlot& slot) { return slot.step == Step::Done; }));
+}
+
+QString FramePipeline::failure() const
+{
+    std::lock_guard lock(mutex_);
+    return recording_ ? recording_->failure : QString();
 }
 
 void FramePipeline::discardLocked()
@@ -215,10 +261,19 @@ void FramePipeline::workLoop()
         std::deque<Task>& queue = compressing ? compressQueue_ : analyseQueue_;
         Task task = std::move(queue.front());
         queue.pop_front();
-        if (compressing)
-            compress(task, lock);
-        else
-            analyse(task, lock);
+        // A throw (out of memory, say) fails the recording from this frame
+        // on; the worker goes on with the next task.
+        try {
+            if (compressing)
+                compress(task, lock);
+            else
+                analyse(task, lock);
+        } catch (...) {
+            const QString reason = describeCurrentException();
+            if (!lock.owns_lock())
+                lock.lock();
+            failLocked(*task.recording, task.index, reason);
+        }
     }
 }
 
@@ -226,7 +281,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
 {
     Recording& rec = *task.recording;
     FrameSlot& slot = rec.frames[size_t(task.index)];
-    const bool skip = rec.cancel || rec.superseded(task.index);
+    const bool skip = rec.cancel || rec.superseded(task.index) || rec.dropped(task.index);
     const bool first = slot.previous.isNull();
     const bool ownsGlobal = first && !slot.timing.shortDelay;
     const std::shared_ptr<const GlobalPalette> global = rec.global;
@@ -237,6 +292,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
     std::unique_ptr<AnalysedFrame> analysed;
     std::shared_ptr<const GlobalPalette> madeGlobal;
     if (!skip) {
+        if (options_.beforeAnalysis)
+            options_.beforeAnalysis(task.index);
         if (!changes) {
             changes = std::make_unique<FrameChanges>();
             findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
@@ -288,28 +345,37 @@ void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, 
     if (rec.sequencing)
         return;
     rec.sequencing = true;
-    while (rec.sequencedCount < int(rec.frames.size())
-           && rec.frames[size_t(rec.sequencedCount)].step == Step::Sequence) {
-        const int index = rec.sequencedCount;
-        FrameSlot& slot = rec.frames[size_t(index)];
-        const bool written = slot.analysed && !slot.analysed->unchanged;
-        const bool shortDelay = slot.timing.shortDelay;
-        lock.unlock();
-        if (written) {
-            rec.exactness.markShown(*slot.analysed);
-            if (!shortDelay) // a short frame is only shown if nothing follows
-                rec.exactness.record(*slot.analysed);
+    int index = rec.sequencedCount;
+    try {
+        for (; index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence
+               && !rec.dropped(index);
+             index = rec.sequencedCount) {
+            FrameSlot& slot = rec.frames[size_t(index)];
+            const bool written = slot.analysed && !slot.analysed->unchanged;
+            const bool shortDelay = slot.timing.shortDelay;
+            lock.unlock();
+            if (written) {
+                rec.exactness.markShown(*slot.analysed);
+                if (!shortDelay) // a short frame is only shown if nothing follows
+                    rec.exactness.record(*slot.analysed);
+            }
+            lock.lock();
+            if (written && !rec.cancel) {
+                compressQueue_.push_back({recording, index});
+                slot.step = Step::Compress;
+                workAvailable_.notify_one();
+            } else {
+                slot.timing.unchanged = slot.analysed && slot.analysed->unchanged;
+                finishLocked(rec, index);
+            }
+            ++rec.sequencedCount;
         }
-        lock.lock();
-        ++rec.sequencedCount;
-        if (written && !rec.cancel) {
-            slot.step = Step::Compress;
-            compressQueue_.push_back({recording, index});
-            workAvailable_.notify_one();
-        } else {
-            slot.timing.unchanged = slot.analysed && slot.analysed->unchanged;
-            finishLocked(rec, index);
-        }
+    } catch (...) {
+        // The frame being sequenced fails, not the task that got here.
+        const QString reason = describeCurrentException();
+        if (!lock.owns_lock())
+            lock.lock();
+        failLocked(rec, index, reason);
     }
     rec.sequencing = false;
 }
@@ -318,7 +384,7 @@ void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& loc
 {
     Recording& rec = *task.recording;
     FrameSlot& slot = rec.frames[size_t(task.index)];
-    if (rec.cancel || rec.superseded(task.index)) {
+    if (rec.cancel || rec.superseded(task.index) || rec.dropped(task.index)) {
         finishLocked(rec, task.index);
         return;
     }
@@ -349,9 +415,31 @@ void FramePipeline::finishLocked(Recording& rec, int index)
     ++rec.doneCount;
     if (current) {
         spaceAvailable_.notify_all();
-        if (rec.doneCount == int(rec.frames.size()))
+        if (writableLocked(rec))
             encodedAll_.notify_all();
     }
+}
+
+void FramePipeline::failLocked(Recording& rec, int index, const QString& reason)
+{
+    if (rec.failedAt >= 0 && rec.failedAt <= index)
+        return;
+    rec.failedAt = index;
+    rec.failure = reason;
+    // add() and finish() may be waiting for frames that are now dropped.
+    spaceAvailable_.notify_all();
+    encodedAll_.notify_all();
+}
+
+// Every frame that finish() gives is done.
+bool FramePipeline::writableLocked(const Recording& rec)
+{
+    if (rec.failedAt < 0)
+        return rec.doneCount == int(rec.frames.size());
+    for (int i = 0; i < rec.failedAt; ++i)
+        if (rec.frames[size_t(i)].step != Step::Done)
+            return false;
+    return true;
 }
 
 } // namespace gif

@@ -59,17 +59,21 @@ public:
     void stopWorkers();
 
     // Queues a frame shown for `delayCs`, waiting while the frames not yet
-    // encoded fill the queue. False when no animation was begun or the frame
-    // has another size than the animation.
+    // encoded fill the queue. False when no animation was begun, the frame
+    // has another size than the animation, or the animation failed.
     bool add(std::uint16_t delayCs, const RawFrame& frame);
 
     // Waits for every frame added so far, then gives the frames to write in
-    // order with their delays. Nothing when no animation was begun.
+    // order with their delays. Nothing when no animation was begun. After a
+    // failure: the frames before the one that failed.
     std::optional<FinishedAnimation> finish();
-    bool copyBlock(const EncodedStore::Ref& block, QIODevice& out) { return store_.copyTo(block, out); }
+    bool copyBlock(const EncodedStore::Ref& block, const EncodedStore::Sink& out) { return store_.copyTo(block, out); }
 
+    // After a failure: the frames before the failed one.
     int framesAdded() const;
     int framesEncoded() const;
+    // Why work on the current animation failed; empty while it has not.
+    QString failure() const;
 
 private:
     struct Task {
@@ -84,6 +88,8 @@ private:
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);
     void finishLocked(Recording& rec, int index);
+    void failLocked(Recording& rec, int index, const QString& reason);
+    static bool writableLocked(const Recording& rec);
 
     const GifEncoderOptions options_;
     const QuantizeSettings quantize_;

@@ -2,18 +2,17 @@
 // (FramePipeline), writeFile joins the encoded blocks into one file.
 #include "platform/gif/gif_encoder.h"
 
+#include "platform/gif/durable_file.h"
 #include "platform/gif/frame_pipeline.h"
 #include "platform/gif/gif_blocks.h"
 #include "platform/gif/raw_frame.h"
 
-#include <QSaveFile>
-
 namespace gif {
 namespace {
 
-bool write(QIODevice& out, const Bytes& bytes)
+bool write(DurableFile& out, const Bytes& bytes)
 {
-    return out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+    return out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
 // Header, logical screen, global colour table and the extensions that come
@@ -73,30 +72,29 @@ public:
     {
         const std::optional<FinishedAnimation> animation = pipeline_.finish();
 
-        // A temporary file beside the target, renamed over it on success:
-        // a failed write leaves any existing file untouched.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        // A temporary file beside the target, synced and renamed over it on
+        // success: a failed write leaves any existing file untouched.
+        DurableFile file(path);
+        if (!file.open())
             return false;
+        const EncodedStore::Sink sink = [&file](const char* data, qint64 size) { return file.write(data, size); };
         bool ok = write(file, fileHead(animation));
         if (animation) {
             for (const FinishedAnimation::Frame& frame : animation->frames) {
                 Bytes control;
                 appendGraphicControl(control, frame.delayCs, frame.transparentIndex);
-                ok = ok && write(file, control) && pipeline_.copyBlock(frame.block, file);
+                ok = ok && write(file, control) && pipeline_.copyBlock(frame.block, sink);
             }
         }
         Bytes trailer;
         appendTrailer(trailer);
-        if (!ok || !write(file, trailer)) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return ok && write(file, trailer) && file.commit();
     }
 
     int framesAdded() const override { return pipeline_.framesAdded(); }
     int framesEncoded() const override { return pipeline_.framesEncoded(); }
+    bool failed() const override { return !pipeline_.failure().isEmpty(); }
+    QString failureReason() const override { return pipeline_.failure(); }
 
 private:
     FramePipeline pipeline_;

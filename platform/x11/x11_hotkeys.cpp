@@ -48,7 +48,7 @@ X11Hotkeys::~X11Hotkeys()
     if (!xcb_connection_has_error(connection_)) {
         for (const auto& [id, registration] : registrations_)
             ungrab(registration);
-        xcb_flush(connection_);
+        x11::sync(connection_);
     }
     if (symbols_)
         xcb_key_symbols_free(symbols_);
@@ -136,8 +136,11 @@ int X11Hotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int
             held = false;
     }
     if (!held) {
-        ungrab(registration);  // nothing half-grabbed: the key is wholly absent
-        xcb_flush(connection_);
+        // Nothing half-grabbed: the key is wholly absent. The round trip makes
+        // sure the server has let go of every lock variant before we return,
+        // so a client that grabs the key next cannot be refused by us.
+        ungrab(registration);
+        x11::sync(connection_);
         return hotkey::kFailedId;
     }
     const int id = nextId_++;
@@ -151,7 +154,7 @@ bool X11Hotkeys::unregisterHotkey(WindowHandle owner, int id)
     if (it == registrations_.end() || it->second.owner != owner)
         return false;
     ungrab(it->second);
-    xcb_flush(connection_);
+    x11::sync(connection_);
     registrations_.erase(it);
     return true;
 }

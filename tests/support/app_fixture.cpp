@@ -21,22 +21,42 @@ QApplication& testApplication()
 AppFixture::AppFixture()
 {
     testApplication();
+    start();
+}
+
+AppFixture::~AppFixture()
+{
+    end();
+}
+
+void AppFixture::start()
+{
     auto encoder = std::make_unique<SpyEncoder>();
     spy = encoder.get();
     state = initRecorderState(std::move(encoder));
     main = std::make_unique<MainWindow>();
-    app = std::make_unique<AppContext>(*state, fake.services(), *main);
+    Platform services = fake.services();
+    if (profileService)
+        services.profile = profileService;
+    app = std::make_unique<AppContext>(*state, services, *main);
     app->endProgram = [this] { ++endProgramCalls; };
     bindMainWindow(*app);
     onMainWindowCreated(*app);
 }
 
-AppFixture::~AppFixture()
+void AppFixture::end()
 {
     app.reset();
     main.reset();
     settle();
     releaseRecorderState(state);
+}
+
+void AppFixture::restart()
+{
+    end();
+    fake.hotkeys.registrations.clear();  // a new process holds none yet
+    start();
 }
 
 void AppFixture::settle()

@@ -26,9 +26,19 @@ protected:
     std::unique_ptr<AppContext> app;
     int endProgramCalls = 0;
 
+    // Used in place of the fake profile service from the next start on.
+    ProfileService* profileService = nullptr;
+    // Ends this run of the program and starts it again on the same platform
+    // (its files stay): a new state, main window and start-up.
+    void restart();
+
     MainWindow& w() { return *main; }
     RecorderState& s() { return *state; }
     QString status() const { return main->statusText(); }
     // Runs pending events (deferred deletes included).
     static void settle();
+
+private:
+    void start();
+    void end();
 };

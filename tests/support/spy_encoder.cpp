@@ -6,6 +6,7 @@ bool SpyEncoder::reset()
 {
     calls << QStringLiteral("reset");
     frames.clear();
+    workerFailed = false;
     return true;
 }
 
@@ -20,12 +21,15 @@ bool SpyEncoder::begin(const GifInfo& newInfo)
     calls << QStringLiteral("begin");
     info = newInfo;
     frames.clear();
+    workerFailed = false;
     return true;
 }
 
 bool SpyEncoder::addFrame(const FrameInfo& frameInfo, const Picture& frame)
 {
     calls << QStringLiteral("addFrame");
+    if (refuseFrames || workerFailed)
+        return false;
     frames.push_back({frameInfo, frame});
     return true;
 }
@@ -34,6 +38,8 @@ bool SpyEncoder::writeFile(const QString& path)
 {
     calls << QStringLiteral("writeFile");
     writtenPaths.push_back(path);
+    if (duringWrite)
+        duringWrite(path);
     if (!writeSucceeds)
         return false;
     QFile file(path);

@@ -4,6 +4,7 @@
 #include "platform/gif/gif_encoder.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class SpyEncoder : public GifEncoder {
@@ -17,6 +18,13 @@ public:
     std::vector<Frame> frames;
     std::vector<QString> writtenPaths;
     bool writeSucceeds = true;
+    // addFrame refuses every frame (returns false, keeps nothing).
+    bool refuseFrames = false;
+    // As after a worker failure: failed() is true and frames are refused
+    // (reset() and begin() clear it, as they do on the real encoder).
+    bool workerFailed = false;
+    // Runs at the start of writeFile, with its path.
+    std::function<void(const QString& path)> duringWrite;
     // Bytes written by writeFile (a real file, so the preview can read it).
     QByteArray fileBytes = QByteArrayLiteral("GIF89a-spy");
 
@@ -27,4 +35,6 @@ public:
     bool writeFile(const QString& path) override;
     int framesAdded() const override { return int(frames.size()); }
     int framesEncoded() const override { return int(frames.size()); }
+    bool failed() const override { return workerFailed; }
+    QString failureReason() const override { return workerFailed ? QStringLiteral("spy failure") : QString(); }
 };

@@ -11,6 +11,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 from PIL import Image, ImageChops
+from Xlib import X, Xatom, display as xdisplay
+from Xlib.error import XError
 
 WORK = sys.argv[1]
 TEMP_FOLDER = os.path.join(WORK, "bin", "kovripTemp")
@@ -47,9 +49,55 @@ def wait_for(what, predicate, timeout_s=15.0, interval_s=0.1):
 
 # --- windows -----------------------------------------------------------------
 
+_X = xdisplay.Display()
+_NET_WM_NAME = _X.intern_atom("_NET_WM_NAME")
+_UTF8_STRING = _X.intern_atom("UTF8_STRING")
+
+
+def _window_name(win):
+    # _NET_WM_NAME is UTF-8 whatever the locale; WM_NAME's encoding depends
+    # on the locale of the program that set it.
+    prop = win.get_full_property(_NET_WM_NAME, _UTF8_STRING)
+    if prop is None:
+        return None
+    value = prop.value
+    return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+
+def check_legacy_name(win, expected):
+    # WM_NAME is set through the program's locale: in one that is not UTF-8
+    # the UTF-8 bytes of a Chinese title arrive labelled as Latin-1 (STRING).
+    prop = _X.create_resource_object("window", win).get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+    if prop is None:
+        return
+    if prop.property_type == Xatom.STRING:
+        try:
+            expected.encode("latin-1")
+        except UnicodeEncodeError:
+            raise Failure("WM_NAME of %r is labelled Latin-1: %r" % (expected, prop.value))
+
+
 def visible_windows(name_regex):
-    out = run("xdotool", "search", "--onlyvisible", "--name", name_regex)
-    return [int(w) for w in out.split()]
+    """Viewable windows whose _NET_WM_NAME matches, in stacking order."""
+    pattern = re.compile(name_regex)
+    found = []
+    pending = [_X.screen().root]
+    while pending:
+        parent = pending.pop(0)
+        try:
+            children = parent.query_tree().children
+        except XError:
+            continue
+        for child in children:
+            try:
+                name = _window_name(child)
+                viewable = child.get_attributes().map_state == X.IsViewable
+            except XError:
+                continue  # gone while we looked
+            if viewable and name is not None and pattern.search(name):
+                found.append(child.id)
+            pending.append(child)
+    return found
 
 
 def window(name_regex, timeout_s=15.0):
@@ -214,6 +262,7 @@ def main():
     step("Alt+A shows the About box while the window is hidden")
     key("alt+a")
     about = window("^关于$")
+    check_legacy_name(about, "关于")
     if is_viewable(main_win):
         raise Failure("the main window is shown with the About box")
     texts = wait_for("the About text", lambda: [t for t in top_level_texts("关于") if "varnokel" in t])

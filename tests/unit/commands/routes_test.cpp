@@ -50,7 +50,13 @@ Controls controlsOf(MainWindow& m, Command c)
     return {};
 }
 
-class RouteTest : public AppFixture, public ::testing::WithParamInterface<std::tuple<Command, Via>> {
+// One frame in the encoder, so that a save offers its dialog.
+class WithARecording : public AppFixture {
+protected:
+    WithARecording() { spy->frames = {SpyEncoder::Frame{}}; }
+};
+
+class RouteTest : public WithARecording, public ::testing::WithParamInterface<std::tuple<Command, Via>> {
 protected:
     // Gives the command the chosen way, closing any modal window it opens,
     // and tells from each command's own visible effect which ones ran. No
@@ -113,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(name(std::get<0>(info.param))) + "By" + name(std::get<1>(info.param));
     });
 
-using DispatchTest = AppFixture;
+using DispatchTest = WithARecording;
 
 TEST_F(DispatchTest, EachStoredIdIsComparedOnItsOwn)
 {

@@ -2,10 +2,13 @@
 
 #include "app/exit_cleanup.h"
 #include "app/startup.h"
+#include "platform/save_marker.h"
 #include "ui/program_assets.h"
 
-#include <QImageReader>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
 
 using StartupTest = AppFixture;
 
@@ -20,8 +23,11 @@ TEST_F(StartupTest, InitialStateHasTheDeclaredValues)
     EXPECT_EQ(st.frameInfo.delay, 60);
     EXPECT_TRUE(st.lastScreen.isEmpty());
     EXPECT_TRUE(st.thumbnailPicture.isEmpty());
+    // No settings file: the settings window's defaults are in effect.
     EXPECT_EQ(st.textWatermarkOn + st.imageWatermarkOn + st.stopByFramesOn + st.stopByTimeOn, 0);
-    EXPECT_TRUE(st.watermarkPosition.isEmpty());
+    EXPECT_EQ(st.watermarkPosition, QStringLiteral("左上"));
+    EXPECT_EQ(st.stopFrameCount, 500);
+    EXPECT_EQ(st.stopSeconds, 30);
     EXPECT_NE(st.gif, nullptr);
 }
 
@@ -199,4 +205,37 @@ TEST(PictureBoxTest, ThumbnailFillsItsBoxWithTheAspectKept)
         const QSize shown = m.图片框_预览窗口->pixmap().size();
         EXPECT_EQ(shown, c.area.scaled(box, Qt::KeepAspectRatio)) << c.area.width() << "x" << c.area.height();
     }
+}
+
+// A save killed half-way left a temporary file beside its target and the
+// marker naming that folder; the start removes both, and only those.
+TEST(StartupCleanup, RemovesTheTemporariesOfAnInterruptedSave)
+{
+    testApplication();
+    FakePlatform fake;
+    const QString program = fake.files.programDirectory();
+    const QString videos = program + QStringLiteral("/videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put(videos + QStringLiteral("/out.gif"), "old gif");
+    put(videos + QStringLiteral("/.out.gif.tamrow-tmp-a1B2c3"), "half a gif");
+    put(program + QStringLiteral("/config.ini"), "[x]");
+    put(program + QStringLiteral("/.config.ini.tamrow-tmp-Zz9Yy8"), "half a config");
+    put(saveMarkerPath(program), videos.toUtf8() + '\n');
+
+    auto state = initRecorderState(std::make_unique<SpyEncoder>());
+    MainWindow main;
+    AppContext app{*state, fake.services(), main};
+    onMainWindowCreated(app);
+
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_EQ(entries(videos), QStringList{QStringLiteral("out.gif")});
+    EXPECT_EQ(entries(program), (QStringList{QStringLiteral("config.ini"), QStringLiteral("videos")}));
+    releaseRecorderState(state);
 }

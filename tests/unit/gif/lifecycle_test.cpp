@@ -1,8 +1,11 @@
 // reset/close/begin, repeated and failing writes, bounded memory.
 #include "gif_test_frames.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include <new>
+#include <thread>
 
 using namespace giftest;
 
@@ -74,27 +77,106 @@ TEST_F(LifecycleTest, FailedWriteReturnsFalseAndLeavesTheOldFile)
     addFrames(*encoder, someFrames(3));
     EXPECT_FALSE(encoder->writeFile(dir.filePath(QStringLiteral("missing/folder/out.gif"))));
 
-    // A folder we may not write into, holding a file from before.
-    const QString locked = dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    const QString target = locked + QStringLiteral("/out.gif");
+    // A file-size limit cuts the write short, as a full disk does.
+    const QString target = path(QStringLiteral("old.gif"));
     {
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("previous contents");
     }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(encoder->writeFile(target));
+    {
+        testsupport::FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(encoder->writeFile(target));
+    }
     EXPECT_EQ(readAll(target), "previous contents");
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.gif")});
 
     // The animation is still there.
     EXPECT_TRUE(encoder->writeFile(path()));
     auto gif = testgif::decodeGifFile(path());
     ASSERT_TRUE(gif.has_value());
     EXPECT_EQ(gif->frames.size(), 3u);
+}
+
+TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
+{
+    // Blocks of a few KiB each, every one smaller than a write buffer.
+    std::vector<Frame> frames;
+    for (unsigned i = 0; i < 30; ++i)
+        frames.push_back({fewColours(64, 40, 40, i), 10});
+    const QString spill = path(QStringLiteral("spill"));
+    ASSERT_TRUE(QDir().mkpath(spill));
+    GifEncoderOptions options;
+    options.threads = 4;
+    options.encodedMemoryBytes = 0; // every block goes to the temporary file...
+    options.spillFolder = spill;
+    auto encoder = makeGifEncoder(options);
+    encoder->begin(info(64, 40));
+    {
+        testsupport::FileSizeLimit limit(8192); // ...which takes only the first few
+        ASSERT_TRUE(limit.active());
+        addFrames(*encoder, frames);
+        // Leaves the limit only once every frame went through the store.
+        while (encoder->framesEncoded() < encoder->framesAdded())
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(encoder->writeFile(path()));
+    ASSERT_TRUE(encoder->writeFile(path(QStringLiteral("again.gif"))));
+    EXPECT_EQ(readAll(path()), readAll(path(QStringLiteral("again.gif"))));
+    const auto gif = testgif::decodeGifFile(path());
+    ASSERT_TRUE(gif.has_value());
+    ASSERT_EQ(gif->frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(testgif::differingPixels(gif->frames[i].screen, frames[i].image), 0) << "frame " << i;
+}
+
+// A worker that throws fails the recording from that frame on: later frames
+// are refused, the frames before stay writable, and begin() starts afresh.
+TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
+{
+    struct Case {
+        int failing;     // first frame whose analysis throws (all later ones throw too)
+        int shortBefore; // a frame of 1 hundredth just before it, or -1
+    };
+    for (const Case c : {Case{0, -1}, Case{5, -1}, Case{5, 4}}) {
+        SCOPED_TRACE(testing::Message() << "failing at " << c.failing);
+        std::vector<Frame> frames = someFrames(12);
+        if (c.shortBefore >= 0)
+            frames[size_t(c.shortBefore)].delayCs = 1;
+        GifEncoderOptions options;
+        options.threads = 4;
+        options.beforeAnalysis = [&](int frame) {
+            if (frame >= c.failing)
+                throw std::bad_alloc();
+        };
+        auto encoder = makeGifEncoder(options);
+        encoder->begin(info(64, 40));
+        FrameInfo frameInfo;
+        for (const Frame& frame : frames) {
+            frameInfo.delay = std::uint16_t(frame.delayCs);
+            encoder->addFrame(frameInfo, picture::encode(frame.image)); // later ones refused once it failed
+        }
+        ASSERT_TRUE(encoder->writeFile(path()));
+        EXPECT_TRUE(encoder->failed());
+        EXPECT_FALSE(encoder->failureReason().isEmpty());
+        EXPECT_FALSE(encoder->addFrame(frameInfo, picture::encode(frames[0].image)));
+        EXPECT_EQ(encoder->framesAdded(), c.failing);
+        EXPECT_EQ(encoder->framesEncoded(), c.failing);
+
+        const auto gif = testgif::decodeGifFile(path());
+        ASSERT_TRUE(gif.has_value());
+        // The short frame gives way to the failed one unless it was encoded first.
+        const size_t kept = size_t(c.shortBefore >= 0 ? c.shortBefore : c.failing);
+        ASSERT_GE(gif->frames.size(), kept);
+        ASSERT_LE(gif->frames.size(), size_t(c.failing));
+        for (size_t i = 0; i < gif->frames.size(); ++i)
+            EXPECT_EQ(testgif::differingPixels(gif->frames[i].screen, frames[i].image), 0) << "frame " << i;
+
+        encoder->begin(info(64, 40));
+        EXPECT_FALSE(encoder->failed());
+        EXPECT_TRUE(encoder->failureReason().isEmpty());
+    }
 }
 
 TEST_F(LifecycleTest, TinyLimitsGiveTheSameFile)

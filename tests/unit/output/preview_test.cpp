@@ -8,10 +8,13 @@
 #include "ui/preview_window.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMovie>
 #include <QPointer>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +156,140 @@ TEST_F(PreviewTest, UnwritableTemporaryFileReportsFailureAndOpensNoWindow)
     EXPECT_EQ(app->preview, nullptr);
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_EQ(fake.files.readCount, 0);
+}
+
+// A kovripTemp that is not a folder of ours, and what stands around it.
+class ForeignPreviewFolderTest : public PreviewTest {
+protected:
+    enum class Kind { LinkToFolder, DanglingLink, File, OtherUsersFolder };
+
+    QString outside() { return fake.files.programDirectory() + QStringLiteral("/outside"); }
+
+    void makeForeign(Kind kind)
+    {
+        ASSERT_TRUE(QDir().mkpath(outside()));
+        writeFile(outside() + QStringLiteral("/kovrip.gif"), "the user's own file");
+        const QByteArray temp = QFile::encodeName(folder());
+        switch (kind) {
+        case Kind::LinkToFolder:
+            ASSERT_EQ(::symlink(QFile::encodeName(outside()).constData(), temp.constData()), 0);
+            break;
+        case Kind::DanglingLink:
+            ASSERT_EQ(::symlink("/nonexistent/kovripTemp", temp.constData()), 0);
+            break;
+        case Kind::File:
+            writeFile(folder(), "a file named kovripTemp");
+            break;
+        case Kind::OtherUsersFolder:
+            ASSERT_TRUE(QDir().mkpath(folder()));
+            writeFile(file(), "theirs");
+            ASSERT_EQ(::chown(temp.constData(), 65534, 65534), 0);
+            break;
+        }
+    }
+    static void writeFile(const QString& path, const char* text)
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    // Every path under the program directory, links as links, with the
+    // bytes of each file.
+    QStringList snapshot()
+    {
+        QStringList seen;
+        QDirIterator it(fake.files.programDirectory(), QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info = it.nextFileInfo();
+            QString entry = info.filePath();
+            if (info.isSymLink())
+                entry += QStringLiteral(" -> ") + info.symLinkTarget();
+            else if (info.isFile()) {
+                QFile in(info.filePath());
+                entry += QStringLiteral(" = ") + QString::fromUtf8(in.open(QIODevice::ReadOnly) ? in.readAll() : "?");
+            }
+            seen << entry + QStringLiteral(" uid ") + QString::number(info.ownerId());
+        }
+        seen.sort();
+        return seen;
+    }
+    QStringList privateFolders()
+    {
+        return QDir(fake.files.systemTemporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(ForeignPreviewFolderTest, IsLeftAloneAndAPrivateFolderServesUntilTheButtonCloses)
+{
+    std::vector<std::pair<const char*, Kind>> kinds = {
+        {"link to a folder", Kind::LinkToFolder},
+        {"dangling link", Kind::DanglingLink},
+        {"file", Kind::File},
+    };
+    if (::geteuid() == 0)  // only root can hand a folder to another user
+        kinds.push_back({"another user's folder", Kind::OtherUsersFolder});
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        QDir(fake.files.programDirectory()).removeRecursively();
+        QDir().mkpath(fake.files.programDirectory());
+        makeForeign(kind);
+        const QStringList before = snapshot();
+        spy->writtenPaths.clear();
+
+        QString used;
+        QByteArray shown;
+        mode_t mode = 0;
+        const QStringList titles = driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
+            used = previewFolderPath(*app);
+            shown = qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
+            struct stat st;
+            if (::lstat(QFile::encodeName(used).constData(), &st) == 0)
+                mode = st.st_mode;
+            qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+        });
+
+        EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
+        EXPECT_EQ(shown, spy->fileBytes);
+        EXPECT_TRUE(used.startsWith(fake.files.systemTemporaryFolder() + QStringLiteral("/tamrow-preview-")))
+            << used.toStdString();
+        EXPECT_TRUE(S_ISDIR(mode));
+        EXPECT_EQ(mode & 07777, 0700u);
+        EXPECT_EQ(spy->writtenPaths, std::vector<QString>{used + QStringLiteral("/kovrip.gif")});
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(privateFolders().isEmpty());
+        EXPECT_EQ(previewFolderPath(*app), folder());
+    }
+}
+
+TEST_F(ForeignPreviewFolderTest, ClosingRemovesThePrivateFolderLeftByTheCloseBox)
+{
+    makeForeign(Kind::LinkToFolder);
+    const QStringList before = snapshot();
+    runClosingModals([&] { previewRecording(*app); });
+    ASSERT_EQ(privateFolders().size(), 1);
+
+    // A second preview gets a new private folder in place of the first.
+    runClosingModals([&] { previewRecording(*app); });
+    ASSERT_EQ(privateFolders().size(), 1);
+
+    w().close();
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_TRUE(privateFolders().isEmpty());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ForeignPreviewFolderTest, NoPrivateFolderMeansNoPreview)
+{
+    makeForeign(Kind::LinkToFolder);
+    const QStringList before = snapshot();
+    ASSERT_TRUE(QDir(fake.files.systemTemporaryFolder()).removeRecursively());
+
+    const QStringList titles = runClosingModals([&] { previewRecording(*app); });
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("预览失败!"));
+    EXPECT_TRUE(spy->writtenPaths.empty());
+    EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "support/app_fixture.h"
 
 #include "output/preview_save.h"
+#include "recording/frame_tick.h"
+#include "recording/recording_control.h"
+#include "platform/save_marker.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -31,6 +35,7 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         const QString path = fake.files.programDirectory() + QStringLiteral("/out-") + QString::fromUtf8(c.name)
                              + QStringLiteral(".gif");
         s().hasUnsavedRecording = 1;
+        spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
         spy->writtenPaths.clear();
         spy->writeSucceeds = c.writeSucceeds;
         fake.dialogs.saveAnswers = {c.dialog == Dialog::Choose ? std::optional<QString>(path) : std::nullopt};
@@ -48,6 +53,94 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         EXPECT_EQ(QFile::exists(path), c.dialog == Dialog::Choose && c.writeSucceeds);
     }
     EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+// A save with no frame in the encoder offers no dialog, writes no file and
+// says so; a refused start (an interval of 0 or less) records nothing either.
+TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
+{
+    const QString kNothing = QStringLiteral("无录制画面,未保存!");
+    const QString kBadInterval = QStringLiteral("帧间隔必须大于0毫秒!");
+    struct Case {
+        const char* name;
+        const char* interval;  // nullptr: no recording before the save
+        int ticks;
+        bool refused;  // the start says why it does not start
+        bool saved;
+    } cases[] = {
+        {"before any recording", nullptr, 0, false, false},
+        {"stopped before the first tick", "100", 0, false, false},
+        {"interval 0", "0", 0, true, false},
+        {"negative interval", "-20", 0, true, false},
+        {"empty interval", "", 0, true, false},
+        {"one tick", "100", 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh encoder, as after start-up.
+        spy->frames.clear();
+        spy->calls.clear();
+        spy->writtenPaths.clear();
+        fake.dialogs.messages.clear();
+        fake.dialogs.saveFilters.clear();
+        s().hasUnsavedRecording = 0;
+        s().captureRect = CaptureRect{0, 0, 40, 30};
+        const QString path = fake.files.programDirectory() + QStringLiteral("/nothing.gif");
+        QFile::remove(path);
+        fake.dialogs.saveAnswers = {path};
+
+        if (c.interval) {
+            w().编辑框_帧间隔->setText(QString::fromLatin1(c.interval));
+            startRecording(*app);
+            EXPECT_EQ(w().时钟_录制->intervalMs() > 0, !c.refused);
+            EXPECT_EQ(w().按钮_停止->isEnabled(), !c.refused);
+            EXPECT_EQ(s().hasUnsavedRecording, c.refused ? 0 : 1);
+            if (c.refused) {
+                ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+                EXPECT_EQ(fake.dialogs.messages[0].text, kBadInterval);
+                EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示"));
+                EXPECT_TRUE(spy->calls.isEmpty());  // the previous animation is kept
+            } else {
+                EXPECT_TRUE(fake.dialogs.messages.empty());
+            }
+            for (int i = 0; i < c.ticks; ++i)
+                onRecordingTick(*app);
+            stopRecording(*app);
+        }
+        spy->calls.clear();
+
+        saveRecording(*app);
+
+        EXPECT_EQ(status(), c.saved ? QStringLiteral("保存成功!") : kNothing);
+        EXPECT_EQ(fake.dialogs.saveFilters.size(), c.saved ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(path), c.saved);
+        EXPECT_EQ(spy->writtenPaths.size(), c.saved ? 1u : 0u);
+        EXPECT_EQ(s().hasUnsavedRecording, 0);
+    }
+}
+
+// While the file is written a marker in the program directory names its
+// folder (for the start after a kill); afterwards it is gone, either way.
+TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
+{
+    const QString folder = fake.files.programDirectory() + QStringLiteral("/videos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString marker = saveMarkerPath(fake.files.programDirectory());
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        QByteArray markedDuringWrite;
+        spy->duringWrite = [&](const QString&) {
+            QFile file(marker);
+            if (file.open(QIODevice::ReadOnly))
+                markedDuringWrite = file.readAll();
+        };
+        spy->writeSucceeds = succeeds;
+        spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
+        fake.dialogs.saveAnswers = {folder + QStringLiteral("/out.gif")};
+        saveRecording(*app);
+        EXPECT_EQ(markedDuringWrite, folder.toUtf8() + '\n');
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 } // namespace

@@ -15,7 +15,12 @@ TEST(Filters, DescriptionPatternPairsBecomeQtFilters)
         const char* expected;
     };
     for (const Case& c : {
-             Case{"动画文件(*.gif)|*.gif", "动画文件(*.gif) (*.gif)"},
+             // A description that names its patterns already is taken as it is.
+             Case{"动画文件(*.gif)|*.gif", "动画文件(*.gif)"},
+             Case{"JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|所有文件(*.*)|*.*",
+                  "JPG文件(*.jpg);;PNG文件(*.png);;所有文件(*.*)"},
+             Case{"图片(*.jpg;*.png)|*.jpg;*.png", "图片(*.jpg;*.png) (*.jpg *.png)"},
+             Case{"动画文件(*.png)|*.gif", "动画文件(*.png) (*.gif)"},
              Case{"JPG|*.jpg|ICO|*.ico|所有文件|*.*", "JPG (*.jpg);;ICO (*.ico);;所有文件 (*.*)"},
              Case{"图片|*.jpg;*.ico", "图片 (*.jpg *.ico)"},
              Case{"", ""},

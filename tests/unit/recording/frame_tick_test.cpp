@@ -133,7 +133,7 @@ TEST_F(FrameTick, ArrowIsDrawnWithItsCornerAtThePointer)
     EXPECT_EQ(s().lastScreen, picture::encode(fake.screen.image));
 }
 
-TEST_F(FrameTick, FollowTheMouseMovesTheCornerAndBlackFillsBeyondTheScreen)
+TEST_F(FrameTick, FollowTheMouseMovesTheAreaAndBlackFillsBeyondTheScreen)
 {
     fake.screen.image.fill(qRgb(128, 128, 128));
     w().选择框_跟随鼠标->setChecked(true);
@@ -142,13 +142,13 @@ TEST_F(FrameTick, FollowTheMouseMovesTheCornerAndBlackFillsBeyondTheScreen)
     fake.screen.pointerX = 30;
     fake.screen.pointerY = 40;
     tick();
-    EXPECT_EQ(s().captureRect, (CaptureRect{30, 40, 300, 250}));
+    EXPECT_EQ(s().captureRect, (CaptureRect{30, 40, 230, 190}));
     EXPECT_EQ(frameImage(0).pixel(2, 4), qRgb(0, 0, 0));  // the arrow at the frame's corner
 
     fake.screen.pointerX = 600;  // near the right and bottom edges
     fake.screen.pointerY = 400;
     tick();
-    EXPECT_EQ(s().captureRect, (CaptureRect{600, 400, 300, 250}));
+    EXPECT_EQ(s().captureRect, (CaptureRect{600, 400, 800, 550}));
     const QImage frame = frameImage(1);
     ASSERT_EQ(frame.size(), QSize(200, 150));
     EXPECT_EQ(frame.pixel(2, 4), qRgb(0, 0, 0));
@@ -157,11 +157,14 @@ TEST_F(FrameTick, FollowTheMouseMovesTheCornerAndBlackFillsBeyondTheScreen)
     EXPECT_EQ(frame.pixel(10, 80), qRgb(0, 0, 0));
     EXPECT_EQ(frame.pixel(199, 149), qRgb(0, 0, 0));
 
-    // The corner ended past the old right and bottom edges: the next start refuses.
+    // The area moved with its size, so the next start records it.
     stop();
     fake.dialogs.answers = {msgbox::Answer::No};
     start();
-    EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("未选中区域!"));
+    EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("上次录制信息未保存,是否保存?"));
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(s().areaWidth, 200);
+    EXPECT_EQ(s().areaHeight, 150);
 }
 
 TEST_F(FrameTick, StatusBarShowsFramesSecondsAndRecording)

@@ -101,7 +101,7 @@ TEST_F(RecordingStart, IntervalGivesPendingDelayAndTimerInterval)
         int pendingDelay;
         int timerMs;
     };
-    for (const Case c : {Case{"500", 50, 500}, Case{"55", 5, 55}, Case{"5", 0, 5}, Case{"", 0, 0}, Case{"0", 0, 0}}) {
+    for (const Case c : {Case{"500", 50, 500}, Case{"55", 5, 55}, Case{"5", 0, 5}, Case{"1", 0, 1}}) {
         SCOPED_TRACE(c.text);
         s().hasUnsavedRecording = 0;
         selectArea(0, 0, 50, 50);
@@ -109,24 +109,38 @@ TEST_F(RecordingStart, IntervalGivesPendingDelayAndTimerInterval)
         start();
         EXPECT_EQ(s().pendingDelay, c.pendingDelay);
         EXPECT_EQ(w().时钟_录制->intervalMs(), c.timerMs);
-        // Even an interval of 0 starts: the window hides and the commands switch.
         EXPECT_EQ(status(), QStringLiteral("开始录制!"));
         EXPECT_FALSE(w().按钮_开始->isEnabled());
         stop();
     }
 }
 
-TEST_F(RecordingStart, TimerDrivesTheTickAndIntervalZeroNeverTicks)
+// An interval that would never tick is refused with the reason, before the
+// encoder is touched; nothing of a start happens.
+TEST_F(RecordingStart, IntervalOfZeroOrLessIsRefused)
+{
+    for (const char* text : {"", "0", "-1", "-500"}) {
+        SCOPED_TRACE(text);
+        fake.dialogs.messages.clear();
+        s().hasUnsavedRecording = 0;
+        selectArea(0, 0, 50, 50);
+        setIntervalMs(QString::fromLatin1(text));
+        start();
+        ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+        EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("帧间隔必须大于0毫秒!"));
+        EXPECT_EQ(fake.dialogs.messages[0].title, kTitle);
+        EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::Ok);
+        EXPECT_TRUE(spy->calls.isEmpty());
+        EXPECT_FALSE(recording());
+        EXPECT_FALSE(w().按钮_停止->isEnabled());
+        EXPECT_EQ(status(), QStringLiteral("就绪!"));
+        EXPECT_EQ(s().hasUnsavedRecording, 0);
+    }
+}
+
+TEST_F(RecordingStart, TimerDrivesTheTick)
 {
     selectArea(0, 0, 50, 50);
-    setIntervalMs("0");
-    start();
-    runEventsForMs(60);
-    EXPECT_TRUE(spy->frames.empty());
-    EXPECT_EQ(fake.screen.snapshotCount, 0);
-    stop();
-
-    s().hasUnsavedRecording = 0;
     setIntervalMs("5");
     start();
     QElapsedTimer waited;

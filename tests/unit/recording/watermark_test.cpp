@@ -1,7 +1,10 @@
 #include "recording/watermark.h"
 #include "recording_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,24 +32,37 @@ bool allOf(const QImage& image, const QRect& rect, QRgb colour)
 
 } // namespace
 
-TEST(WatermarkPoint, PositionTable)
+TEST(WatermarkPoint, KeepsTheWatermarkInsideTheFrame)
 {
     struct Case {
         const char* position;
-        int width, height;
+        QSize frame, mark;
         std::optional<QPoint> point;
     };
     const Case cases[] = {
-        {"左上", 400, 300, QPoint(5, 10)},   {"左下", 400, 300, QPoint(5, 290)},
-        {"右上", 400, 300, QPoint(395, 10)}, {"右下", 400, 300, QPoint(395, 290)},
-        {"居中", 400, 300, QPoint(200, 150)}, {"居中", 401, 301, QPoint(200, 150)},
-        {"居中", 1, 1, QPoint(0, 0)},         {"右下", 3, 4, QPoint(-2, -6)},
-        {"", 400, 300, std::nullopt},        {"右下 ", 400, 300, std::nullopt},
-        {"center", 400, 300, std::nullopt},
+        {"左上", {400, 300}, {40, 30}, QPoint(5, 10)},
+        {"右上", {400, 300}, {40, 30}, QPoint(355, 10)},
+        {"左下", {400, 300}, {40, 30}, QPoint(5, 260)},
+        {"右下", {400, 300}, {40, 30}, QPoint(355, 260)},
+        {"居中", {400, 300}, {40, 30}, QPoint(180, 135)},
+        {"居中", {401, 301}, {40, 30}, QPoint(180, 135)},
+        {"右下", {400, 300}, {0, 0}, QPoint(395, 290)},
+        // Fits, but not with the margins: the margins give way.
+        {"左上", {40, 30}, {38, 25}, QPoint(2, 5)},
+        {"右下", {40, 30}, {38, 25}, QPoint(0, 0)},
+        // Larger than the frame: starts at the frame's edge, cut at the other.
+        {"右下", {40, 30}, {100, 50}, QPoint(0, 0)},
+        {"居中", {40, 30}, {100, 50}, QPoint(0, 0)},
+        {"左上", {40, 30}, {100, 50}, QPoint(0, 0)},
+        {"居中", {1, 1}, {0, 0}, QPoint(0, 0)},
+        {"", {400, 300}, {40, 30}, std::nullopt},
+        {"右下 ", {400, 300}, {40, 30}, std::nullopt},
+        {"center", {400, 300}, {40, 30}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(watermarkPoint(QString::fromUtf8(c.position), c.width, c.height), c.point)
-            << c.position << " " << c.width << "x" << c.height;
+        EXPECT_EQ(watermarkPoint(QString::fromUtf8(c.position), c.frame, c.mark), c.point)
+            << c.position << " " << c.frame.width() << "x" << c.frame.height() << " mark " << c.mark.width()
+            << "x" << c.mark.height();
 }
 
 class Watermarks : public RecordingFixture {
@@ -91,17 +107,87 @@ protected:
     QString imagePath;
 };
 
-TEST_F(Watermarks, TextStartsAtThePositionInTheChosenFont)
+// Every pixel of the watermark lands in the frame, keeping the margins, at
+// every position: its ink has the size it has when drawn on its own.
+TEST_F(Watermarks, TextAndImageLieWhollyInsideTheFrameAtEveryPosition)
+{
+    enum Side { Near, Far, Middle };
+    struct Case {
+        const char* position;
+        Side x, y;
+    };
+    const Case cases[] = {
+        {"左上", Near, Near}, {"右上", Far, Near}, {"左下", Near, Far}, {"右下", Far, Far}, {"居中", Middle, Middle},
+    };
+    writeImage(Qt::green);
+    const CaptureRect area{0, 0, 400, 300};
+    const int W = 400, H = 300;
+
+    useText("左上");
+    s().watermarkFontName = QStringLiteral("WenQuanYi Micro Hei");
+    DrawingSurface alone;  // the text on its own, with room to spare
+    QImage blank(1000, 400, QImage::Format_RGB32);
+    blank.fill(kBackground);
+    alone.setSurfaceSize(blank.width(), blank.height());
+    alone.setBackgroundImage(blank);
+    alone.fontName = s().watermarkFontName;
+    alone.fontSize = s().watermarkFontSize;
+    alone.fontBold = true;
+    alone.textColour = s().watermarkTextColour;
+    alone.writeText(0, 0, s().watermarkText);
+    const QRect textInk = inked(alone.image(), kBackground);
+    const QSize textBox = alone.textSize(s().watermarkText);
+    ASSERT_FALSE(textInk.isEmpty());
+
+    for (const Case& c : cases) {
+        for (const bool text : {true, false}) {
+            s().textWatermarkOn = text ? 1 : 0;
+            s().imageWatermarkOn = text ? 0 : 1;
+            s().watermarkImagePath = imagePath;
+            s().watermarkPosition = QString::fromUtf8(c.position);
+            const QImage frame = recordOneFrame(area);
+            const QRect box = inked(frame, kBackground);
+            const QSize whole = text ? textInk.size() : QSize(W / 10, H / 10);
+            // Where the watermark's own box starts, taken back from its ink.
+            const QPoint origin = text ? box.topLeft() - textInk.topLeft() : box.topLeft();
+            const QSize size = text ? textBox : whole;
+            SCOPED_TRACE(std::string(c.position) + (text ? " text" : " image"));
+            EXPECT_EQ(box.size(), whole) << "cut off";
+            auto expected = [](Side side, int length, int mark, int margin) {
+                return side == Near ? margin : side == Far ? length - margin - mark : (length - mark) / 2;
+            };
+            EXPECT_EQ(origin.x(), expected(c.x, W, size.width(), 5));
+            EXPECT_EQ(origin.y(), expected(c.y, H, size.height(), 10));
+        }
+    }
+}
+
+// A text longer than the frame starts at the frame's left edge and is cut at
+// the right one, wherever it is placed.
+TEST_F(Watermarks, TextWiderThanTheFrameIsCutAtTheFarEdgeOnly)
 {
     useText("右下");
+    s().watermarkFontName = QStringLiteral("WenQuanYi Micro Hei");
+    s().watermarkText = QStringLiteral("MMMMMMMMMMMMMMMMMMMM");
+    for (const char* position : {"右下", "居中", "右上"}) {
+        s().watermarkPosition = QString::fromUtf8(position);
+        const QImage frame = recordOneFrame({0, 0, 120, 80});
+        const QRect box = inked(frame, kBackground);
+        SCOPED_TRACE(position);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_LE(box.left(), 3);
+        EXPECT_EQ(box.right(), 119);
+        EXPECT_LT(box.bottom(), 80 - 10);
+    }
+}
+
+TEST_F(Watermarks, TextIsWrittenInTheChosenFontAndColour)
+{
+    useText("左上");
     s().watermarkFontName = QStringLiteral("WenQuanYi Micro Hei");
     const QImage frame = recordOneFrame({0, 0, 400, 300});
     const QRect box = inked(frame, kBackground);
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_GE(box.left(), 395);
-    EXPECT_LE(box.left(), 398);
-    EXPECT_GE(box.top(), 290);
-    EXPECT_EQ(box.bottomRight(), QPoint(399, 299));  // cut at the frame's edges
     bool red = false;  // the colour of the settings, 0x00BBGGRR
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
@@ -125,12 +211,12 @@ TEST_F(Watermarks, ImageIsScaledToATenthOfTheFrameAtThePosition)
 
     s().watermarkPosition = QStringLiteral("右下");
     frame = recordOneFrame({0, 0, 400, 300});
-    EXPECT_EQ(inked(frame, kBackground), QRect(395, 290, 5, 10));
-    EXPECT_TRUE(allOf(frame, QRect(395, 290, 5, 10), qRgb(255, 0, 0)));
+    EXPECT_EQ(inked(frame, kBackground), QRect(355, 260, 40, 30));
+    EXPECT_TRUE(allOf(frame, QRect(355, 260, 40, 30), qRgb(255, 0, 0)));
 
     s().watermarkPosition = QStringLiteral("居中");
     frame = recordOneFrame({0, 0, 401, 301});
-    EXPECT_EQ(inked(frame, kBackground), QRect(200, 150, 40, 30));
+    EXPECT_EQ(inked(frame, kBackground), QRect(180, 135, 40, 30));
 
     s().watermarkPosition = QStringLiteral("中间");  // no such position: no watermark
     frame = recordOneFrame({0, 0, 400, 300});
@@ -183,4 +269,33 @@ TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
     nudgePointer();
     tick();
     EXPECT_TRUE(inked(frameImage(4), kBackground).isEmpty());
+}
+
+// Paths that name no regular file of a sensible size: each is no image, as a
+// missing file is, and the frame is recorded without it.
+TEST_F(Watermarks, APathToNoRegularFileOrAHugeFileIsNoImage)
+{
+    const QString dir = fake.files.programDirectory();
+    const QString fifo = dir + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder")));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir + QStringLiteral("/to-zero")).constData()), 0);
+    // A picture that decodes, followed by zeros up to just over 64 MiB.
+    writeImage(Qt::red);
+    QFile huge(imagePath);
+    ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1));
+
+    useImage("左上");
+    const QString paths[] = {fifo, QStringLiteral("/dev/zero"), dir + QStringLiteral("/folder"),
+                             dir + QStringLiteral("/to-zero"), imagePath};
+    for (const QString& path : paths) {
+        s().watermarkImagePath = path;
+        const QImage frame = recordOneFrame({0, 0, 400, 300});
+        EXPECT_EQ(spy->frames.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(inked(frame, kBackground).isEmpty()) << path.toStdString();
+    }
+
+    // The same picture within the bound shows.
+    writeImage(Qt::red);
+    EXPECT_EQ(inked(recordOneFrame({0, 0, 400, 300}), kBackground), QRect(5, 10, 40, 30));
 }

@@ -3,6 +3,7 @@
 #include "file_helpers.h"
 #include "platform/profile_file.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -182,6 +183,50 @@ TEST_F(ProfileFileTest, OversizedFileIsNeitherReadNorRewritten)
     EXPECT_EQ(read(QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("<none>"));
     EXPECT_FALSE(profile.write(path(), QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("2")));
     EXPECT_EQ(readBytes(path()), big);
+}
+
+TEST_F(ProfileFileTest, AWriteNeverMakesAFileTheReaderRefuses)
+{
+    // A file 10 bytes short of the limit; the value "1" grows by its length - 1.
+    QByteArray before = "[s]\r\nk=1\r\n;";
+    before += QByteArray(kMaxProfileFileBytes - 10 - before.size() - 2, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        int valueLength;
+        bool written;
+    };
+    for (const Case c : {Case{"ReachesTheLimit", 11, true}, Case{"OneByteBeyond", 12, false}}) {
+        writeBytes(path(), before);
+        const QString value(c.valueLength, QLatin1Char('v'));
+        EXPECT_EQ(profile.write(path(), QStringLiteral("s"), QStringLiteral("k"), value), c.written) << c.name;
+        if (c.written) {
+            EXPECT_EQ(QFileInfo(path()).size(), kMaxProfileFileBytes) << c.name;
+            EXPECT_EQ(read(QStringLiteral("s"), QStringLiteral("k")), value) << c.name;
+        } else {
+            EXPECT_TRUE(readBytes(path()) == before) << c.name;
+            EXPECT_EQ(read(QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1")) << c.name;
+        }
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("config.ini")}) << c.name;
+    }
+}
+
+TEST_F(ProfileFileTest, SeveralKeysLandTogetherOrNotAtAll)
+{
+    const QByteArray before = gbkLines({QStringLiteral("[s]"), QStringLiteral("a=old")});
+    writeBytes(path(), before);
+    // The second key cannot be stored: the first is not written either.
+    EXPECT_FALSE(profile.writeKeys(path(), {{"s", "a", "new"}, {"s", "b", QStringLiteral("😀")}, {"t", "c", "3"}}));
+    EXPECT_TRUE(readBytes(path()) == before);
+    {
+        // The file is cut short by a file-size limit after the first key.
+        FullDisk full(rlim_t(before.size() + 4));
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(profile.writeKeys(path(), {{"s", "a", "new"}, {"s", "b", "2"}, {"t", "c", "3"}}));
+    }
+    EXPECT_TRUE(readBytes(path()) == before);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("config.ini")});
+    ASSERT_TRUE(profile.writeKeys(path(), {{"s", "a", "new"}, {"s", "b", "2"}, {"t", "c", "3"}}));
+    EXPECT_EQ(readBytes(path()), gbkLines({"[s]", "a=new", "b=2", "[t]", "c=3"}));
 }
 
 TEST_F(ProfileFileTest, FileAtTheLimitIsReadToItsLastLine)

@@ -38,8 +38,9 @@ TEST_F(SettingsFileTest, FirstWriteIsTheFixtureByteForByte)
     EXPECT_EQ(config(), expected);
 }
 
-TEST_F(SettingsFileTest, KeysAreReadInTheReadOrderAndWrittenInTheWriteOrder)
+TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrder)
 {
+    restart();
     withSettings([&](SettingsWindow& w) { w.按钮_确定->click(); });
     const QStringList expected = {
         "read 嵌入水印/选择框_文字.选中",
@@ -53,6 +54,10 @@ TEST_F(SettingsFileTest, KeysAreReadInTheReadOrderAndWrittenInTheWriteOrder)
         "read 嵌入水印/编辑框_文字内容.文本颜色",
         "read 自动停止/编辑框_总帧数.内容",
         "read 自动停止/编辑框_总时间.内容",
+        "read 水印字体/编辑框_文字内容.字体.粗体",
+        "read 水印字体/编辑框_文字内容.字体.斜体",
+        "read 水印字体/编辑框_文字内容.字体.下划线",
+        "read 水印字体/编辑框_文字内容.字体.删除线",
         "write 嵌入水印/选择框_文字.选中=假",
         "write 嵌入水印/编辑框_图像位置.内容=",
         "write 嵌入水印/选择框_图像.选中=假",
@@ -64,13 +69,18 @@ TEST_F(SettingsFileTest, KeysAreReadInTheReadOrderAndWrittenInTheWriteOrder)
         "write 自动停止/编辑框_总帧数.内容=500",
         "write 自动停止/选择框_总时间.选中=假",
         "write 自动停止/编辑框_总时间.内容=30",
+        "write 水印字体/编辑框_文字内容.字体.粗体=假",
+        "write 水印字体/编辑框_文字内容.字体.斜体=假",
+        "write 水印字体/编辑框_文字内容.字体.下划线=假",
+        "write 水印字体/编辑框_文字内容.字体.删除线=假",
     };
     EXPECT_EQ(profile.calls, expected);
 }
 
 TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
 {
-    fake.dialogs.fontResult = FontChoice{QStringLiteral("黑体"), 16, true, 255};
+    fake.dialogs.fontResult =
+        FontChoice{.faceName = QStringLiteral("黑体"), .size = 16, .bold = true, .underline = true, .colour = 255};
     withSettings([&](SettingsWindow& w) {
         w.选择框_文字->click();
         w.选择框_总时间->click();
@@ -83,8 +93,10 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.文本颜色=255")));  // pure red
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_文字.选中=真")));
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_图像.选中=假")));
-    EXPECT_EQ(saved.size(), 13);
+    EXPECT_EQ(saved.mid(13), (QStringList{"[水印字体]", "编辑框_文字内容.字体.粗体=真", "编辑框_文字内容.字体.斜体=假",
+                                          "编辑框_文字内容.字体.下划线=真", "编辑框_文字内容.字体.删除线=假"}));
 
+    restart();
     withSettings([&](SettingsWindow& w) {
         EXPECT_TRUE(w.选择框_文字->isChecked());
         EXPECT_FALSE(w.选择框_图像->isChecked());
@@ -93,6 +105,10 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
         EXPECT_EQ(w.编辑框_文字内容->fontName(), QStringLiteral("黑体"));
         EXPECT_EQ(w.编辑框_文字内容->fontSize(), 16);
         EXPECT_EQ(w.编辑框_文字内容->textColour(), 255);
+        EXPECT_TRUE(w.编辑框_文字内容->fontBold());
+        EXPECT_FALSE(w.编辑框_文字内容->fontItalic());
+        EXPECT_TRUE(w.编辑框_文字内容->fontUnderline());
+        EXPECT_FALSE(w.编辑框_文字内容->fontStrikeOut());
         EXPECT_EQ(w.编辑框_文字内容->toPlainText(), QStringLiteral("录制 by 我"));
         EXPECT_EQ(w.编辑框_图像位置->text(), QStringLiteral("/图片/标志.ico"));
     });
@@ -100,7 +116,7 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
 
 TEST_F(SettingsFileTest, UntickedBoxesRoundTrip)
 {
-    writeConfig({"[嵌入水印]", "选择框_文字.选中=真", "选择框_图像.选中=真", "[自动停止]", "选择框_总帧数.选中=真",
+    restartWith({"[嵌入水印]", "选择框_文字.选中=真", "选择框_图像.选中=真", "[自动停止]", "选择框_总帧数.选中=真",
                  "选择框_总时间.选中=真"});
     withSettings([&](SettingsWindow& w) {
         for (QCheckBox* box : {w.选择框_文字, w.选择框_图像, w.选择框_总帧数, w.选择框_总时间})
@@ -108,6 +124,7 @@ TEST_F(SettingsFileTest, UntickedBoxesRoundTrip)
         w.按钮_确定->click();
     });
     EXPECT_EQ(lines(config()).filter(QStringLiteral(".选中=假")).size(), 4);
+    restart();
     withSettings([&](SettingsWindow& w) {
         for (QCheckBox* box : {w.选择框_文字, w.选择框_图像, w.选择框_总帧数, w.选择框_总时间})
             EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
@@ -117,10 +134,10 @@ TEST_F(SettingsFileTest, UntickedBoxesRoundTrip)
 TEST_F(SettingsFileTest, TickValuesOtherThanTrueUntick)
 {
     for (const char* value : {"假", "", "true", "1", " 真x", "TRUE"}) {
-        writeConfig({"[嵌入水印]", QStringLiteral("选择框_文字.选中=") + QString::fromUtf8(value)});
+        restartWith({"[嵌入水印]", QStringLiteral("选择框_文字.选中=") + QString::fromUtf8(value)});
         withSettings([&](SettingsWindow& w) { EXPECT_FALSE(w.选择框_文字->isChecked()) << value; });
     }
-    writeConfig({"[嵌入水印]", "选择框_文字.选中 =  真 "});
+    restartWith({"[嵌入水印]", "选择框_文字.选中 =  真 "});
     withSettings([&](SettingsWindow& w) { EXPECT_TRUE(w.选择框_文字->isChecked()); });
 }
 
@@ -134,6 +151,7 @@ TEST_F(SettingsFileTest, CountsAreKeptAsTextNotNumbers)
     const QStringList saved = lines(config());
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_总帧数.内容=12abc")));
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_总时间.内容=九十")));
+    restart();
     withSettings([&](SettingsWindow& w) {
         EXPECT_EQ(w.编辑框_总帧数->text(), QStringLiteral("12abc"));
         EXPECT_EQ(w.编辑框_总时间->text(), QStringLiteral("九十"));
@@ -159,7 +177,7 @@ TEST_F(SettingsFileTest, DefaultsApplyToMissingCountKeysOnly)
         {"OneOfEach", {"[自动停止]", "编辑框_总时间.内容=", "编辑框_总帧数.内容=77"}, "77", ""},
     };
     for (const Case& c : cases) {
-        writeConfig(c.file);
+        restartWith(c.file);
         withSettings([&](SettingsWindow& w) {
             EXPECT_EQ(w.编辑框_总帧数->text(), QString::fromUtf8(c.frames)) << c.name;
             EXPECT_EQ(w.编辑框_总时间->text(), QString::fromUtf8(c.seconds)) << c.name;
@@ -171,7 +189,7 @@ TEST_F(SettingsFileTest, DefaultsApplyToMissingCountKeysOnly)
 
 TEST_F(SettingsFileTest, ExistingKeysKeepTheirPlacesAndOtherLinesStay)
 {
-    writeConfig({"; written by hand", "[自动停止]", "编辑框_总时间.内容=5", "other=1", "", "[嵌入水印]",
+    restartWith({"; written by hand", "[自动停止]", "编辑框_总时间.内容=5", "other=1", "", "[嵌入水印]",
                  "编辑框_文字内容.内容=旧"});
     withSettings([&](SettingsWindow& w) {
         w.编辑框_文字内容->setPlainText(QStringLiteral("新"));
@@ -194,30 +212,43 @@ TEST_F(SettingsFileTest, ExistingKeysKeepTheirPlacesAndOtherLinesStay)
         "编辑框_文字内容.字体.字体名称=",
         "编辑框_文字内容.字体.字体大小=0",
         "编辑框_文字内容.文本颜色=0",
+        "[水印字体]",
+        "编辑框_文字内容.字体.粗体=假",
+        "编辑框_文字内容.字体.斜体=假",
+        "编辑框_文字内容.字体.下划线=假",
+        "编辑框_文字内容.字体.删除线=假",
     };
     EXPECT_EQ(lines(config()), expected);
 }
 
 // ---- a save that fails ----------------------------------------------------
 
-TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFile)
+TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFileWhole)
 {
+    const QByteArray small = gbkLines({"[嵌入水印]", "编辑框_文字内容.内容=旧", "[自动停止]", "编辑框_总帧数.内容=9"});
+    // A file at the reader's limit that the save would make longer.
+    QByteArray atLimit = small + ';';
+    atLimit += QByteArray(kMaxProfileFileBytes - atLimit.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(atLimit.size(), kMaxProfileFileBytes);
     struct Case {
         const char* name;
+        QByteArray before;
         QString text;  // typed into the watermark text box before OK
         bool readOnlyFolder;
-        bool fullDisk;
+        rlim_t fileSizeLimit;  // 0: none
     };
     const Case cases[] = {
-        {"TextGbkCannotHold", QStringLiteral("笑😀"), false, false},
-        {"ReadOnlyFolder", QStringLiteral("新"), true, false},
-        {"FullDisk", QStringLiteral("新"), false, true},
+        {"TextGbkCannotHold", small, QStringLiteral("笑😀"), false, 0},
+        {"ReadOnlyFolder", small, QStringLiteral("新"), true, 0},
+        {"FullDisk", small, QStringLiteral("新"), false, 8},
+        // Room for the first few keys only: the new file is cut short half-way.
+        {"FullDiskHalfWay", small, QStringLiteral("新"), false, rlim_t(small.size() + 120)},
+        {"WouldOutgrowTheReader", atLimit, QStringLiteral("新"), false, 0},
     };
     for (const Case& c : cases) {
-        writeConfig({"[嵌入水印]", "编辑框_文字内容.内容=旧", "[自动停止]", "编辑框_总帧数.内容=9"});
-        const QByteArray before = config();
+        writeBytes(configPath(), c.before);
+        restart();
         fake.dialogs.messages.clear();
-        profile.calls.clear();
         bool tried = true;
         withSettings([&](SettingsWindow& w) {
             w.编辑框_文字内容->setPlainText(c.text);
@@ -228,8 +259,8 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFile)
                 readOnly.emplace(fake.files.programDirectory());
                 tried = readOnly->active();
             }
-            if (c.fullDisk) {
-                full.emplace(8);
+            if (c.fileSizeLimit) {
+                full.emplace(c.fileSizeLimit);
                 tried = full->active();
             }
             w.按钮_确定->click();
@@ -242,22 +273,22 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFile)
         ASSERT_EQ(fake.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("选项保存失败!")) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示")) << c.name;
-        EXPECT_EQ(config(), before) << c.name;
+        EXPECT_TRUE(config() == c.before) << c.name;
         EXPECT_EQ(folderEntries(fake.files.programDirectory()), QStringList{QStringLiteral("config.ini")}) << c.name;
         EXPECT_EQ(s().watermarkText, c.text) << c.name;  // the state keeps what the controls set
         EXPECT_EQ(s().textWatermarkOn, 1) << c.name;
-        s().textWatermarkOn = 0;
     }
 }
 
-TEST_F(SettingsFileTest, TextGbkCannotHoldStopsTheSaveBeforeAnyWrite)
+TEST_F(SettingsFileTest, TextGbkCannotHoldWritesNoFile)
 {
     withSettings([&](SettingsWindow& w) {
         w.编辑框_图像位置->setText(QStringLiteral("/😀.ico"));
         w.按钮_确定->click();
     });
-    EXPECT_TRUE(profile.writes().isEmpty());
-    EXPECT_FALSE(QFile::exists(configPath()));
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("选项保存失败!"));
+    EXPECT_TRUE(folderEntries(fake.files.programDirectory()).isEmpty());
 }
 
 // ---- damaged files --------------------------------------------------------
@@ -269,9 +300,10 @@ TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
-    EXPECT_EQ(saved.size(), 13);
+    EXPECT_EQ(saved.size(), 13 + 5);
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.内容=第一行")));
     EXPECT_EQ(saved.filter(QStringLiteral("选择框_文字.选中=")).size(), 1);
+    restart();
     withSettings([&](SettingsWindow& w) {
         EXPECT_EQ(w.编辑框_文字内容->toPlainText(), QStringLiteral("第一行"));
         EXPECT_FALSE(w.选择框_文字->isChecked());
@@ -281,15 +313,10 @@ TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
 
 TEST_F(SettingsFileTest, HugeNumbersSaturate)
 {
-    writeConfig({"[嵌入水印]", "编辑框_文字内容.字体.字体大小=99999999999999999999",
+    restartWith({"[嵌入水印]", "编辑框_文字内容.字体.字体大小=99999999999999999999",
                  "编辑框_文字内容.文本颜色=-99999999999999999999", "[自动停止]", "编辑框_总帧数.内容=99999999999",
                  "编辑框_总时间.内容=-7"});
-    withSettings([&](SettingsWindow& w) {
-        tick(w);
-        w.选择框_总时间->click();
-        w.选择框_总帧数->click();
-        EXPECT_EQ(w.编辑框_总帧数->text(), QStringLiteral("99999999999"));
-    });
+    withSettings([&](SettingsWindow& w) { EXPECT_EQ(w.编辑框_总帧数->text(), QStringLiteral("99999999999")); });
     EXPECT_EQ(s().watermarkFontSize, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(s().watermarkTextColour, std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(s().stopFrameCount, std::numeric_limits<std::int32_t>::max());
@@ -311,6 +338,7 @@ TEST_F(SettingsFileTest, HostileFilesNeverCrashAndNeverGainKeys)
 
     for (const QByteArray& file : files) {
         writeBytes(configPath(), file);
+        restart();
         withSettings([](SettingsWindow& w) { tick(w); });
         EXPECT_EQ(config(), file);  // opening never writes
 
@@ -335,6 +363,7 @@ TEST_F(SettingsFileTest, InvalidGbkInAValueIsShownReplacedAndItsSaveRefused)
 {
     const QByteArray file = gbk(QStringLiteral("[嵌入水印]\r\n编辑框_文字内容.内容=好")) + "\x81\x30" + "\r\n";
     writeBytes(configPath(), file);
+    restart();
     withSettings([&](SettingsWindow& w) {
         EXPECT_EQ(w.编辑框_文字内容->toPlainText(), QStringLiteral("好\uFFFD0"));
         w.按钮_确定->click();

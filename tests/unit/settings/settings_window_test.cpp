@@ -1,8 +1,11 @@
 // The settings window's controls acting on the program state at the moment
 // they are used, and the window's life from the command to its closing.
+#include "settings/settings_file.h"
 #include "settings_fixture.h"
 
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -59,36 +62,41 @@ TEST_F(SettingsWindowTest, FirstOpeningWithoutAFileShowsTheDefaults)
     EXPECT_FALSE(QFile::exists(configPath()));
 }
 
-TEST_F(SettingsWindowTest, TicksFromTheFileRaiseNoClick)
+TEST_F(SettingsWindowTest, TicksFromTheFileApplyAtStartAndEveryClickTakesEffect)
 {
-    writeConfig({"[嵌入水印]", "选择框_文字.选中=真", "选择框_图像.选中=真", "[自动停止]", "选择框_总帧数.选中=真",
+    restartWith({"[嵌入水印]", "选择框_文字.选中=真", "选择框_图像.选中=真", "[自动停止]", "选择框_总帧数.选中=真",
                  "选择框_总时间.选中=真"});
     struct Flag {
         QCheckBox* SettingsWindow::*box;
         std::int32_t RecorderState::*flag;
     };
-    const Flag clickable[] = {{&SettingsWindow::选择框_文字, &RecorderState::textWatermarkOn},
-                              {&SettingsWindow::选择框_图像, &RecorderState::imageWatermarkOn},
-                              {&SettingsWindow::选择框_总帧数, &RecorderState::stopByFramesOn}};
+    const Flag ticks[] = {{&SettingsWindow::选择框_文字, &RecorderState::textWatermarkOn},
+                          {&SettingsWindow::选择框_图像, &RecorderState::imageWatermarkOn},
+                          {&SettingsWindow::选择框_总帧数, &RecorderState::stopByFramesOn},
+                          {&SettingsWindow::选择框_总时间, &RecorderState::stopByTimeOn}};
+    for (const Flag& f : ticks)
+        EXPECT_EQ(s().*f.flag, 1);
     withSettings([&](SettingsWindow& w) {
-        for (QCheckBox* box : {w.选择框_文字, w.选择框_图像, w.选择框_总帧数, w.选择框_总时间})
-            EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
-        EXPECT_EQ(s().textWatermarkOn + s().imageWatermarkOn + s().stopByFramesOn + s().stopByTimeOn, 0);
-        for (const Flag& f : clickable) {
+        for (const Flag& f : ticks) {
+            const std::string name = (w.*f.box)->objectName().toStdString();
+            EXPECT_TRUE((w.*f.box)->isChecked()) << name;
             (w.*f.box)->click();  // unticks
-            EXPECT_EQ(s().*f.flag, 0) << (w.*f.box)->objectName().toStdString();
+            EXPECT_EQ(s().*f.flag, 0) << name;
             (w.*f.box)->click();  // ticks again
-            EXPECT_EQ(s().*f.flag, 1) << (w.*f.box)->objectName().toStdString();
+            EXPECT_EQ(s().*f.flag, 1) << name;
         }
     });
 }
 
-TEST_F(SettingsWindowTest, EveryPositionEntrySetsItsTextAndEveryOpeningStartsAtTopLeft)
+TEST_F(SettingsWindowTest, EveryPositionEntrySetsItsTextAndReopeningKeepsIt)
 {
     const char* entries[] = {"左上", "左下", "右上", "右下", "居中"};
+    EXPECT_EQ(s().watermarkPosition, QStringLiteral("左上"));  // from the start
+    int previous = 0;
     for (int last = 4; last >= 1; --last) {
         withSettings([&](SettingsWindow& w) {
-            EXPECT_EQ(s().watermarkPosition, QStringLiteral("左上"));
+            EXPECT_EQ(w.组合框_水印位置->currentIndex(), previous);
+            EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[previous]));
             for (int i = 0; i <= last; ++i) {
                 w.组合框_水印位置->setCurrentIndex(i);
                 EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[i]));
@@ -97,6 +105,7 @@ TEST_F(SettingsWindowTest, EveryPositionEntrySetsItsTextAndEveryOpeningStartsAtT
             EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[last]));
         });
         EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[last]));  // kept after closing
+        previous = last;
     }
 }
 
@@ -115,7 +124,7 @@ TEST_F(SettingsWindowTest, TextBoxesSetTheStateOnEveryChange)
     });
 }
 
-TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
+TEST_F(SettingsWindowTest, AutoStopFollowsEveryChangeOfItsBoxes)
 {
     struct Case {
         const char* name;
@@ -123,7 +132,7 @@ TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
         int framesOn, frameCount, timeOn, seconds;
     };
     const Case cases[] = {
-        {"OnlyTheTimeBoxTicked", [](SettingsWindow& w) { w.选择框_总时间->click(); }, 0, 500, 0, 30},
+        {"OnlyTheTimeBoxTicked", [](SettingsWindow& w) { w.选择框_总时间->click(); }, 0, 500, 1, 30},
         {"TimeTickedThenFramesClickedTwice",
          [](SettingsWindow& w) {
              w.编辑框_总时间->setText(QStringLiteral("12"));
@@ -132,21 +141,21 @@ TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
              w.选择框_总帧数->click();
          },
          0, 500, 1, 12},
-        {"CountEditedAfterTheTickWaitsForTheNextClick",
+        {"CountTypedAfterTheTickApplies",
          [](SettingsWindow& w) {
              w.选择框_总帧数->click();
-             w.编辑框_总帧数->setText(QStringLiteral("120"));
-         },
-         1, 500, 0, 30},
-        {"TheNextClicksTakeTheEditedCount",
-         [](SettingsWindow& w) {
-             w.选择框_总帧数->click();
-             w.编辑框_总帧数->setText(QStringLiteral("120"));
-             w.选择框_总帧数->click();
-             w.选择框_总帧数->click();
+             w.编辑框_总帧数->selectAll();
+             w.编辑框_总帧数->insert(QStringLiteral("120"));  // as typed over the selection
          },
          1, 120, 0, 30},
-        {"UntickingKeepsTheCounts",
+        {"SpinnerStepsApply",
+         [](SettingsWindow& w) {
+             w.选择框_总时间->click();
+             w.调节钮_总时间->downButton()->click();
+             w.调节钮_总帧数->downButton()->click();
+         },
+         0, 499, 1, 29},
+        {"UntickedCountsStillFollowTheirBoxes",
          [](SettingsWindow& w) {
              w.编辑框_总帧数->setText(QStringLiteral("7"));
              w.编辑框_总时间->setText(QStringLiteral("8"));
@@ -157,7 +166,7 @@ TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
              w.选择框_总时间->click();
              w.选择框_总帧数->click();
          },
-         0, 7, 0, 8},
+         0, 70, 0, 80},
         {"NoNumberGivesZero",
          [](SettingsWindow& w) {
              w.编辑框_总帧数->setText(QStringLiteral("12abc"));
@@ -168,8 +177,11 @@ TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
          1, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        s().stopByFramesOn = s().stopByTimeOn = 0;
-        withSettings(c.actions);
+        restart();
+        withSettings([&](SettingsWindow& w) {
+            c.actions(w);
+            expectStateShows(w, c.name);
+        });
         EXPECT_EQ(s().stopByFramesOn, c.framesOn) << c.name;
         EXPECT_EQ(s().stopFrameCount, c.frameCount) << c.name;
         EXPECT_EQ(s().stopByTimeOn, c.timeOn) << c.name;
@@ -177,22 +189,44 @@ TEST_F(SettingsWindowTest, AutoStopFollowsTheBoxesOnlyAtAClickOnTheFrameBox)
     }
 }
 
-TEST_F(SettingsWindowTest, ReopeningWhileTheFrameLimitIsOnResetsTheCountTo500)
+TEST_F(SettingsWindowTest, ReopeningShowsWhatIsInEffectAndChangesNothing)
 {
-    writeConfig({"[自动停止]", "选择框_总帧数.选中=真", "编辑框_总帧数.内容=80", "编辑框_总时间.内容=9"});
+    restartWith({"[自动停止]", "选择框_总帧数.选中=真", "编辑框_总帧数.内容=80", "编辑框_总时间.内容=9"});
+    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("黑体"), .size = 15, .bold = true,
+                                         .italic = true, .underline = true, .strikeOut = true, .colour = 255};
     withSettings([&](SettingsWindow& w) {
-        w.选择框_总帧数->click();  // the file's tick: this click unticks
-        w.选择框_总帧数->click();
-        EXPECT_EQ(s().stopFrameCount, 80);
-    });
-    ASSERT_EQ(s().stopByFramesOn, 1);
+        expectStateShows(w, "opened");
+        w.编辑框_总帧数->setText(QStringLiteral("900"));
+        w.编辑框_总时间->setText(QStringLiteral("45"));
+        w.选择框_总时间->click();
+        w.选择框_图像->click();
+        w.编辑框_图像位置->setText(QStringLiteral("/标志.png"));
+        w.编辑框_文字内容->setPlainText(QStringLiteral("甲\n乙"));
+        w.按钮_字体->click();
+        w.组合框_水印位置->setCurrentIndex(4);
+        expectStateShows(w, "changed");
+    });  // closed without OK: the file keeps the old counts
+    auto settingsOf = [](const RecorderState& st) {
+        return std::make_tuple(st.textWatermarkOn, st.imageWatermarkOn, st.stopByFramesOn, st.stopByTimeOn,
+                               st.watermarkImagePath, st.watermarkText, st.watermarkFontName, st.watermarkFontSize,
+                               st.watermarkTextColour, st.watermarkFontBold, st.watermarkFontItalic,
+                               st.watermarkFontUnderline, st.watermarkFontStrikeOut, st.stopFrameCountText,
+                               st.stopFrameCount, st.stopSecondsText, st.stopSeconds, st.watermarkPosition);
+    };
+    const auto inEffect = settingsOf(s());
     withSettings([&](SettingsWindow& w) {
-        EXPECT_EQ(s().stopFrameCount, 500);
-        EXPECT_EQ(s().stopSeconds, 30);
-        EXPECT_EQ(s().stopByFramesOn, 1);
-        EXPECT_EQ(w.编辑框_总帧数->text(), QStringLiteral("80"));
-        EXPECT_EQ(w.编辑框_总时间->text(), QStringLiteral("9"));
+        EXPECT_EQ(settingsOf(s()), inEffect);
+        expectStateShows(w, "reopened");
+        EXPECT_EQ(w.编辑框_总帧数->text(), QStringLiteral("900"));
+        EXPECT_EQ(w.组合框_水印位置->currentText(), QStringLiteral("居中"));
+        EXPECT_TRUE(w.编辑框_文字内容->fontItalic());
+        tick(w);
+        EXPECT_EQ(settingsOf(s()), inEffect);
     });
+    EXPECT_EQ(settingsOf(s()), inEffect);
+    EXPECT_EQ(s().stopFrameCount, 900);
+    EXPECT_EQ(s().stopSeconds, 45);
+    EXPECT_EQ(s().watermarkFontItalic, 1);
 }
 
 TEST_F(SettingsWindowTest, ImageChooserPutsTheChosenPathIntoTheBoxAndTheState)
@@ -207,28 +241,30 @@ TEST_F(SettingsWindowTest, ImageChooserPutsTheChosenPathIntoTheBoxAndTheState)
         EXPECT_EQ(s().watermarkImagePath, QStringLiteral("/home/u/标志.jpg"));
     });
     EXPECT_EQ(fake.dialogs.openFilters,
-              std::vector<QString>(2, QStringLiteral("JPG文件(*.jpg)|*.jpg|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
+              std::vector<QString>(2, QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
 }
 
-TEST_F(SettingsWindowTest, FontChooserSetsTheBoxAndTheTimerCarriesItIntoTheState)
+TEST_F(SettingsWindowTest, ChosenFontWithItsStylesTakesEffectAtOnce)
 {
-    fake.dialogs.fontResult = FontChoice{QStringLiteral("WenQuanYi Micro Hei"), 18, true, 0x0000FF00};
+    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("WenQuanYi Micro Hei"), .size = 18, .bold = true,
+                                         .italic = true, .underline = true, .strikeOut = true, .colour = 0x0000FF00};
     withSettings([&](SettingsWindow& w) {
-        tick(w);
-        EXPECT_EQ(s().watermarkFontName, QString());
         w.按钮_字体->click();
         WatermarkTextBox& box = *w.编辑框_文字内容;
         EXPECT_EQ(box.fontName(), QStringLiteral("WenQuanYi Micro Hei"));
         EXPECT_EQ(box.fontSize(), 18);
-        EXPECT_TRUE(box.fontBold());
+        EXPECT_TRUE(box.fontBold() && box.fontItalic() && box.fontUnderline() && box.fontStrikeOut());
+        EXPECT_TRUE(box.font().italic() && box.font().underline() && box.font().strikeOut());
         EXPECT_EQ(box.textColour(), 0x0000FF00);
-        EXPECT_EQ(s().watermarkFontSize, 0);  // not before the next tick
+        expectStateShows(w, "chosen");  // no need to wait for the timer
         tick(w);
+        expectStateShows(w, "ticked");
     });
     EXPECT_EQ(fake.dialogs.fontCalls, 1);
     EXPECT_EQ(s().watermarkFontName, QStringLiteral("WenQuanYi Micro Hei"));
     EXPECT_EQ(s().watermarkFontSize, 18);
-    EXPECT_EQ(s().watermarkFontBold, 1);
+    EXPECT_EQ(s().watermarkFontBold + s().watermarkFontItalic + s().watermarkFontUnderline + s().watermarkFontStrikeOut,
+              4);
     EXPECT_EQ(s().watermarkTextColour, 0x0000FF00);
 }
 
@@ -239,14 +275,15 @@ public:
     bool chooseFont(FontChoice& current) override
     {
         ++fontCalls;
-        current = FontChoice{QStringLiteral("Elsewhere"), 99, true, 12345};
+        current = FontChoice{.faceName = QStringLiteral("Elsewhere"), .size = 99, .bold = true, .italic = true,
+                             .colour = 12345};
         return false;
     }
 };
 
 TEST_F(SettingsWindowTest, CancelledFontChooserChangesNothing)
 {
-    writeConfig({"[嵌入水印]", "编辑框_文字内容.字体.字体名称=宋体", "编辑框_文字内容.字体.字体大小=12",
+    restartWith({"[嵌入水印]", "编辑框_文字内容.字体.字体名称=宋体", "编辑框_文字内容.字体.字体大小=12",
                  "编辑框_文字内容.文本颜色=255"});
     RememberingDialogs remembering;
     for (FakeDialogs* dialogs : {&fake.dialogs, static_cast<FakeDialogs*>(&remembering)}) {
@@ -259,31 +296,14 @@ TEST_F(SettingsWindowTest, CancelledFontChooserChangesNothing)
             EXPECT_EQ(w.编辑框_文字内容->fontSize(), 12);
             EXPECT_EQ(w.编辑框_文字内容->textColour(), 255);
             EXPECT_FALSE(w.编辑框_文字内容->fontBold());
+            EXPECT_FALSE(w.编辑框_文字内容->fontItalic());
         });
         EXPECT_EQ(dialogs->fontCalls, 1);
         EXPECT_EQ(s().watermarkFontName, QStringLiteral("宋体"));
         EXPECT_EQ(s().watermarkFontSize, 12);
         EXPECT_EQ(s().watermarkTextColour, 255);
-        EXPECT_EQ(s().watermarkFontBold, 0);
+        EXPECT_EQ(s().watermarkFontBold + s().watermarkFontItalic, 0);
     }
-}
-
-TEST_F(SettingsWindowTest, FileValuesReachTheStateThroughTheControlsOwnEvents)
-{
-    writeConfig({"[嵌入水印]", "编辑框_图像位置.内容=/a.ico", "编辑框_文字内容.内容=标记",
-                 "编辑框_文字内容.字体.字体名称=黑体", "编辑框_文字内容.字体.字体大小=20",
-                 "编辑框_文字内容.文本颜色=65280"});
-    withSettings([&](SettingsWindow& w) {
-        // The boxes' change events ran while the file was read.
-        EXPECT_EQ(s().watermarkImagePath, QStringLiteral("/a.ico"));
-        EXPECT_EQ(s().watermarkText, QStringLiteral("标记"));
-        // The font waits for the timer.
-        EXPECT_EQ(s().watermarkFontName, QString());
-        tick(w);
-        EXPECT_EQ(s().watermarkFontName, QStringLiteral("黑体"));
-        EXPECT_EQ(s().watermarkFontSize, 20);
-        EXPECT_EQ(s().watermarkTextColour, 65280);
-    });
 }
 
 TEST_F(SettingsWindowTest, CloseWithoutOkKeepsTheStateAndTheFile)
@@ -311,7 +331,7 @@ TEST_F(SettingsWindowTest, OkTwiceWritesTwiceAndStaysOpen)
         EXPECT_EQ(app->settings, &w);
         EXPECT_TRUE(w.isVisible());
     });
-    EXPECT_EQ(profile.writes().size(), 22);
+    EXPECT_EQ(profile.writes().size(), 2 * kSettingCount);
     ASSERT_EQ(fake.dialogs.messages.size(), 2u);
     for (const auto& shown : fake.dialogs.messages) {
         EXPECT_EQ(shown.text, QStringLiteral("已保存选项!"));

@@ -1,0 +1,8 @@
+#include "output/recorded_frames.h"
+
+#include "app/recorder_state.h"
+
+bool nothingRecorded(const RecorderState& state)
+{
+    return !state.gif || state.gif->framesAdded() == 0;
+}

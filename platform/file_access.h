@@ -1,0 +1,37 @@
+// Reading, checking, making and removing files and folders without being led
+// astray: reads take regular files only and never block on a FIFO or device;
+// removals and checks never follow a symbolic link.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <limits>
+#include <optional>
+
+namespace files {
+
+// No bound on the size of a file read whole.
+inline constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
+
+// The whole of a regular file (or of one a link points to) of at most
+// `maxBytes` bytes; nullopt for anything else: missing, unreadable, a folder,
+// a device, a FIFO, a socket, or a file larger than that.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+
+// Deletes the folder at `path` with everything in it. A symbolic link inside
+// is removed as a link, never entered. When `path` itself is a link or no
+// folder, nothing is touched. False when anything could not be removed.
+bool removeFolderTree(const QString& path);
+
+enum class FolderState {
+    Missing,  // nothing at the path
+    Own,      // a real folder (not a link) that belongs to this user
+    Foreign,  // a link, a file, another user's folder, or not looked into
+};
+FolderState folderState(const QString& path);
+
+// Makes a new folder in `parent` that only this user may enter (mode 0700),
+// named `namePrefix` followed by random characters; empty on failure.
+QString makePrivateFolder(const QString& parent, const QString& namePrefix);
+
+} // namespace files
