@@ -1,6 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -142,6 +143,11 @@ QString FakeFiles::picturesFolder()
 {
     const QString pictures = homeFolder() + QStringLiteral("/Pictures");
     return QFileInfo(pictures).isDir() ? pictures : homeFolder();
+}
+
+bool FakeFiles::isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 bool FakeFiles::createFolder(const QString& path)
