@@ -104,7 +104,14 @@ void onMainWindowClosing(AppContext& app)
     if (app.state.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
-            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"), msgbox::Buttons::YesNo);
+            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"),
+            msgbox::Buttons::YesNoCancel);
+        // Cancel: the program stays, the recording unsaved, its hot keys
+        // back for the window that stays.
+        if (answer == msgbox::Answer::Cancel) {
+            registerProgramHotkeys(app);
+            return;
+        }
         if (answer == msgbox::Answer::Yes) {
             saveRecording(app);
             // Only a failed write leaves the recording unsaved: the program

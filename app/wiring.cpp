@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "output/preview_save.h"
 #include "recording/frame_tick.h"
+#include "recording/tray_indicator.h"
 #include "selection/area_selection.h"
 #include "selection/mode_watcher.h"
 #include "ui/main_window.h"
@@ -24,6 +25,7 @@ void bindMainWindow(AppContext& app)
     QObject::connect(m.时钟_窗口模式, &IntervalTimer::tick, &m, [a] { onWindowPoll(*a); });
     QObject::connect(m.时钟_录制, &IntervalTimer::tick, &m, [a] { onRecordingTick(*a); });
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { runModeWatcher(*a); });
+    QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { refreshRecordingTip(*a); });
 
     // The six commands from their buttons and menu items.
     const auto route = [&m, a](QPushButton* button, QAction* item, Command command) {

@@ -31,6 +31,12 @@ struct AppContext {
     // cannot be used; empty when there is none.
     QString previewPrivateFolder;
 
+    // The folder of the last file saved in this run; empty before the first.
+    QString lastSaveFolder;
+
+    // What the tray icon's tip reads.
+    QString trayTip = QStringLiteral("Tamrow");
+
     // Ends the program (the exit clean-up then runs once, exit code 0).
     std::function<void()> endProgram;
 

@@ -9,7 +9,9 @@
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <optional>
 
@@ -67,6 +69,22 @@ void runPreviewWindow(AppContext& app)
     // still open.
     if (alive)
         destroyPreview(app, alive, opener);
+}
+
+// Where the save dialog opens: the folder of the last save while it is still
+// there, else the user's pictures, never the folder the program was started
+// from.
+QString saveStartFolder(AppContext& app)
+{
+    FileService& files = *app.platform.files;
+    if (!app.lastSaveFolder.isEmpty() && files.folderState(app.lastSaveFolder) == files::FolderState::Own)
+        return app.lastSaveFolder;
+    return files.picturesFolder();
+}
+
+QString folderOf(const QString& filePath)
+{
+    return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(filePath)).absolutePath());
 }
 
 QString standardPreviewFolder(AppContext& app)
@@ -139,6 +157,8 @@ void previewRecording(AppContext& app)
 void saveRecording(AppContext& app)
 {
     const RecordingHold hold(app);
+    // The path shown with the status text is that of this save's file only.
+    app.main.setStatusToolTip(QString());
 
     // No frame: no file, and no claim that one was saved.
     if (nothingRecorded(app.state)) {
@@ -151,6 +171,7 @@ void saveRecording(AppContext& app)
     dialog.kind = CommonDialog::Kind::SaveFile;
     dialog.filter = QStringLiteral("动画文件(*.gif)|*.gif");
     dialog.defaultExtension = QStringLiteral("gif");
+    dialog.initialFolder = saveStartFolder(app);
 
     if (!dialog.open(*app.platform.dialogs)) {
         app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
@@ -167,6 +188,8 @@ void saveRecording(AppContext& app)
     }
     if (written) {
         app.main.setStatusText(QStringLiteral("保存成功!"));
+        app.main.setStatusToolTip(dialog.fileName);
+        app.lastSaveFolder = folderOf(dialog.fileName);
         app.state.hasUnsavedRecording = 0;
     } else {
         // The recording still exists only in the encoder: keep it unsaved so

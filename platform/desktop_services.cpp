@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -80,6 +81,14 @@ std::optional<QByteArray> DesktopFiles::readFile(const QString& path, qint64 max
     return files::readRegularFile(path, maxBytes);
 }
 
+QString DesktopFiles::picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QDir::toNativeSeparators(pictures);
+    return QDir::toNativeSeparators(QDir::homePath());
+}
+
 DesktopClock::DesktopClock()
 {
     monotonic_.start();
@@ -129,17 +138,34 @@ msgbox::Answer DesktopDialogs::messageBox(const QString& text, const QString& ti
     const QString shownTitle = title.isEmpty() ? QCoreApplication::applicationName() : title;
     QMessageBox box(QMessageBox::NoIcon, shownTitle, text);
     fitTitle(box, shownTitle);
-    if (buttons == msgbox::Buttons::YesNo) {
+    switch (buttons) {
+    case msgbox::Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-    } else {
+        break;
+    case msgbox::Buttons::YesNoCancel:
+        // Esc and the close box take the answer that changes nothing.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case msgbox::Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
+        break;
     }
-    const int result = box.exec();
-    if (buttons == msgbox::Buttons::YesNo)
-        return result == QMessageBox::Yes ? msgbox::Answer::Yes : msgbox::Answer::No;
-    return msgbox::Answer::Ok;
+    if (buttons != msgbox::Buttons::Ok)
+        box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return msgbox::Answer::Yes;
+    case QMessageBox::No:
+        return msgbox::Answer::No;
+    case QMessageBox::Cancel:
+        return msgbox::Answer::Cancel;
+    default:
+        if (buttons == msgbox::Buttons::YesNo)
+            return msgbox::Answer::No;
+        return buttons == msgbox::Buttons::YesNoCancel ? msgbox::Answer::Cancel : msgbox::Answer::Ok;
+    }
 }
 
 QString toQtFilter(const QString& filter)
@@ -162,9 +188,10 @@ QString toQtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> DesktopDialogs::saveFile(const QString& filter, const QString& defaultExtension)
+std::optional<QString> DesktopDialogs::saveFile(const QString& filter, const QString& defaultExtension,
+                                                const QString& startFolder)
 {
-    QFileDialog dialog(nullptr);
+    QFileDialog dialog(nullptr, QString(), startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(toQtFilter(filter));
@@ -260,6 +287,18 @@ void DesktopTray::remove()
         icon_->hide();
         icon_.reset();
     }
+}
+
+void DesktopTray::setIcon(const QIcon& icon)
+{
+    if (icon_)
+        icon_->setIcon(icon);
+}
+
+void DesktopTray::setTip(const QString& tip)
+{
+    if (icon_)
+        icon_->setToolTip(tip);
 }
 
 bool DesktopTray::available() const

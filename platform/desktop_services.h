@@ -26,6 +26,7 @@ public:
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
     std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
+    QString picturesFolder() override;
 
 private:
     QString settingsDirectory_;  // chosen at the first call, kept for the run
@@ -45,7 +46,8 @@ private:
 class DesktopDialogs : public DialogService {
 public:
     msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
-    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
+                                    const QString& startFolder) override;
     std::optional<QString> openFile(const QString& filter) override;
     bool chooseFont(FontChoice& current) override;
 
@@ -65,6 +67,8 @@ public:
     ~DesktopTray() override;
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
+    void setIcon(const QIcon& icon) override;
+    void setTip(const QString& tip) override;
     bool available() const override;
     void popupMenu(QMenu* menu) override;
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 namespace msgbox {
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 } // namespace msgbox
 
 struct FontChoice {
@@ -28,9 +28,11 @@ public:
     // An empty title gives the platform's default title.
     virtual msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) = 0;
     // `filter` is "description|pattern|description|pattern...".
-    // Returns the chosen full path; `defaultExtension` is added to a name
-    // typed without one. nullopt when cancelled.
-    virtual std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension) = 0;
+    // Opens in `startFolder` and returns the chosen full path;
+    // `defaultExtension` is added to a name typed without one. nullopt when
+    // cancelled.
+    virtual std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
+                                            const QString& startFolder) = 0;
     virtual std::optional<QString> openFile(const QString& filter) = 0;
     // Shows a font chooser starting from `current`; returns what the chooser
     // holds afterwards (its last values when cancelled) and whether the user

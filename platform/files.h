@@ -35,6 +35,9 @@ public:
     // for any size); nullopt when it is missing, unreadable, larger, or no
     // regular file (a folder, a FIFO, a device). Never blocks.
     virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) = 0;
+    // Where the user keeps pictures: the Pictures folder when it exists,
+    // else the home folder.
+    virtual QString picturesFolder() = 0;
 };
 
 class ClockService {

@@ -5,6 +5,7 @@
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"
 #include "recording/stop_reach.h"
+#include "recording/tray_indicator.h"
 #include "ui/main_window.h"
 
 #include <cstring>
@@ -94,6 +95,8 @@ void onRecordingTick(AppContext& app)
 
     m.状态条1->setPartText(1, QString::number(st.frameCount));
     m.状态条1->setPartText(3, QString::number(st.elapsedSeconds));
-    if (!stopped)
+    if (!stopped) {
         m.setStatusText(runningStatusText(st));
+        refreshRecordingTip(app);
+    }
 }

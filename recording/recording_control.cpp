@@ -7,6 +7,7 @@
 #include "recording/held_frame.h"
 #include "recording/recording_commands.h"
 #include "recording/stop_reach.h"
+#include "recording/tray_indicator.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 
@@ -80,6 +81,7 @@ void startRecording(AppContext& app)
     if (hide)
         m.hide();
     st.hasUnsavedRecording = 1;
+    showRecordingInTray(app);
 }
 
 void stopRecording(AppContext& app)
@@ -92,6 +94,7 @@ void stopRecording(AppContext& app)
     m.show();
     m.setPlacement(0);
     m.时钟_录制->setIntervalMs(0);
+    showIdleTray(app);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
     if (handedOver) {

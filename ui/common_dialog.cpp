@@ -4,7 +4,7 @@ bool CommonDialog::open(DialogService& dialogs)
 {
     switch (kind) {
     case Kind::SaveFile: {
-        const auto chosen = dialogs.saveFile(filter, defaultExtension);
+        const auto chosen = dialogs.saveFile(filter, defaultExtension, initialFolder);
         if (chosen)
             fileName = *chosen;
         return chosen.has_value();

@@ -17,6 +17,7 @@ public:
     Kind kind = Kind::SaveFile;
     QString filter;            // "description|pattern|..."
     QString defaultExtension;  // added to a name typed without one
+    QString initialFolder;     // where the save-file dialog opens
     QString fileName;          // the chosen full path
     FontChoice font;           // the font chooser's values
 

@@ -75,6 +75,9 @@ public:
     // The status text: part 5 of the status bar.
     void setStatusText(const QString& text) { 状态条1->setPartText(5, text); }
     QString statusText() const { return 状态条1->partText(5); }
+    // The tool tip of the status text's part.
+    void setStatusToolTip(const QString& tip) { 状态条1->part(5)->setToolTip(tip); }
+    QString statusToolTip() const { return 状态条1->part(5)->toolTip(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 
@@ -105,6 +106,20 @@ void FakeTray::remove()
     installed = false;
 }
 
+void FakeTray::setIcon(const QIcon& newIcon)
+{
+    if (installed)
+        icon = newIcon;
+}
+
+void FakeTray::setTip(const QString& newTip)
+{
+    if (!installed)
+        return;
+    tip = newTip;
+    tipsSet << newTip;
+}
+
 void FakeTray::popupMenu(QMenu* menu)
 {
     lastPopup = menu;
@@ -121,6 +136,13 @@ FakeFiles::FakeFiles()
     root_.setAutoRemove(true);
     QDir().mkpath(programDirectory());
     QDir().mkpath(systemTemporaryFolder());
+    QDir().mkpath(homeFolder());
+}
+
+QString FakeFiles::picturesFolder()
+{
+    const QString pictures = homeFolder() + QStringLiteral("/Pictures");
+    return QFileInfo(pictures).isDir() ? pictures : homeFolder();
 }
 
 bool FakeFiles::isFile(const QString& path)
@@ -191,10 +213,12 @@ msgbox::Answer FakeDialogs::messageBox(const QString& text, const QString& title
     return answer;
 }
 
-std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QString& defaultExtension)
+std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QString& defaultExtension,
+                                             const QString& startFolder)
 {
     saveFilters.push_back(filter);
     saveExtensions.push_back(defaultExtension);
+    saveStartFolders.push_back(startFolder);
     if (whileOpen)
         whileOpen();
     if (saveAnswers.empty())

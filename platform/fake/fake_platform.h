@@ -82,6 +82,10 @@ public:
 
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
+    void setIcon(const QIcon& newIcon) override;
+    void setTip(const QString& newTip) override;
+    // Every tip set after install(), in order.
+    QStringList tipsSet;
     bool available() const override { return installed && hostRunning; }
     void popupMenu(QMenu* menu) override;
     void fire(int kind)
@@ -108,6 +112,10 @@ public:
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
     std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
+    // A private home folder beside the program directory; its Pictures
+    // folder counts once a test creates it.
+    QString homeFolder() const { return root_.path() + QStringLiteral("/home"); }
+    QString picturesFolder() override;
     int readCount = 0;
 
 private:
@@ -146,10 +154,10 @@ public:
         msgbox::Buttons buttons = msgbox::Buttons::Ok;
     };
     std::vector<Shown> messages;
-    std::deque<msgbox::Answer> answers;  // Yes/No answers; empty gives No
+    std::deque<msgbox::Answer> answers;  // Yes/No/Cancel answers; empty gives No
     std::deque<std::optional<QString>> saveAnswers;  // empty gives a cancel
     std::deque<std::optional<QString>> openAnswers;
-    std::vector<QString> saveFilters, saveExtensions, openFilters;
+    std::vector<QString> saveFilters, saveExtensions, saveStartFolders, openFilters;
     // The font chooser: hands back `fontResult` when confirmed; a cancel
     // hands back the current values unchanged.
     bool fontConfirms = true;
@@ -160,7 +168,8 @@ public:
     std::function<void()> whileOpen;
 
     msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
-    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
+                                    const QString& startFolder) override;
     std::optional<QString> openFile(const QString& filter) override;
     bool chooseFont(FontChoice& current) override;
 };

@@ -34,6 +34,20 @@ protected:
         for (WindowHandle owner : fake.hotkeys.unregisteredOwners)
             EXPECT_EQ(owner, WindowHandle(w().winId()));
     }
+
+    // The six keys are held again, under the ids now stored, and work.
+    void expectHotkeysHeldAgain()
+    {
+        std::vector<int> active;
+        for (const auto& r : fake.hotkeys.registrations)
+            if (r.active)
+                active.push_back(r.id);
+        const std::vector<int> stored = {s().hotkeyIds[0], s().hotkeyIds[1], s().hotkeyIds[2],
+                                         s().hotkeyIds[3], s().hotkeyIds[4], s().aboutHotkeyId};
+        EXPECT_EQ(active, stored);
+        ASSERT_TRUE(fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA));
+        EXPECT_EQ(fake.dialogs.messages.back().title, QStringLiteral("关于"));
+    }
 };
 
 TEST_F(ClosingTest, NothingUnsavedEndsWithoutAQuestion)
@@ -78,7 +92,7 @@ TEST_F(ClosingTest, UnsavedRecordingIsOfferedThenTheProgramEnds)
         ASSERT_EQ(fake.dialogs.messages.size(), 1u);
         EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("上次录制信息未保存,是否保存?"));
         EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示"));
-        EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::YesNo);
+        EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::YesNoCancel);
         EXPECT_EQ(unregisteredAtQuestion, 6);
         EXPECT_EQ(fake.dialogs.saveFilters.size(), c.dialog == Dialog::None ? 0u : 1u);
         EXPECT_EQ(QFile::exists(path), c.dialog == Dialog::Save);
@@ -103,16 +117,30 @@ TEST_F(ClosingTest, FailedSaveKeepsTheProgramWithItsHotkeys)
     EXPECT_EQ(status(), QStringLiteral("保存失败!"));
     EXPECT_EQ(s().hasUnsavedRecording, 1);
     expectHotkeysGivenBack();
-    // The six keys are held again, under the ids now stored.
-    std::vector<int> active;
-    for (const auto& r : fake.hotkeys.registrations)
-        if (r.active)
-            active.push_back(r.id);
-    const std::vector<int> stored = {s().hotkeyIds[0], s().hotkeyIds[1], s().hotkeyIds[2],
-                                     s().hotkeyIds[3], s().hotkeyIds[4], s().aboutHotkeyId};
-    EXPECT_EQ(active, stored);
-    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA));
-    EXPECT_EQ(fake.dialogs.messages.back().title, QStringLiteral("关于"));
+    expectHotkeysHeldAgain();
+
+    fake.dialogs.answers = {msgbox::Answer::No};
+    w().close();
+    EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("上次录制信息未保存,是否保存?"));
+    EXPECT_EQ(endProgramCalls, 1);
+}
+
+// Cancel keeps the program with nothing saved or asked for and the recording
+// still unsaved; the next close asks again.
+TEST_F(ClosingTest, CancelKeepsTheProgramWithTheRecordingUnsaved)
+{
+    s().hasUnsavedRecording = 1;
+    w().setStatusText(QStringLiteral("录制完成!"));
+    fake.dialogs.answers = {msgbox::Answer::Cancel};
+
+    w().close();
+
+    EXPECT_EQ(endProgramCalls, 0);
+    EXPECT_TRUE(fake.dialogs.saveFilters.empty());
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+    EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+    expectHotkeysGivenBack();
+    expectHotkeysHeldAgain();
 
     fake.dialogs.answers = {msgbox::Answer::No};
     w().close();

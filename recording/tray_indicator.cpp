@@ -1,0 +1,52 @@
+#include "recording/tray_indicator.h"
+
+#include "core/app_context.h"
+#include "ui/main_window.h"
+#include "ui/program_assets.h"
+#include "ui/recording_icon.h"
+
+namespace {
+
+bool recordingRuns(AppContext& app)
+{
+    return app.main.时钟_录制->intervalMs() > 0;
+}
+
+int secondsSoFar(AppContext& app)
+{
+    return int((app.platform.clock->monotonicMs() - app.state.startMonotonicMs) / 1000);
+}
+
+// Sets the tip only when it changes: the watcher asks ten times a second.
+void setTip(AppContext& app, const QString& tip)
+{
+    if (tip == app.trayTip)
+        return;
+    app.trayTip = tip;
+    app.platform.tray->setTip(tip);
+}
+
+} // namespace
+
+QString recordingTip(int frames, int seconds)
+{
+    return QStringLiteral("Tamrow 录制中: 帧数 %1, 时间 %2 秒").arg(frames).arg(seconds);
+}
+
+void showRecordingInTray(AppContext& app)
+{
+    app.platform.tray->setIcon(recording_icon::withRedDot(assets::programIcon()));
+    setTip(app, recordingTip(app.state.frameCount, secondsSoFar(app)));
+}
+
+void refreshRecordingTip(AppContext& app)
+{
+    if (recordingRuns(app))
+        setTip(app, recordingTip(app.state.frameCount, secondsSoFar(app)));
+}
+
+void showIdleTray(AppContext& app)
+{
+    app.platform.tray->setIcon(assets::programIcon());
+    setTip(app, QStringLiteral("Tamrow"));
+}
