@@ -8,7 +8,7 @@
 // are the encoder's alone: from the first addFrame to the end of writeFile.
 // With --stream each PNG is decoded just before its addFrame, on the calling
 // thread, and the clock covers the decoding too (as a tool reading PNGs would).
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 #include "platform/picture.h"
 
 #include <QCoreApplication>

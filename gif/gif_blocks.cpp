@@ -1,4 +1,4 @@
-#include "platform/gif/gif_blocks.h"
+#include "gif/gif_blocks.h"
 
 #include <algorithm>
 

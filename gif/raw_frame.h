@@ -1,8 +1,6 @@
 // RawFrame: the pixels of one added frame as the workers read them.
 #pragma once
 
-#include "platform/picture.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
@@ -32,8 +30,13 @@ struct RawFrame {
     qsizetype byteCount() const { return qsizetype(width) * height * 4; }
 };
 
-// Views a Picture in our format without copying; other image formats are
-// decoded. Null when the bytes hold no picture.
-RawFrame rawFrameFromPicture(const Picture& picture);
+// The pixels of an image, shared with it (no copy) when it is RGB32 or
+// ARGB32 without row padding, else converted. Null for a null image.
+RawFrame rawFrameFromImage(QImage image);
+
+// Views width x height pixels that start `offset` bytes into `bytes`, without
+// copying. Null when the pixels are not 4-byte aligned, the sizes are out of
+// range or `bytes` does not hold exactly that many pixels after `offset`.
+RawFrame rawFrameOver(const QByteArray& bytes, qsizetype offset, int width, int height);
 
 } // namespace gif

@@ -1,4 +1,4 @@
-#include "platform/gif/frame_diff.h"
+#include "gif/frame_diff.h"
 
 #include <algorithm>
 

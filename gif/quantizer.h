@@ -1,7 +1,7 @@
 // Reduction of a frame's changed pixels to at most 256 colours.
 #pragma once
 
-#include "platform/gif/colour_histogram.h"
+#include "gif/colour_histogram.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/gif/encoded_store.h"
+#include "gif/encoded_store.h"
 
 #include <QDir>
 

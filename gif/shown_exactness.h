@@ -1,7 +1,7 @@
 // ShownExactness: which pixels the viewer shows with their exact colour.
 #pragma once
 
-#include "platform/gif/frame_analysis.h"
+#include "gif/frame_analysis.h"
 
 #include <cstdint>
 #include <vector>

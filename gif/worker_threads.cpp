@@ -1,10 +1,11 @@
-#include "platform/gif/worker_threads.h"
+#include "gif/worker_threads.h"
 
 #include <algorithm>
 #include <thread>
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -19,6 +20,16 @@ int availableCores()
         return std::max(1, CPU_COUNT(&set));
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void nameThisThread(const QString& name)
+{
+#if defined(__linux__)
+    // The kernel keeps 15 bytes of a thread's name.
+    pthread_setname_np(pthread_self(), name.toUtf8().left(15).constData());
+#else
+    (void)name;
+#endif
 }
 
 void keepLibrariesSingleThreaded()

@@ -1,4 +1,4 @@
-#include "platform/gif/colour_histogram.h"
+#include "gif/colour_histogram.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "platform/gif/frame_timeline.h"
+#include "gif/frame_timeline.h"
 
 #include <algorithm>
 

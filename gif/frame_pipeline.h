@@ -16,10 +16,11 @@
 // colour instead of "transparent" when it compresses better.
 #pragma once
 
-#include "platform/gif/encoded_store.h"
-#include "platform/gif/frame_analysis.h"
-#include "platform/gif/gif_encoder.h"
-#include "platform/gif/raw_frame.h"
+#include "gif/encoded_store.h"
+#include "gif/frame_analysis.h"
+#include "gif/encoder.h"
+#include "gif/error.h"
+#include "gif/raw_frame.h"
 
 #include <condition_variable>
 #include <deque>
@@ -72,8 +73,8 @@ public:
     // After a failure: the frames before the failed one.
     int framesAdded() const;
     int framesEncoded() const;
-    // Why work on the current animation failed; empty while it has not.
-    QString failure() const;
+    // Why work on the current animation failed; nothing while it has not.
+    std::optional<Error> failure() const;
 
 private:
     struct Task {
@@ -88,7 +89,7 @@ private:
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);
     void finishLocked(Recording& rec, int index);
-    void failLocked(Recording& rec, int index, const QString& reason);
+    void failLocked(Recording& rec, int index, const Error& error);
     static bool writableLocked(const Recording& rec);
 
     const GifEncoderOptions options_;

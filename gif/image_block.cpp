@@ -1,7 +1,7 @@
-#include "platform/gif/image_block.h"
+#include "gif/image_block.h"
 
-#include "platform/gif/gif_blocks.h"
-#include "platform/gif/lzw_encoder.h"
+#include "gif/gif_blocks.h"
+#include "gif/lzw_encoder.h"
 
 namespace gif {
 namespace {

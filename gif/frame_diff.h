@@ -1,7 +1,7 @@
 // Finding what changed between two frames of the same size.
 #pragma once
 
-#include "platform/gif/raw_frame.h"
+#include "gif/raw_frame.h"
 
 namespace gif {
 

@@ -2,9 +2,9 @@
 // palette indices the changed pixels take.
 #pragma once
 
-#include "platform/gif/frame_diff.h"
-#include "platform/gif/quantizer.h"
-#include "platform/gif/raw_frame.h"
+#include "gif/frame_diff.h"
+#include "gif/quantizer.h"
+#include "gif/raw_frame.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/gif/durable_file.h"
+#include "gif/durable_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -159,9 +159,12 @@ bool DurableFile::open()
 {
     if (fd_ >= 0 || path_.isEmpty())
         return false;
+    errno = 0;
     target_ = followLinks(QFile::encodeName(path_));
-    if (target_.isEmpty() || target_.endsWith('/') || !replaceable(target_))
+    if (target_.isEmpty() || target_.endsWith('/') || !replaceable(target_)) {
+        noteError();
         return false;
+    }
     const QByteArray stem = folderOf(target_) + '/' + '.' + nameOf(target_) + kTemporaryMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = stem + randomSuffix();
@@ -172,9 +175,12 @@ bool DurableFile::open()
             copyMode(target_, fd_);
             return true;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            noteError();
             return false;
+        }
     }
+    noteError();
     return false;
 }
 
@@ -182,8 +188,10 @@ bool DurableFile::write(const char* data, qint64 size)
 {
     if (fd_ < 0 || failed_ || size < 0)
         return false;
-    if (!writeAll(fd_, data, size))
+    if (!writeAll(fd_, data, size)) {
         failed_ = true;
+        noteError();
+    }
     return !failed_;
 }
 
@@ -195,11 +203,22 @@ bool DurableFile::commit()
     fd_ = -1;
     const bool written = syncAndClose(fd) && !failed_;
     if (!written || !replace(temporary_, target_)) {
+        noteError();
         discard();
         return false;
     }
     temporary_.clear();
-    return syncFolder(folderOf(target_));
+    if (!syncFolder(folderOf(target_))) {
+        noteError();
+        return false;
+    }
+    return true;
+}
+
+void DurableFile::noteError()
+{
+    if (error_ == 0)
+        error_ = errno;
 }
 
 void DurableFile::discard()

@@ -26,15 +26,20 @@ public:
     // syncs the folder. False on any failure, with the temporary removed and
     // the target as it was.
     bool commit();
+    // The errno of the first failure of open(), write() or commit(); 0 while
+    // none failed or when the failure set none.
+    int errorNumber() const { return error_; }
 
 private:
     void discard();
+    void noteError();
 
     QString path_;
     QByteArray target_;    // the file replaced: path_ with its links followed
     QByteArray temporary_; // empty until open() succeeded
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // The folder in which DurableFile(path) creates its temporary file: the

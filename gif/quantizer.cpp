@@ -1,4 +1,4 @@
-#include "platform/gif/quantizer.h"
+#include "gif/quantizer.h"
 
 #include <libimagequant.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gif/frame_analysis.h"
+#include "gif/frame_analysis.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Building the image block of an analysed frame: colour table choice and LZW.
 #pragma once
 
-#include "platform/gif/frame_analysis.h"
-#include "platform/gif/raw_frame.h"
+#include "gif/frame_analysis.h"
+#include "gif/raw_frame.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,27 +1,15 @@
-#include "platform/gif/frame_pipeline.h"
+#include "gif/frame_pipeline.h"
 
-#include "platform/gif/frame_timeline.h"
-#include "platform/gif/image_block.h"
-#include "platform/gif/shown_exactness.h"
-#include "platform/gif/worker_threads.h"
+#include "gif/frame_timeline.h"
+#include "gif/image_block.h"
+#include "gif/shown_exactness.h"
+#include "gif/worker_threads.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace gif {
 namespace {
-
-// What an exception thrown by the work on a frame says.
-QString describeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 enum class Step { Analyse, Sequence, Compress, Done };
 
@@ -67,7 +55,7 @@ struct Recording {
     // are dropped (a later frame is diffed against the ones before it), the
     // frames before it stay writable. -1 while nothing failed.
     int failedAt = -1;
-    QString failure;
+    std::optional<Error> failure;
     bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
 
     // The first written frame's palette, which every later frame may use.
@@ -220,10 +208,10 @@ int FramePipeline::framesEncoded() const
                              [](const FrameSlot& slot) { return slot.step == Step::Done; }));
 }
 
-QString FramePipeline::failure() const
+std::optional<Error> FramePipeline::failure() const
 {
     std::lock_guard lock(mutex_);
-    return recording_ ? recording_->failure : QString();
+    return recording_ ? recording_->failure : std::nullopt;
 }
 
 void FramePipeline::discardLocked()
@@ -245,7 +233,10 @@ void FramePipeline::startWorkersLocked()
         return;
     const int count = options_.threads > 0 ? options_.threads : availableCores();
     for (int i = 0; i < count; ++i)
-        workers_.emplace_back([this] { workLoop(); });
+        workers_.emplace_back([this, i] {
+            nameThisThread(QStringLiteral("gif-worker-%1").arg(i));
+            workLoop();
+        });
 }
 
 void FramePipeline::workLoop()
@@ -269,10 +260,10 @@ void FramePipeline::workLoop()
             else
                 analyse(task, lock);
         } catch (...) {
-            const QString reason = describeCurrentException();
+            const Error error = Error::fromCurrentException(task.index);
             if (!lock.owns_lock())
                 lock.lock();
-            failLocked(*task.recording, task.index, reason);
+            failLocked(*task.recording, task.index, error);
         }
     }
 }
@@ -372,10 +363,10 @@ void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, 
         }
     } catch (...) {
         // The frame being sequenced fails, not the task that got here.
-        const QString reason = describeCurrentException();
+        const Error error = Error::fromCurrentException(index);
         if (!lock.owns_lock())
             lock.lock();
-        failLocked(rec, index, reason);
+        failLocked(rec, index, error);
     }
     rec.sequencing = false;
 }
@@ -420,12 +411,12 @@ void FramePipeline::finishLocked(Recording& rec, int index)
     }
 }
 
-void FramePipeline::failLocked(Recording& rec, int index, const QString& reason)
+void FramePipeline::failLocked(Recording& rec, int index, const Error& error)
 {
     if (rec.failedAt >= 0 && rec.failedAt <= index)
         return;
     rec.failedAt = index;
-    rec.failure = reason;
+    rec.failure = error;
     // add() and finish() may be waiting for frames that are now dropped.
     spaceAvailable_.notify_all();
     encodedAll_.notify_all();

@@ -1,7 +1,7 @@
 // The encoder's frame reader on our picture header, at aligned and unaligned
 // addresses: sizes from any header are checked without overflow, and both
 // placements of the same bytes give the same frame.
-#include "platform/gif/raw_frame.h"
+#include "platform/picture_frame.h"
 
 #include <QImage>
 #include <cstring>
@@ -41,11 +41,13 @@ TEST(RawFrameTest, HeadersThatDoNotHoldTheirPixelsGiveNoFrameAlignedOrNot)
         header(0, 0, 1),
         header(2, 1, 3) + QByteArray(8, '\0'),             // a format that is not ours
         header(2, 2, 1) + QByteArray(12, '\0'),            // short
+        QByteArray("not a picture"),                       // neither ours nor an image file
+        QByteArray(),
     };
     for (const QByteArray& bytes : cases) {
-        EXPECT_TRUE(gif::rawFrameFromPicture(bytes).isNull()) << bytes.left(16).toHex().toStdString();
+        EXPECT_TRUE(rawFrameFromPicture(bytes).isNull()) << bytes.left(16).toHex().toStdString();
         const Unaligned unaligned(bytes);
-        EXPECT_TRUE(gif::rawFrameFromPicture(unaligned.bytes).isNull()) << bytes.left(16).toHex().toStdString();
+        EXPECT_TRUE(rawFrameFromPicture(unaligned.bytes).isNull()) << bytes.left(16).toHex().toStdString();
     }
 }
 
@@ -55,7 +57,7 @@ TEST(RawFrameTest, UnalignedPixelsAreCopiedWhole)
     for (quint32 pixel : {0xFF010203u, 0x80040506u, 0xFF070809u, 0xFF0A0B0Cu, 0x000D0E0Fu, 0xFF101112u})
         bytes.append(reinterpret_cast<const char*>(&pixel), 4);
     const Unaligned unaligned(bytes);
-    const gif::RawFrame frame = gif::rawFrameFromPicture(unaligned.bytes);
+    const gif::RawFrame frame = rawFrameFromPicture(unaligned.bytes);
     ASSERT_FALSE(frame.isNull());
     ASSERT_EQ(frame.width, 3);
     ASSERT_EQ(frame.height, 2);

@@ -1,4 +1,4 @@
-#include "platform/gif/lzw_encoder.h"
+#include "gif/lzw_encoder.h"
 
 #include <algorithm>
 #include <cstring>

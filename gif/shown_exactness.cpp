@@ -1,4 +1,4 @@
-#include "platform/gif/shown_exactness.h"
+#include "gif/shown_exactness.h"
 
 namespace gif {
 
