@@ -212,6 +212,36 @@ TEST_F(LifecycleTest, TinyLimitsGiveTheSameFile)
     EXPECT_EQ(testgif::differingPixels(gif.frames.back().screen, frames.back().image), 0);
 }
 
+// Every choice that could follow the order in which workers finish: the
+// global palette that large lossy changes wait for, small changes with their
+// own palettes, still pixels written as either value, short frames merged.
+TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
+{
+    const int w = 160, h = 100;
+    std::vector<Frame> frames;
+    QImage image = photoLike(w, h, 1);
+    frames.push_back({image, 10});
+    for (int i = 1; i < 24; ++i) {
+        if (i % 6 == 0) // a large lossy change
+            image = withRect(photoLike(w, h, unsigned(i)), {0, 0, w, 10}, qRgb(20, 20, 20));
+        else
+            image = withRect(image, {(7 * i) % (w - 8), (5 * i) % (h - 8), 8, 8}, qRgb(12 * i % 256, 90, 200));
+        frames.push_back({image, i % 5 == 0 ? 1 : 10});
+    }
+    QByteArray expected;
+    for (const int threads : {1, 2, 3, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        GifEncoderOptions options;
+        options.threads = threads;
+        roundTrip(info(w, h), frames, options);
+        const QByteArray bytes = readAll(path());
+        ASSERT_FALSE(bytes.isEmpty());
+        if (expected.isEmpty())
+            expected = bytes;
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingWithFramesInFlightStopsCleanly)
 {
     for (int round = 0; round < 3; ++round) {
