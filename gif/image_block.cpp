@@ -3,28 +3,76 @@
 #include "gif/gif_blocks.h"
 #include "gif/lzw_encoder.h"
 
+
 namespace gif {
 namespace {
+
+int distance(std::uint32_t a, std::uint32_t b)
+{
+    const int dr = int(a >> 16 & 0xFF) - int(b >> 16 & 0xFF);
+    const int dg = int(a >> 8 & 0xFF) - int(b >> 8 & 0xFF);
+    const int db = int(a & 0xFF) - int(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+// For pixels written with an approximate colour: the table's entry nearest
+// to the pixel's true colour, which is never further from it than the entry
+// the quantiser (dithering) chose. Either may be written.
+class NearestEntry {
+public:
+    NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex)
+        : table_(table), transparentIndex_(transparentIndex)
+    {
+    }
+    int find(std::uint32_t rgb)
+    {
+        const int ordinal = asked_.add(rgb);
+        if (size_t(ordinal) == answers_.size()) {
+            int best = -1;
+            int bestDistance = 1 << 30;
+            for (int k = 0; k < int(table_.size()); ++k) {
+                if (k == transparentIndex_)
+                    continue;
+                const int d = distance(table_[size_t(k)], rgb);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            answers_.push_back(std::int16_t(best));
+        }
+        return answers_[size_t(ordinal)];
+    }
+
+private:
+    const std::vector<std::uint32_t>& table_;
+    const int transparentIndex_;
+    ColourHistogram asked_;
+    std::vector<std::int16_t> answers_;
+};
 
 // Indices and alternatives for one colour table: `remap` takes the frame's
 // palette index to the table's; `indexOf` finds a colour in the table.
 template <typename IndexOf>
 void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::vector<int>* remap,
-               int transparentIndex, IndexOf indexOf, const std::vector<std::uint32_t>* localTable,
-               int tableColours, ImageBlock& out)
+               int transparentIndex, IndexOf indexOf, const std::vector<std::uint32_t>& table,
+               const std::vector<std::uint32_t>* localTable, ImageBlock& out)
 {
+    const int tableColours = int(table.size());
+
     const PixelRect& r = frame.rect;
     const size_t count = size_t(r.area());
     std::vector<std::uint8_t> indices(count);
     std::vector<std::int16_t> alternatives;
     bool anyAlternative = false;
     for (size_t i = 0; i < count; ++i)
-        if (frame.kinds[i] == kKeptShown) {
+        if (frame.kinds[i] == kKeptShown || frame.kinds[i] == kApproximate) {
             anyAlternative = true;
             break;
         }
     if (anyAlternative)
         alternatives.assign(count, -1);
+    NearestEntry nearest(table, transparentIndex);
 
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastIndex = -1;
@@ -45,6 +93,12 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
                 }
             } else {
                 indices[i] = std::uint8_t(remap ? (*remap)[frame.indices[i]] : frame.indices[i]);
+                if (kind == kApproximate) {
+                    const std::uint32_t rgb = row[x] & kRgbMask;
+                    const int k = nearest.find(rgb);
+                    if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= distance(table[indices[i]], rgb))
+                        alternatives[i] = std::int16_t(k);
+                }
             }
         }
     }
@@ -86,14 +140,13 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
     const bool hasKept = frame.transparentIndex >= 0;
     if ((ownsGlobal || frame.usesGlobalPalette) && global) {
         codeBlock(frame, current, nullptr, frame.transparentIndex,
-                  [&](std::uint32_t rgb) { return global->index.find(rgb); }, nullptr, int(global->colours.size()),
-                  local);
+                  [&](std::uint32_t rgb) { return global->index.find(rgb); }, global->colours, nullptr, local);
         return local;
     }
 
     const PaletteLookup own(frame.palette, frame.transparentIndex);
     codeBlock(frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return own.find(rgb); },
-              &frame.palette, int(frame.palette.size()), local);
+              frame.palette, &frame.palette, local);
 
     if (!global || (hasKept && global->transparentIndex < 0))
         return local;
@@ -102,7 +155,7 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
         return local;
     ImageBlock shared;
     codeBlock(frame, current, &remap, global->transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
-              nullptr, int(global->colours.size()), shared);
+              global->colours, nullptr, shared);
     return shared.bytes.size() < local.bytes.size() ? shared : local;
 }
 

@@ -19,7 +19,10 @@ struct ImageBlock {
 // that holds every colour the frame writes and the result is smaller. The
 // frame whose palette became the global table (`ownsGlobal`) and frames
 // mapped onto it always use it.
-// `current` supplies the colours of the kept pixels the viewer shows exactly.
+// `current` supplies the colours of the kept pixels the viewer shows exactly,
+// which may be written instead of "transparent", and the true colours of the
+// approximate pixels, which may take the table's nearest entry instead of
+// the quantiser's: whichever continues the LZW string.
 ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
                            bool ownsGlobal);
 

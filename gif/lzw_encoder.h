@@ -14,8 +14,8 @@ int lzwMinCodeSize(int colourCount);
 // the minimum code size byte, the data sub-blocks and the block terminator.
 //
 // `alternatives` (may be null) gives for each pixel a second index that
-// shows the same thing (-1: none), such as "transparent" and the colour the
-// viewer already shows there. The coder picks, string by string, whichever
+// may be written instead (-1: none), such as "transparent" and the colour the
+// viewer already shows there, or a colour no further from the pixel's. The coder picks, string by string, whichever
 // continues the longer match. The table is cleared when all 4096 codes are
 // in use. (Keeping a full table until the ratio drops, the "deferred
 // clear", came out larger on screen recordings.)
