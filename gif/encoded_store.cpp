@@ -32,7 +32,10 @@ EncodedStore::Ref EncodedStore::put(std::uint64_t generation, std::vector<std::u
     ref.size = qint64(block.size());
     if (memoryBytes_ + ref.size > memoryLimit_ && spill(block, ref))
         return ref;
-    memoryBytes_ += ref.size;
+    // The coder reserves far more than a block comes to: give the rest back,
+    // and count what stays held.
+    block.shrink_to_fit();
+    memoryBytes_ += qint64(block.capacity());
     ref.memory = std::make_shared<const std::vector<std::uint8_t>>(std::move(block));
     return ref;
 }
