@@ -32,10 +32,17 @@ ffconcat() { # SEQ -> list file
     echo "$list"
 }
 
-ffmpeg_ref() { # SEQ OUT [prefix...] -> wall seconds
+median3() { sort -g | sed -n 2p; }
+
+ffmpeg_ref() { # SEQ OUT [prefix...] -> wall seconds, median of 3 runs
     local seq=$1 out=$2; shift 2
     local list n last
     list=$(ffconcat "$seq"); n=$(wc -l < "$work/corpus/$seq/delays.txt"); last=$(tail -1 "$work/corpus/$seq/delays.txt")
+    for _ in 1 2 3; do ffmpeg_once "$list" "$n" "$last" "$out" "$@"; done | median3
+}
+
+ffmpeg_once() { # LIST N LAST OUT [prefix...] -> wall seconds
+    local list=$1 n=$2 last=$3 out=$4; shift 4
     { "$@" /usr/bin/time -f "%e" ffmpeg -nostdin -loglevel error -y -f concat -safe 0 -i "$list" \
         -filter_complex "[0:v]split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=sierra2_4a:diff_mode=rectangle" \
         -fps_mode passthrough -frames:v "$n" -loop 0 -final_delay "$last" -f gif "$out"; } 2>&1 | tail -1
@@ -49,15 +56,17 @@ ours() { # SEQ OUT [prefix...] -> "encoder-ms stream-ms"
     echo "$enc $str"
 }
 
-printf "%-13s | %-28s | %-40s\n" sequence "ffmpeg: size, PSNR, wall all/2 cores" "ours: size, PSNR, wall all/2 cores (encoder only; with PNG decoding)"
+printf "%-13s | %-28s | %-40s | %s\n" sequence "ffmpeg: size, PSNR, wall all/2 cores" \
+    "ours: size, PSNR, wall all/2 cores (encoder only; with PNG decoding)" "ours/ffmpeg time with decoding, all/2 cores"
 for seq in $seqs; do
     ff_all=$(ffmpeg_ref "$seq" "$work/out/ffmpeg-$seq.gif")
     ff_two=$(ffmpeg_ref "$seq" "$work/out/ffmpeg-$seq.gif" taskset -c 0,1)
     read -r our_enc_all our_str_all <<< "$(ours "$seq" "$work/out/$seq.gif")"
     read -r our_enc_two our_str_two <<< "$(ours "$seq" "$work/out/$seq.gif" taskset -c 0,1)"
-    printf "%-13s | %s, %s / %s s | %s, %.2f / %.2f s (%.2f / %.2f s)\n" "$seq" \
+    printf "%-13s | %s, %s / %s s | %s, %.2f / %.2f s (%.2f / %.2f s) | %.2fx / %.2fx\n" "$seq" \
         "$(measure "$seq" "$work/out/ffmpeg-$seq.gif")" "$ff_all" "$ff_two" \
         "$(measure "$seq" "$work/out/$seq.gif")" \
         "$(awk "BEGIN{print $our_enc_all/1000}")" "$(awk "BEGIN{print $our_enc_two/1000}")" \
-        "$(awk "BEGIN{print $our_str_all/1000}")" "$(awk "BEGIN{print $our_str_two/1000}")"
+        "$(awk "BEGIN{print $our_str_all/1000}")" "$(awk "BEGIN{print $our_str_two/1000}")" \
+        "$(awk "BEGIN{print $our_str_all/1000/$ff_all}")" "$(awk "BEGIN{print $our_str_two/1000/$ff_two}")"
 done

@@ -2,19 +2,28 @@
 // does, and reports how long the encoder took and how large the file is.
 //
 //   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]
+//                [--cycle N] [--size WxH] [--memory-mib M]
 //   bench_gifenc SEQ_DIR OUT.gif [...]      (SEQ_DIR/frames/NNNN.png, SEQ_DIR/delays.txt)
+//
+// --cycle N plays the sequence N times over (a long recording from a short
+// sequence), --size scales every frame, --memory-mib sets how many encoded
+// bytes the encoder holds in memory before spilling. The resident memory is
+// printed before the first frame and at its peak.
 //
 // By default the frames are decoded before the clock starts, so the times
 // are the encoder's alone: from the first addFrame to the end of writeFile.
 // With --stream each PNG is decoded just before its addFrame, on the calling
 // thread, and the clock covers the decoding too (as a tool reading PNGs would).
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 #include "platform/picture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +50,29 @@ struct Options {
     int loop = 1;
     int repeat = 1;
     bool stream = false;
+    int cycle = 1;
+    QSize size;
+    int memoryMib = 0; // 0: the encoder's default
 };
+
+// The process's resident memory now and at its peak, in MB.
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024.0 / 1e6;
+}
 
 int usage()
 {
@@ -56,7 +87,8 @@ bool parse(const QStringList& args, Options& options)
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == QLatin1String("--threads") || arg == QLatin1String("--loop") || arg == QLatin1String("--repeat"))
+        if ((arg == QLatin1String("--threads") || arg == QLatin1String("--loop") || arg == QLatin1String("--repeat")
+             || arg == QLatin1String("--cycle") || arg == QLatin1String("--memory-mib"))
             && i + 1 < args.size()) {
             bool ok = false;
             const int value = args[++i].toInt(&ok);
@@ -64,7 +96,16 @@ bool parse(const QStringList& args, Options& options)
                 return false;
             (arg == QLatin1String("--threads") ? options.threads
              : arg == QLatin1String("--loop")  ? options.loop
+             : arg == QLatin1String("--cycle") ? options.cycle
+             : arg == QLatin1String("--memory-mib") ? options.memoryMib
                                                : options.repeat) = value;
+        } else if (arg == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            if (wh.size() != 2)
+                return false;
+            options.size = QSize(wh[0].toInt(), wh[1].toInt());
+            if (options.size.isEmpty())
+                return false;
         } else if (arg == QLatin1String("--stream")) {
             options.stream = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -85,6 +126,7 @@ bool parse(const QStringList& args, Options& options)
         return false;
     }
     options.repeat = std::max(1, options.repeat);
+    options.cycle = std::max(1, options.cycle);
     return true;
 }
 
@@ -105,9 +147,14 @@ QString framePath(const QString& dir, size_t index)
     return QStringLiteral("%1/%2.png").arg(dir).arg(index, 4, 10, QLatin1Char('0'));
 }
 
+QSize g_size; // --size
+
 Picture readFrame(const QString& dir, size_t index)
 {
-    return picture::encode(QImage(framePath(dir, index)).convertToFormat(QImage::Format_RGB32));
+    QImage image = QImage(framePath(dir, index)).convertToFormat(QImage::Format_RGB32);
+    if (g_size.isValid() && image.size() != g_size)
+        image = image.scaled(g_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture::encode(image);
 }
 
 // Decodes frames 0000.png... in parallel, as Pictures in our format.
@@ -136,6 +183,7 @@ int main(int argc, char** argv)
     if (!parse(app.arguments(), options))
         return usage();
 
+    g_size = options.size;
     const std::vector<int> delays = readDelays(options.delaysFile);
     if (delays.empty()) {
         std::fprintf(stderr, "no delays in %s\n", qPrintable(options.delaysFile));
@@ -159,6 +207,10 @@ int main(int argc, char** argv)
 
     GifEncoderOptions encoderOptions;
     encoderOptions.threads = options.threads;
+    if (options.memoryMib > 0)
+        encoderOptions.encodedMemoryBytes = std::int64_t(options.memoryMib) << 20;
+    const double residentBefore = residentMb();
+    const size_t frameCount = delays.size() * size_t(options.cycle);
 
     std::vector<double> totals;
     std::vector<double> writes;
@@ -171,7 +223,8 @@ int main(int argc, char** argv)
         FrameInfo frameInfo;
         const std::clock_t cpuStart = std::clock();
         const auto start = Clock::now();
-        for (size_t i = 0; i < delays.size(); ++i) {
+        for (size_t n = 0; n < frameCount; ++n) {
+            const size_t i = n % delays.size();
             frameInfo.delay = std::uint16_t(delays[i]);
             const Picture frame = options.stream ? readFrame(options.framesDir, i) : frames[i];
             if (!encoder->addFrame(frameInfo, frame)) {
@@ -198,7 +251,7 @@ int main(int argc, char** argv)
     std::sort(cpus.begin(), cpus.end());
 
     const qint64 size = QFileInfo(options.outPath).size();
-    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), delays.size(), info.width,
+    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frameCount, info.width,
                 info.height, options.threads);
     if (options.stream) {
         std::printf("  wall, decoding and encoding, to writeFile end: %.1f ms (median of %d)\n",
@@ -211,5 +264,7 @@ int main(int argc, char** argv)
     std::printf("  cpu time of all threads over that span: %.0f ms\n", cpus[cpus.size() / 2]);
     std::printf("  writeFile once encoded: %.2f ms\n", writes[writes.size() / 2]);
     std::printf("  size: %lld bytes (%.3f MB)\n", static_cast<long long>(size), double(size) / 1e6);
+    std::printf("  resident memory: %.0f MB before the first frame, %.0f MB at the peak\n", residentBefore,
+                peakResidentMb());
     return 0;
 }

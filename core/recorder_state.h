@@ -3,7 +3,7 @@
 // here is locked.
 #pragma once
 
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 #include "platform/picture.h"
 #include "platform/types.h"
 

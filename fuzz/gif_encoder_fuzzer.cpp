@@ -4,8 +4,8 @@
 // show the last frame added exactly (the frames use few colours) and write
 // no delay a viewer would speed up.
 #include "fuzz_support.h"
-#include "platform/gif/gif_encoder.h"
-#include "platform/gif/frame_timeline.h"
+#include "platform/gif_encoder.h"
+#include "gif/frame_timeline.h"
 #include "platform/picture.h"
 #include "support/gif_decode.h"
 

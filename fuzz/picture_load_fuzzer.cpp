@@ -2,7 +2,7 @@
 // picture loader, our header's readers and the encoder's frame reader, at an
 // aligned and at an unaligned address.
 #include "fuzz_support.h"
-#include "platform/gif/raw_frame.h"
+#include "platform/picture_frame.h"
 #include "platform/picture.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ void readPicture(const QByteArray& bytes)
     }
     unloadPicture(handle);
 
-    const gif::RawFrame frame = gif::rawFrameFromPicture(bytes);
+    const gif::RawFrame frame = rawFrameFromPicture(bytes);
     if (!frame.isNull()) {
         check(frame.width > 0 && frame.height > 0, "a frame without pixels");
         // Every pixel is readable: ASan reports a frame that claims more.

@@ -5,7 +5,7 @@
 #include "core/recorder_state.h"
 #include "fuzz_support.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 #include "platform/profile_file.h"
 #include "settings/settings_file.h"
 #include "settings/settings_window_handlers.h"

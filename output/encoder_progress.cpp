@@ -1,6 +1,6 @@
 #include "output/encoder_progress.h"
 
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "platform/profile_file.h"
 
-#include "platform/gif/durable_file.h"
+#include "gif/durable_file.h"
 
 #include <QByteArrayList>
 #include <QFile>

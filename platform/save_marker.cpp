@@ -1,6 +1,6 @@
 #include "platform/save_marker.h"
 
-#include "platform/gif/durable_file.h"
+#include "gif/durable_file.h"
 
 #include <QFile>
 #include <QFileInfo>

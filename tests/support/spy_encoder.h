@@ -1,7 +1,7 @@
 // An encoder that records what the recorder hands it.
 #pragma once
 
-#include "platform/gif/gif_encoder.h"
+#include "platform/gif_encoder.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,6 @@
 // DurableFile: the target holds all of the new bytes or its old bytes, and no
 // temporary file stays behind, whatever fails.
-#include "platform/gif/durable_file.h"
+#include "gif/durable_file.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>

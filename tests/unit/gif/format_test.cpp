@@ -61,7 +61,7 @@ TEST_F(FormatTest, NeverBegunWritesAValidFileWithoutFrames)
     EXPECT_EQ(encoder->framesAdded(), 0);
 
     // Frames are refused until begin.
-    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, picture::encode(filled(1, 1, qRgb(0, 0, 0)))));
+    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, frameOf(filled(1, 1, qRgb(0, 0, 0)))));
 }
 
 TEST_F(FormatTest, BegunWithoutFramesKeepsScreenLoopAndComment)
@@ -74,14 +74,13 @@ TEST_F(FormatTest, BegunWithoutFramesKeepsScreenLoopAndComment)
     EXPECT_TRUE(gif.frames.empty());
 }
 
-TEST_F(FormatTest, RefusesPicturesOfAnotherSizeOrFormat)
+TEST_F(FormatTest, RefusesFramesOfAnotherSizeOrNone)
 {
     auto encoder = makeGifEncoder();
     encoder->begin(info(16, 16));
-    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, picture::encode(filled(15, 16, qRgb(0, 0, 0)))));
-    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, QByteArray("not a picture")));
-    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, QByteArray()));
-    EXPECT_TRUE(encoder->addFrame(FrameInfo{10}, picture::encode(filled(16, 16, qRgb(0, 0, 0)))));
+    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, frameOf(filled(15, 16, qRgb(0, 0, 0)))));
+    EXPECT_FALSE(encoder->addFrame(FrameInfo{10}, gif::RawFrame{}));
+    EXPECT_TRUE(encoder->addFrame(FrameInfo{10}, frameOf(filled(16, 16, qRgb(0, 0, 0)))));
     EXPECT_EQ(encoder->framesAdded(), 1);
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "support/gif_decode.h"
-#include "platform/gif/gif_encoder.h"
-#include "platform/picture.h"
+#include "gif/encoder.h"
 
 #include <QFile>
 #include <QImage>
@@ -67,6 +66,16 @@ struct Frame {
     int delayCs = 10;
 };
 
+inline gif::RawFrame frameOf(const QImage& image)
+{
+    return gif::rawFrameFromImage(image);
+}
+
+inline std::unique_ptr<gif::Encoder> makeGifEncoder(const GifEncoderOptions& options = {})
+{
+    return std::make_unique<gif::Encoder>(options);
+}
+
 inline GifInfo info(int w, int h, int loop = 1, const QString& comment = QStringLiteral("by varnokel"))
 {
     GifInfo header;
@@ -77,12 +86,12 @@ inline GifInfo info(int w, int h, int loop = 1, const QString& comment = QString
     return header;
 }
 
-inline void addFrames(GifEncoder& encoder, const std::vector<Frame>& frames)
+inline void addFrames(gif::Encoder& encoder, const std::vector<Frame>& frames)
 {
     FrameInfo frameInfo;
     for (const Frame& frame : frames) {
         frameInfo.delay = std::uint16_t(frame.delayCs);
-        ASSERT_TRUE(encoder.addFrame(frameInfo, picture::encode(frame.image)));
+        ASSERT_TRUE(encoder.addFrame(frameInfo, frameOf(frame.image)));
     }
 }
 

@@ -75,7 +75,12 @@ TEST_F(LifecycleTest, FailedWriteReturnsFalseAndLeavesTheOldFile)
     auto encoder = makeGifEncoder();
     encoder->begin(info(64, 40));
     addFrames(*encoder, someFrames(3));
-    EXPECT_FALSE(encoder->writeFile(dir.filePath(QStringLiteral("missing/folder/out.gif"))));
+    const QString missing = dir.filePath(QStringLiteral("missing/folder/out.gif"));
+    EXPECT_FALSE(encoder->writeFile(missing));
+    ASSERT_TRUE(encoder->writeError().has_value());
+    EXPECT_EQ(encoder->writeError()->kind(), gif::Error::Kind::WriteFailed);
+    EXPECT_EQ(encoder->writeError()->message(),
+              QStringLiteral("could not write %1: No such file or directory").arg(missing));
 
     // A file-size limit cuts the write short, as a full disk does.
     const QString target = path(QStringLiteral("old.gif"));
@@ -88,12 +93,15 @@ TEST_F(LifecycleTest, FailedWriteReturnsFalseAndLeavesTheOldFile)
         testsupport::FileSizeLimit limit(200);
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(encoder->writeFile(target));
+        ASSERT_TRUE(encoder->writeError().has_value());
+        EXPECT_EQ(encoder->writeError()->kind(), gif::Error::Kind::DiskFull);
     }
     EXPECT_EQ(readAll(target), "previous contents");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.gif")});
 
     // The animation is still there.
     EXPECT_TRUE(encoder->writeFile(path()));
+    EXPECT_FALSE(encoder->writeError().has_value());
     auto gif = testgif::decodeGifFile(path());
     ASSERT_TRUE(gif.has_value());
     EXPECT_EQ(gif->frames.size(), 3u);
@@ -138,8 +146,9 @@ TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
     struct Case {
         int failing;     // first frame whose analysis throws (all later ones throw too)
         int shortBefore; // a frame of 1 hundredth just before it, or -1
+        bool outOfMemory; // throws bad_alloc, else a plain exception
     };
-    for (const Case c : {Case{0, -1}, Case{5, -1}, Case{5, 4}}) {
+    for (const Case c : {Case{0, -1, true}, Case{5, -1, false}, Case{5, 4, true}}) {
         SCOPED_TRACE(testing::Message() << "failing at " << c.failing);
         std::vector<Frame> frames = someFrames(12);
         if (c.shortBefore >= 0)
@@ -147,20 +156,25 @@ TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
         GifEncoderOptions options;
         options.threads = 4;
         options.beforeAnalysis = [&](int frame) {
-            if (frame >= c.failing)
+            if (frame >= c.failing && c.outOfMemory)
                 throw std::bad_alloc();
+            if (frame >= c.failing)
+                throw std::runtime_error("no palette");
         };
         auto encoder = makeGifEncoder(options);
         encoder->begin(info(64, 40));
         FrameInfo frameInfo;
         for (const Frame& frame : frames) {
             frameInfo.delay = std::uint16_t(frame.delayCs);
-            encoder->addFrame(frameInfo, picture::encode(frame.image)); // later ones refused once it failed
+            encoder->addFrame(frameInfo, frameOf(frame.image)); // later ones refused once it failed
         }
         ASSERT_TRUE(encoder->writeFile(path()));
-        EXPECT_TRUE(encoder->failed());
-        EXPECT_FALSE(encoder->failureReason().isEmpty());
-        EXPECT_FALSE(encoder->addFrame(frameInfo, picture::encode(frames[0].image)));
+        const std::optional<gif::Error> failure = encoder->failure();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->kind(), c.outOfMemory ? gif::Error::Kind::OutOfMemory : gif::Error::Kind::WorkFailed);
+        EXPECT_EQ(failure->message(), QStringLiteral("frame %1: %2").arg(c.failing)
+                                          .arg(c.outOfMemory ? "out of memory" : "no palette"));
+        EXPECT_FALSE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
         EXPECT_EQ(encoder->framesAdded(), c.failing);
         EXPECT_EQ(encoder->framesEncoded(), c.failing);
 
@@ -174,8 +188,7 @@ TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
             EXPECT_EQ(testgif::differingPixels(gif->frames[i].screen, frames[i].image), 0) << "frame " << i;
 
         encoder->begin(info(64, 40));
-        EXPECT_FALSE(encoder->failed());
-        EXPECT_TRUE(encoder->failureReason().isEmpty());
+        EXPECT_FALSE(encoder->failure().has_value());
     }
 }
 
@@ -199,6 +212,36 @@ TEST_F(LifecycleTest, TinyLimitsGiveTheSameFile)
     EXPECT_EQ(testgif::differingPixels(gif.frames.back().screen, frames.back().image), 0);
 }
 
+// Every choice that could follow the order in which workers finish: the
+// global palette that large lossy changes wait for, small changes with their
+// own palettes, still pixels written as either value, short frames merged.
+TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
+{
+    const int w = 160, h = 100;
+    std::vector<Frame> frames;
+    QImage image = photoLike(w, h, 1);
+    frames.push_back({image, 10});
+    for (int i = 1; i < 24; ++i) {
+        if (i % 6 == 0) // a large lossy change
+            image = withRect(photoLike(w, h, unsigned(i)), {0, 0, w, 10}, qRgb(20, 20, 20));
+        else
+            image = withRect(image, {(7 * i) % (w - 8), (5 * i) % (h - 8), 8, 8}, qRgb(12 * i % 256, 90, 200));
+        frames.push_back({image, i % 5 == 0 ? 1 : 10});
+    }
+    QByteArray expected;
+    for (const int threads : {1, 2, 3, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        GifEncoderOptions options;
+        options.threads = threads;
+        roundTrip(info(w, h), frames, options);
+        const QByteArray bytes = readAll(path());
+        ASSERT_FALSE(bytes.isEmpty());
+        if (expected.isEmpty())
+            expected = bytes;
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingWithFramesInFlightStopsCleanly)
 {
     for (int round = 0; round < 3; ++round) {
@@ -206,7 +249,7 @@ TEST_F(LifecycleTest, DestroyingWithFramesInFlightStopsCleanly)
         encoder->begin(info(320, 240));
         FrameInfo frameInfo{10};
         for (int i = 0; i < 6; ++i)
-            encoder->addFrame(frameInfo, picture::encode(photoLike(320, 240, unsigned(i))));
+            encoder->addFrame(frameInfo, frameOf(photoLike(320, 240, unsigned(i))));
         if (round == 1)
             encoder->reset(); // and then destroyed while results still come in
     }

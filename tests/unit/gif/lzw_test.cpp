@@ -1,8 +1,8 @@
 // The LZW coder against giflib's decoder: every code size, tables that fill
 // up, and strings chosen among alternative indices.
 #include "support/gif_decode.h"
-#include "platform/gif/gif_blocks.h"
-#include "platform/gif/lzw_encoder.h"
+#include "gif/gif_blocks.h"
+#include "gif/lzw_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,82 @@
+// gif::Encoder: collects the frames of one recording and writes them as one
+// GIF89a file. Frames are diffed, reduced to palettes and LZW-coded on a pool
+// of worker threads while the recording goes on.
+#pragma once
+
+#include "gif/error.h"
+#include "gif/raw_frame.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The animation header.
+struct GifInfo {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::int32_t loop = 0;  // 1: repeat endlessly, 0: play once
+    QString comment;
+};
+
+// One frame's settings.
+struct FrameInfo {
+    std::uint16_t delay = 0;  // hundredths of a second
+};
+
+// Limits of the encoder; the defaults suit a recording.
+struct GifEncoderOptions {
+    int threads = 0;                                // worker threads; 0: one per available core
+    std::int64_t rawQueueBytes = 256ll << 20;       // raw frames waiting to be encoded; addFrame waits past it
+    std::int64_t encodedMemoryBytes = 256ll << 20;  // encoded frames held in memory; the rest go to a temporary file
+    QString spillFolder;                            // that temporary file's folder; empty: the system's one
+    // Tests only: runs on a worker before each frame's analysis with the
+    // frame's index; it may throw, as a failing worker would.
+    std::function<void(int frame)> beforeAnalysis;
+};
+
+namespace gif {
+
+class FramePipeline;
+
+class Encoder {
+public:
+    explicit Encoder(const GifEncoderOptions& options = {});
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Drops the animation held; close() also ends the worker threads (they
+    // start again with the next frame).
+    void reset();
+    void close();
+    // Starts a new animation with no frames.
+    void begin(const GifInfo& info);
+    // Appends one frame of the animation's size. The frame's pixels are only
+    // read, and kept alive by the frame's own reference. False when the frame
+    // is refused (not begun, another size, a null frame, or a failure):
+    // nothing was added.
+    bool addFrame(const FrameInfo& frameInfo, const RawFrame& frame);
+    // Writes everything added since begin() as one GIF89a file, replacing any
+    // file at `path`; the file there is as it was unless this succeeds. The
+    // animation held stays as it was. What went wrong otherwise: writeError().
+    bool writeFile(const QString& path);
+    const std::optional<Error>& writeError() const { return writeError_; }
+
+    // Set once the background work failed on a frame of this animation: from
+    // then on addFrame refuses every frame, and writeFile writes the frames
+    // before the one that failed. begin() and reset() clear it.
+    std::optional<Error> failure() const;
+
+    // Frames added since begin() and frames fully encoded so far. After a
+    // failure both count only the frames that writeFile writes.
+    int framesAdded() const;
+    int framesEncoded() const;
+
+private:
+    std::unique_ptr<FramePipeline> pipeline_;
+    std::optional<Error> writeError_;
+};
+
+} // namespace gif

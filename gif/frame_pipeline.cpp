@@ -1,0 +1,436 @@
+#include "gif/frame_pipeline.h"
+
+#include "gif/frame_timeline.h"
+#include "gif/image_block.h"
+#include "gif/shown_exactness.h"
+#include "gif/worker_threads.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace gif {
+namespace {
+
+enum class Step { Analyse, Sequence, Compress, Done };
+
+// Changes covering at most 1/8 of the screen count as small.
+constexpr qsizetype kSmallChangeShare = 8;
+
+struct FrameSlot {
+    FrameTiming timing;
+    Step step = Step::Analyse;
+    RawFrame frame;
+    RawFrame previous; // the raw frame written before this one; null for the first
+    std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
+    std::unique_ptr<AnalysedFrame> analysed;
+    int transparentIndex = -1;
+    EncodedStore::Ref block;
+};
+
+} // namespace
+
+// One animation, from begin() to the next discard. Tasks hold it, so workers
+// still busy with a discarded recording finish on their own copy.
+struct Recording {
+    Recording(std::uint64_t generation, const GifInfo& header)
+        : generation(generation)
+        , info(header)
+        , exactness(header.width, header.height)
+    {
+    }
+
+    // A short frame that already has a successor is never written.
+    bool superseded(int index) const
+    {
+        return frames[size_t(index)].timing.shortDelay && size_t(index) + 1 < frames.size();
+    }
+
+    const std::uint64_t generation;
+    const GifInfo info;
+    std::atomic<bool> cancel{false};
+    std::deque<FrameSlot> frames; // stable references while growing
+    int doneCount = 0;
+
+    // The first frame whose work threw, and why: it and every frame after it
+    // are dropped (a later frame is diffed against the ones before it), the
+    // frames before it stay writable. -1 while nothing failed.
+    int failedAt = -1;
+    std::optional<Error> failure;
+    bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
+
+    // The first written frame's palette, which every later frame may use.
+    // Large lossy changes wait (parked, not blocking a worker) until it is
+    // known, so that whether they use it never depends on timing.
+    std::shared_ptr<const GlobalPalette> global;
+    int globalOwner = -1;
+    bool globalDecided = false;
+    std::vector<int> parked;
+
+    // Owned by whichever worker is sequencing (`sequencing`).
+    ShownExactness exactness;
+    int sequencedCount = 0;
+    bool sequencing = false;
+
+    RawFrame lastWrittenFrame;
+    std::uint16_t carriedDelayCs = 0;
+};
+
+FramePipeline::FramePipeline(const GifEncoderOptions& options)
+    : options_(options)
+    , store_(options.encodedMemoryBytes, options.spillFolder)
+{
+}
+
+FramePipeline::~FramePipeline()
+{
+    stopWorkers();
+}
+
+void FramePipeline::begin(const GifInfo& info)
+{
+    std::lock_guard lock(mutex_);
+    discardLocked();
+    recording_ = std::make_shared<Recording>(++generation_, info);
+    store_.clear(generation_);
+}
+
+void FramePipeline::discard()
+{
+    std::lock_guard lock(mutex_);
+    discardLocked();
+}
+
+void FramePipeline::stopWorkers()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mutex_);
+        discardLocked();
+        stopping_ = true;
+        workers.swap(workers_);
+    }
+    workAvailable_.notify_all();
+    for (auto& worker : workers)
+        worker.join();
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+}
+
+bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
+{
+    std::unique_lock lock(mutex_);
+    if (!recording_ || recording_->failedAt >= 0 || frame.isNull() || frame.width != recording_->info.width
+        || frame.height != recording_->info.height)
+        return false;
+    startWorkersLocked();
+    // Bounded queue: wait while the frames not yet encoded fill it (one
+    // frame always fits, however large).
+    const std::shared_ptr<Recording> recording = recording_;
+    spaceAvailable_.wait(lock, [&] {
+        return recording_ != recording || recording->failedAt >= 0 || queuedBytes_ == 0
+            || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
+    });
+    if (recording_ != recording || recording->failedAt >= 0)
+        return false;
+
+    Recording& rec = *recording_;
+    FrameSlot slot;
+    slot.timing.delayCs = addDelays(rec.carriedDelayCs, delayCs);
+    slot.timing.shortDelay = slot.timing.delayCs < kMinDelayCs;
+    slot.frame = frame;
+    slot.previous = rec.lastWrittenFrame;
+    if (slot.timing.shortDelay) {
+        // Merged into the next frame if one comes: that one is diffed
+        // against the same frame as this one and carries its delay.
+        rec.carriedDelayCs = slot.timing.delayCs;
+    } else {
+        rec.carriedDelayCs = 0;
+        rec.lastWrittenFrame = frame;
+    }
+    rec.frames.push_back(std::move(slot));
+    queuedBytes_ += frame.byteCount();
+    analyseQueue_.push_back({recording_, int(rec.frames.size()) - 1});
+    lock.unlock();
+    workAvailable_.notify_one();
+    return true;
+}
+
+std::optional<FinishedAnimation> FramePipeline::finish()
+{
+    std::unique_lock lock(mutex_);
+    const std::shared_ptr<Recording> recording = recording_;
+    encodedAll_.wait(lock, [&] { return recording_ != recording || !recording || writableLocked(*recording); });
+    if (!recording || recording_ != recording)
+        return std::nullopt;
+    FinishedAnimation out;
+    out.info = recording->info;
+    out.global = recording->global;
+    int count = int(recording->frames.size());
+    if (recording->failedAt >= 0) {
+        count = recording->failedAt;
+        // Short frames just before the failed one gave way to it and may
+        // have no image of their own.
+        while (count > 0 && recording->frames[size_t(count) - 1].timing.shortDelay
+               && recording->frames[size_t(count) - 1].block.isNull())
+            --count;
+        if (count == 0)
+            out.global.reset(); // made by a frame that is not written
+    }
+    std::vector<FrameTiming> timings;
+    timings.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        timings.push_back(recording->frames[size_t(i)].timing);
+    for (const WrittenFrame& written : planTimeline(timings)) {
+        const FrameSlot& slot = recording->frames[size_t(written.frame)];
+        out.frames.push_back({written.delayCs, slot.transparentIndex, slot.block});
+    }
+    return out;
+}
+
+// After a failure both count only the frames before the failed one, so that
+// a wait for the encoder ends once those are done.
+int FramePipeline::framesAdded() const
+{
+    std::lock_guard lock(mutex_);
+    if (!recording_)
+        return 0;
+    return recording_->failedAt >= 0 ? recording_->failedAt : int(recording_->frames.size());
+}
+
+int FramePipeline::framesEncoded() const
+{
+    std::lock_guard lock(mutex_);
+    if (!recording_)
+        return 0;
+    if (recording_->failedAt < 0)
+        return recording_->doneCount;
+    return int(std::count_if(recording_->frames.begin(), recording_->frames.begin() + recording_->failedAt,
+                             [](const FrameSlot& slot) { return slot.step == Step::Done; }));
+}
+
+std::optional<Error> FramePipeline::failure() const
+{
+    std::lock_guard lock(mutex_);
+    return recording_ ? recording_->failure : std::nullopt;
+}
+
+void FramePipeline::discardLocked()
+{
+    if (recording_)
+        recording_->cancel = true;
+    recording_.reset();
+    analyseQueue_.clear();
+    compressQueue_.clear();
+    queuedBytes_ = 0;
+    store_.clear(++generation_);
+    spaceAvailable_.notify_all();
+    encodedAll_.notify_all();
+}
+
+void FramePipeline::startWorkersLocked()
+{
+    if (!workers_.empty())
+        return;
+    const int count = options_.threads > 0 ? options_.threads : availableCores();
+    for (int i = 0; i < count; ++i)
+        workers_.emplace_back([this, i] {
+            nameThisThread(QStringLiteral("gif-worker-%1").arg(i));
+            workLoop();
+        });
+}
+
+void FramePipeline::workLoop()
+{
+    keepLibrariesSingleThreaded();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        workAvailable_.wait(lock, [&] { return stopping_ || !analyseQueue_.empty() || !compressQueue_.empty(); });
+        if (stopping_)
+            return;
+        // Compression first: it finishes frames and frees their pixels.
+        const bool compressing = !compressQueue_.empty();
+        std::deque<Task>& queue = compressing ? compressQueue_ : analyseQueue_;
+        Task task = std::move(queue.front());
+        queue.pop_front();
+        // A throw (out of memory, say) fails the recording from this frame
+        // on; the worker goes on with the next task.
+        try {
+            if (compressing)
+                compress(task, lock);
+            else
+                analyse(task, lock);
+        } catch (...) {
+            const Error error = Error::fromCurrentException(task.index);
+            if (!lock.owns_lock())
+                lock.lock();
+            failLocked(*task.recording, task.index, error);
+        }
+    }
+}
+
+void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock)
+{
+    Recording& rec = *task.recording;
+    FrameSlot& slot = rec.frames[size_t(task.index)];
+    const bool skip = rec.cancel || rec.superseded(task.index) || rec.dropped(task.index);
+    const bool first = slot.previous.isNull();
+    const bool ownsGlobal = first && !slot.timing.shortDelay;
+    const std::shared_ptr<const GlobalPalette> global = rec.global;
+    const bool globalDecided = rec.globalDecided;
+    std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
+    lock.unlock();
+
+    std::unique_ptr<AnalysedFrame> analysed;
+    std::shared_ptr<const GlobalPalette> madeGlobal;
+    if (!skip) {
+        if (options_.beforeAnalysis)
+            options_.beforeAnalysis(task.index);
+        if (!changes) {
+            changes = std::make_unique<FrameChanges>();
+            findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
+        }
+        // Small changes keep a palette of their own (one fitted to a few
+        // pixels beats one made for a whole screen) and need not wait.
+        const bool considerGlobal = !first && !changes->unchanged && !changes->fitsExactly()
+            && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
+        if (considerGlobal && !globalDecided) {
+            lock.lock();
+            slot.changes = std::move(changes);
+            if (rec.globalDecided)
+                analyseQueue_.push_front(task); // it came meanwhile
+            else
+                rec.parked.push_back(task.index);
+            return;
+        }
+        analysed = std::make_unique<AnalysedFrame>();
+        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr,
+                                       &rec.cancel, *analysed);
+        if (!ok)
+            analysed.reset();
+        else if (ownsGlobal)
+            madeGlobal = makeGlobalPalette(*analysed, *changes);
+        changes.reset();
+    }
+    lock.lock();
+    if (ownsGlobal) {
+        // Decided, even if the analysis gave nothing (cancelled): the parked
+        // frames then go on with palettes of their own.
+        rec.global = madeGlobal;
+        rec.globalOwner = madeGlobal ? task.index : -1;
+        rec.globalDecided = true;
+        // Ahead of frames not yet looked at, in their order.
+        for (auto index = rec.parked.rbegin(); index != rec.parked.rend(); ++index)
+            analyseQueue_.push_front({task.recording, *index});
+        rec.parked.clear();
+        workAvailable_.notify_all();
+    }
+    slot.analysed = std::move(analysed);
+    slot.step = Step::Sequence;
+    sequenceLocked(task.recording, lock);
+}
+
+// Takes the analysed frames in order; one worker at a time does it.
+void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock)
+{
+    Recording& rec = *recording;
+    if (rec.sequencing)
+        return;
+    rec.sequencing = true;
+    int index = rec.sequencedCount;
+    try {
+        for (; index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence
+               && !rec.dropped(index);
+             index = rec.sequencedCount) {
+            FrameSlot& slot = rec.frames[size_t(index)];
+            const bool written = slot.analysed && !slot.analysed->unchanged;
+            const bool shortDelay = slot.timing.shortDelay;
+            lock.unlock();
+            if (written) {
+                rec.exactness.markShown(*slot.analysed);
+                if (!shortDelay) // a short frame is only shown if nothing follows
+                    rec.exactness.record(*slot.analysed);
+            }
+            lock.lock();
+            if (written && !rec.cancel) {
+                compressQueue_.push_back({recording, index});
+                slot.step = Step::Compress;
+                workAvailable_.notify_one();
+            } else {
+                slot.timing.unchanged = slot.analysed && slot.analysed->unchanged;
+                finishLocked(rec, index);
+            }
+            ++rec.sequencedCount;
+        }
+    } catch (...) {
+        // The frame being sequenced fails, not the task that got here.
+        const Error error = Error::fromCurrentException(index);
+        if (!lock.owns_lock())
+            lock.lock();
+        failLocked(rec, index, error);
+    }
+    rec.sequencing = false;
+}
+
+void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& lock)
+{
+    Recording& rec = *task.recording;
+    FrameSlot& slot = rec.frames[size_t(task.index)];
+    if (rec.cancel || rec.superseded(task.index) || rec.dropped(task.index)) {
+        finishLocked(rec, task.index);
+        return;
+    }
+    const std::shared_ptr<const GlobalPalette> global = rec.global;
+    const bool ownsGlobal = rec.globalOwner == task.index;
+    lock.unlock();
+    ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal);
+    EncodedStore::Ref ref = store_.put(rec.generation, std::move(block.bytes));
+    lock.lock();
+    slot.transparentIndex = block.transparentIndex;
+    slot.block = std::move(ref);
+    finishLocked(rec, task.index);
+}
+
+void FramePipeline::finishLocked(Recording& rec, int index)
+{
+    FrameSlot& slot = rec.frames[size_t(index)];
+    if (slot.step == Step::Done)
+        return;
+    const bool current = recording_.get() == &rec;
+    if (current)
+        queuedBytes_ -= slot.frame.byteCount();
+    slot.step = Step::Done;
+    slot.changes.reset();
+    slot.analysed.reset();
+    slot.frame = {};
+    slot.previous = {};
+    ++rec.doneCount;
+    if (current) {
+        spaceAvailable_.notify_all();
+        if (writableLocked(rec))
+            encodedAll_.notify_all();
+    }
+}
+
+void FramePipeline::failLocked(Recording& rec, int index, const Error& error)
+{
+    if (rec.failedAt >= 0 && rec.failedAt <= index)
+        return;
+    rec.failedAt = index;
+    rec.failure = error;
+    // add() and finish() may be waiting for frames that are now dropped.
+    spaceAvailable_.notify_all();
+    encodedAll_.notify_all();
+}
+
+// Every frame that finish() gives is done.
+bool FramePipeline::writableLocked(const Recording& rec)
+{
+    if (rec.failedAt < 0)
+        return rec.doneCount == int(rec.frames.size());
+    for (int i = 0; i < rec.failedAt; ++i)
+        if (rec.frames[size_t(i)].step != Step::Done)
+            return false;
+    return true;
+}
+
+} // namespace gif

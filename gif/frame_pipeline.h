@@ -1,0 +1,113 @@
+// FramePipeline: the worker pool that encodes the frames of a recording.
+//
+// Each frame goes through three steps:
+//  1. analysis (any worker, in parallel): the rectangle of pixels that
+//     changed since the raw frame written before it, and their palette
+//     indices, exact or through libimagequant;
+//  2. sequencing (in frame order, cheap): which still pixels the viewer
+//     shows exactly;
+//  3. compression (any worker, in parallel): colour table choice and LZW.
+//
+// Diffing against the previous raw frame, not against what the viewer shows
+// after a lossy frame, keeps the frames independent of each other, and it
+// keeps still areas exact: a pixel that did not change is never given a new
+// value, so it keeps whatever the viewer shows and never flickers. Where the
+// viewer shows a still pixel with its true colour, step 3 may write that
+// colour instead of "transparent" when it compresses better.
+#pragma once
+
+#include "gif/encoded_store.h"
+#include "gif/frame_analysis.h"
+#include "gif/encoder.h"
+#include "gif/error.h"
+#include "gif/raw_frame.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace gif {
+
+struct Recording;
+
+// What writing the file needs once every frame is encoded.
+struct FinishedAnimation {
+    struct Frame {
+        std::uint16_t delayCs = 0;
+        int transparentIndex = -1;
+        EncodedStore::Ref block;
+    };
+    GifInfo info;
+    std::shared_ptr<const GlobalPalette> global;
+    std::vector<Frame> frames;
+};
+
+class FramePipeline {
+public:
+    explicit FramePipeline(const GifEncoderOptions& options);
+    ~FramePipeline();
+
+    // Starts a new animation, dropping the previous one.
+    void begin(const GifInfo& info);
+    // Drops the animation: queued frames, encoded frames, and the results of
+    // frames still being worked on when they come in.
+    void discard();
+    // discard(), and the worker threads end (they start again when needed).
+    void stopWorkers();
+
+    // Queues a frame shown for `delayCs`, waiting while the frames not yet
+    // encoded fill the queue. False when no animation was begun, the frame
+    // has another size than the animation, or the animation failed.
+    bool add(std::uint16_t delayCs, const RawFrame& frame);
+
+    // Waits for every frame added so far, then gives the frames to write in
+    // order with their delays. Nothing when no animation was begun. After a
+    // failure: the frames before the one that failed.
+    std::optional<FinishedAnimation> finish();
+    bool copyBlock(const EncodedStore::Ref& block, const EncodedStore::Sink& out) { return store_.copyTo(block, out); }
+
+    // After a failure: the frames before the failed one.
+    int framesAdded() const;
+    int framesEncoded() const;
+    // Why work on the current animation failed; nothing while it has not.
+    std::optional<Error> failure() const;
+
+private:
+    struct Task {
+        std::shared_ptr<Recording> recording;
+        int index = 0;
+    };
+
+    void discardLocked();
+    void startWorkersLocked();
+    void workLoop();
+    void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
+    void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
+    void compress(const Task& task, std::unique_lock<std::mutex>& lock);
+    void finishLocked(Recording& rec, int index);
+    void failLocked(Recording& rec, int index, const Error& error);
+    static bool writableLocked(const Recording& rec);
+
+    const GifEncoderOptions options_;
+    const QuantizeSettings quantize_;
+    EncodedStore store_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable workAvailable_;
+    std::condition_variable spaceAvailable_;
+    std::condition_variable encodedAll_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+
+    std::uint64_t generation_ = 0;
+    std::shared_ptr<Recording> recording_;
+    std::deque<Task> analyseQueue_;
+    std::deque<Task> compressQueue_;
+    qint64 queuedBytes_ = 0; // raw frames not yet encoded
+};
+
+} // namespace gif

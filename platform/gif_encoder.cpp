@@ -1,0 +1,54 @@
+#include "platform/gif_encoder.h"
+
+#include "platform/picture_frame.h"
+
+namespace {
+
+class PictureGifEncoder final : public GifEncoder {
+public:
+    explicit PictureGifEncoder(const GifEncoderOptions& options)
+        : encoder_(options)
+    {
+    }
+
+    bool reset() override
+    {
+        encoder_.reset();
+        return true;
+    }
+    bool close() override
+    {
+        encoder_.close();
+        return true;
+    }
+    bool begin(const GifInfo& info) override
+    {
+        encoder_.begin(info);
+        return true;
+    }
+    bool addFrame(const FrameInfo& frameInfo, const Picture& picture) override
+    {
+        // Our picture format is viewed in place: the frame keeps a reference
+        // to the caller's bytes, which costs no copy.
+        return encoder_.addFrame(frameInfo, rawFrameFromPicture(picture));
+    }
+    bool writeFile(const QString& path) override { return encoder_.writeFile(path); }
+    bool failed() const override { return encoder_.failure().has_value(); }
+    QString failureReason() const override
+    {
+        const std::optional<gif::Error> failure = encoder_.failure();
+        return failure ? failure->message() : QString();
+    }
+    int framesAdded() const override { return encoder_.framesAdded(); }
+    int framesEncoded() const override { return encoder_.framesEncoded(); }
+
+private:
+    gif::Encoder encoder_;
+};
+
+} // namespace
+
+std::unique_ptr<GifEncoder> makeGifEncoder(const GifEncoderOptions& options)
+{
+    return std::make_unique<PictureGifEncoder>(options);
+}

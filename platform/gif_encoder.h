@@ -1,0 +1,47 @@
+// The GIF encoder interface the recorder talks to: collects the frames of one
+// recording and writes them as one GIF89a file.
+#pragma once
+
+#include "gif/encoder.h"
+#include "platform/picture.h"
+
+#include <QString>
+#include <memory>
+
+class GifEncoder {
+public:
+    virtual ~GifEncoder() = default;
+
+    // reset() then close() leave the encoder holding nothing of the previous
+    // recording.
+    virtual bool reset() = 0;
+    virtual bool close() = 0;
+    // Starts a new animation with no frames.
+    virtual bool begin(const GifInfo& info) = 0;
+    // Appends one frame (a Picture of width x height pixels). The caller may
+    // reuse `frameInfo` and drop `frame` as soon as this returns. False when
+    // the frame is refused (not begun, another size, not a picture, or the
+    // encoder failed): nothing was added.
+    virtual bool addFrame(const FrameInfo& frameInfo, const Picture& frame) = 0;
+    // Writes everything added since begin() as one GIF89a file, replacing any
+    // file at `path`. The animation held stays as it was. False on any failed
+    // write; the file at `path` is then as it was before.
+    virtual bool writeFile(const QString& path) = 0;
+
+    // True once the background work failed on a frame of this animation (out
+    // of memory, say). From then on addFrame refuses every frame, and
+    // writeFile writes the frames before the one that failed. begin() and
+    // reset() clear it.
+    virtual bool failed() const = 0;
+    // What went wrong, for a log; empty unless failed().
+    virtual QString failureReason() const = 0;
+
+    // Progress of the background work, for a save that waits on it:
+    // frames added since begin() and frames fully encoded so far. After a
+    // failure both count only the frames that writeFile writes.
+    virtual int framesAdded() const = 0;
+    virtual int framesEncoded() const = 0;
+};
+
+// The real encoder (gif::Encoder), reading our picture format in place.
+std::unique_ptr<GifEncoder> makeGifEncoder(const GifEncoderOptions& options = {});
