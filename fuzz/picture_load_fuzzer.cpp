@@ -41,9 +41,11 @@ void readPicture(const QByteArray& bytes)
     if (!handle.isNull() && qint64(handle.image().width()) * handle.image().height() <= kMaxEncodedPixels) {
         const QImage& image = handle.image();
         const Picture again = picture::encode(image);
-        check(picture::isOurFormat(again) && picture::width(again) == image.width()
-                  && picture::height(again) == image.height(),
-              "a loaded picture does not encode to its own size");
+        const bool fits = image.width() <= picture::kMaxSide && image.height() <= picture::kMaxSide;
+        check(fits ? picture::isOurFormat(again) && picture::width(again) == image.width()
+                         && picture::height(again) == image.height()
+                   : again.isEmpty(),
+              "a loaded picture does not encode to its own size, or to nothing when our header cannot hold it");
     }
     unloadPicture(handle);
 

@@ -29,7 +29,9 @@ quint32 getU32(const char* at)
 
 Picture encode(const QImage& source)
 {
-    if (source.isNull())
+    // A side our header cannot hold would make a picture our own reader
+    // refuses (a few bytes of GIF may declare one).
+    if (source.isNull() || source.width() > kMaxSide || source.height() > kMaxSide)
         return {};
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -27,7 +27,8 @@ constexpr int kHeaderSize = 16;
 // 64 bits with room to spare.
 constexpr int kMaxSide = 1 << 16;
 
-// Encodes an image in our format (RGB32 if it has no alpha channel, else ARGB32).
+// Encodes an image in our format (RGB32 if it has no alpha channel, else
+// ARGB32); empty for a null image or one with a side beyond kMaxSide.
 Picture encode(const QImage& image);
 
 // True when the bytes carry our header and a consistent length.

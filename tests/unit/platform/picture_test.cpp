@@ -161,6 +161,11 @@ TEST_F(Pictures, HeaderChecksRejectInconsistentBytes)
     EXPECT_TRUE(picture::allocateRgb32(picture::kMaxSide + 1, 1).isEmpty());
     EXPECT_TRUE(picture::allocateRgb32(INT_MAX, INT_MAX).isEmpty());
     EXPECT_TRUE(picture::isOurFormat(picture::allocateRgb32(0, 0)));
+
+    // An image taller than our header can say encodes to nothing rather
+    // than to a picture that reads back as none.
+    EXPECT_TRUE(picture::encode(QImage(3, picture::kMaxSide + 1, QImage::Format_RGB32)).isEmpty());
+    EXPECT_TRUE(picture::isOurFormat(picture::encode(QImage(3, picture::kMaxSide, QImage::Format_RGB32))));
 }
 
 TEST_F(Pictures, LoaderDecodesEveryFormatKeepingTransparency)
