@@ -66,7 +66,7 @@ multimonitor_layout() {
 }
 
 multimonitor_start() {
-  local n=$1 layout=${2:-left} xorg_pid cookie
+  local n=${1:-} layout=${2:-left} xorg_pid cookie fd_file
   ensure_packages $TAMROW_MULTIMONITOR_PACKAGES || return 1
   TAMROW_MULTIMONITOR_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tamrow-multimonitor.XXXXXX")
   chmod 700 "$TAMROW_MULTIMONITOR_DIR"
@@ -74,13 +74,20 @@ multimonitor_start() {
   export XAUTHORITY="$TAMROW_MULTIMONITOR_DIR/Xauthority"
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$XAUTHORITY"
-  xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
-  # -config takes a name relative to the server's search path unless it is
-  # run as root with an absolute one, which is the case here.
-  Xorg ":$n" -config "$TAMROW_MULTIMONITOR_DIR/dummy.conf" -noreset +extension RANDR -nolisten tcp \
-    -auth "$XAUTHORITY" -logfile "$TAMROW_MULTIMONITOR_DIR/xorg.log" >/dev/null 2>&1 &
+  fd_file="$TAMROW_MULTIMONITOR_DIR/display"
+  local where=(-displayfd 3)
+  [ -n "$n" ] && where=(":$n")
+  # An absolute -config path is taken as it is when the server runs as root.
+  Xorg "${where[@]}" -config "$TAMROW_MULTIMONITOR_DIR/dummy.conf" -noreset +extension RANDR -nolisten tcp \
+    -auth "$XAUTHORITY" -logfile "$TAMROW_MULTIMONITOR_DIR/xorg.log" 3>"$fd_file" >/dev/null 2>&1 &
   xorg_pid=$!
   TAMROW_MULTIMONITOR_PIDS+=($xorg_pid)
+  if [ -z "$n" ]; then
+    desktop_wait_pid "Xorg" "$xorg_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
+    n=$(tr -dc '0-9' <"$fd_file")
+  fi
+  # Only clients holding the cookie connect, so an answer is our own server.
+  xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
   export DISPLAY=":$n"
   desktop_wait_pid "Xorg :$n" "$xorg_pid" xdpyinfo -display ":$n" || return 1
 
