@@ -18,7 +18,9 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,12 +129,21 @@ protected:
         releaseRecorderState(state);
     }
 
+    // Moves the pointer in root pixels and waits until the server has it
+    // there (Qt's cursor position is logical).
+    bool movePointer(QPoint to)
+    {
+        desktop::xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+        ScreenService& screen = *app->platform.screen;
+        return pumpUntil([&] { return QPoint(screen.mouseX(), screen.mouseY()) == to; });
+    }
+
     // Records with the pointer at `pointer`; the root is read while the
     // recording runs, after the frame with the pointer there.
     Recorded record(QPoint pointer, const std::function<void()>& during = {})
     {
         Recorded out;
-        EXPECT_TRUE(desktop::movePointer(pointer));
+        EXPECT_TRUE(movePointer(pointer));
         startRecording(*app);
         EXPECT_TRUE(pumpUntil([this] { return state->frameCount >= 1; }));
         if (during)
@@ -200,6 +211,24 @@ protected:
     std::unique_ptr<AppContext> app;
 };
 
+TEST_F(MonitorTable, QtSeesEveryMonitorAtTheScaleUnderTest)
+{
+    const qreal ratio = qEnvironmentVariable("TAMROW_MONITOR_RATIO", QStringLiteral("1")).toDouble();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(size_t(screens.size()), layout.monitors.size());
+    for (QScreen* screen : screens) {
+        EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), ratio) << screen->name().toStdString();
+        // Qt rounds the logical size down to whole units.
+        const QSize physical = screen->size() * ratio;
+        EXPECT_TRUE(std::any_of(layout.monitors.begin(), layout.monitors.end(), [&](const QRect& monitor) {
+            return monitor.topLeft() == screen->geometry().topLeft()
+                   && std::abs(monitor.width() - physical.width()) <= 1
+                   && std::abs(monitor.height() - physical.height()) <= 1;
+        })) << screen->name().toStdString();
+    }
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().topLeft(), layout.primary.topLeft());
+}
+
 TEST_F(MonitorTable, FullScreenIsThePrimaryMonitorAtItsPhysicalSize)
 {
     main->单选框_全屏模式->setChecked(true);
@@ -218,7 +247,7 @@ TEST_F(MonitorTable, APickOnEachMonitorGivesThatWindow)
         ASSERT_NE(window.frame(), 0u);
         const QRect outer = desktop::xwininfoRect(window.frame());
         ASSERT_TRUE(monitor.contains(outer.center()));
-        ASSERT_TRUE(desktop::movePointer(outer.center()));
+        ASSERT_TRUE(movePointer(outer.center()));
         onWindowPoll(*app);
         ASSERT_EQ(state->captureRect, toCapture(outer));
         expectFrameShows(record(outer.center()), outer, outer.center());
@@ -259,7 +288,7 @@ TEST_F(MonitorTable, FollowMouseCrossesOntoTheOtherMonitor)
     main->选择框_跟随鼠标->setChecked(true);
     const Recorded r = record(start, [&] {
         const int before = state->frameCount;
-        ASSERT_TRUE(desktop::movePointer(end));
+        ASSERT_TRUE(movePointer(end));
         ASSERT_TRUE(pumpUntil([&] { return state->frameCount > before; }));
     });
     expectFrameShows(r, QRect(end, size), end);

@@ -13,10 +13,11 @@ source "$here/../../scripts/multimonitor.sh"
 trap multimonitor_stop EXIT
 multimonitor_start "${TAMROW_MULTIMONITOR_DISPLAY:-}" "$layout"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
+export TAMROW_MONITOR_RATIO=1
 case "$scale" in
   1) ;;
-  qt2) export QT_SCALE_FACTOR=2 ;;
-  dpi144) echo "Xft.dpi: 144" | xrdb -merge ;;
+  qt2) export QT_SCALE_FACTOR=2 TAMROW_MONITOR_RATIO=2 ;;
+  dpi144) echo "Xft.dpi: 144" | xrdb -merge; TAMROW_MONITOR_RATIO=1.5 ;;
   *) echo "run_table.sh: unknown scale $scale" >&2; exit 2 ;;
 esac
 QT_QPA_PLATFORM=xcb TAMROW_MONITOR_LAYOUT=$layout "$binary"
