@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <map>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -188,12 +189,36 @@ protected:
         EXPECT_TRUE(near(frame.pixel(arrow + QPoint(3, 10)), qRgb(255, 255, 255), 40)) << "no arrow body";
     }
 
+    // The translucent overlay shows the screen as it is below it: where the
+    // screen had one colour before, it has one (tinted) colour now, the same
+    // for every pixel of that colour on every monitor. A picture drawn
+    // magnified or shifted mixes them.
+    void expectOverlayShowsTheScreen(const QImage& before, const QImage& during)
+    {
+        ASSERT_EQ(before.size(), during.size());
+        std::map<QRgb, QRgb> tint;
+        int compared = 0, consistent = 0;
+        for (const QRect& monitor : layout.monitors) {
+            for (int y = monitor.top() + 3; y < monitor.bottom() - 60; y += 5) {
+                for (int x = monitor.left() + 3; x < monitor.right() - 3; x += 5) {
+                    const QRgb under = before.pixel(x, y) & 0xFFFFFF;
+                    const auto [it, added] = tint.emplace(under, during.pixel(x, y));
+                    ++compared;
+                    consistent += added || near(it->second, during.pixel(x, y), 6);
+                }
+            }
+        }
+        EXPECT_GE(consistent, compared * 97 / 100) << consistent << " of " << compared;
+    }
+
     void selectRegion(QPoint from, QPoint to)
     {
+        const QImage before = rootSnapshot();
         main->单选框_区域模式->setChecked(true);
         main->按钮1->click();
         ASSERT_TRUE(pumpUntil([this] { return app->overlay && app->overlay->isVisible(); }));
         ASSERT_TRUE(desktop::settleWindowManager());
+        expectOverlayShowsTheScreen(before, rootSnapshot());
         const QPoint middle = (from + to) / 2;
         const auto n = [](int v) { return QString::number(v); };
         desktop::xdotool({QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
