@@ -4,6 +4,10 @@
 #include "platform/picture.h"
 #include "platform/types.h"
 
+// Screen coordinates are the desktop's physical pixels (on X11 the root
+// window's), origin at the desktop's top-left, whatever Qt's scaling: every
+// monitor lies in them at its place. platform/screen_mapping.h maps Qt's
+// logical coordinates to them.
 class ScreenService {
 public:
     virtual ~ScreenService() = default;
@@ -11,15 +15,20 @@ public:
     // Size of the primary screen in pixels.
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
+    // The primary screen in screen coordinates.
+    virtual CaptureRect primaryRect() { return CaptureRect{0, 0, screenWidth(), screenHeight()}; }
+    // The whole desktop, every monitor: what snapshotScreen shows.
+    virtual CaptureRect desktopRect() { return primaryRect(); }
 
     // Pointer position in screen coordinates.
     virtual int mouseX() = 0;
     virtual int mouseY() = 0;
 
-    // The whole primary screen, without the pointer.
+    // The whole desktop (desktopRect), without the pointer; black where no
+    // monitor shows it.
     virtual Picture snapshotScreen() = 0;
-    // The screen inside `rect`; black where the rectangle lies beyond the
-    // screen. `option` is always 2 (the whole rectangle, as it is on screen).
+    // The screen inside `rect`; black where the rectangle lies beyond every
+    // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;
 
     // The top-level client window under the pointer, never one of ours; 0 if none.

@@ -1,5 +1,7 @@
 #include "platform/window_opacity.h"
 
+#include "platform/screen_mapping.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -167,12 +169,16 @@ void paintContent(QPainter& painter, const QWidget* widget, const QRect& area, c
     const bool blended = !backdrop.isNull() && alpha < kOpaque;
 
     if (blended) {
-        // The backdrop pixel under widget point p is p + the widget's global
-        // position - the backdrop's origin.
-        const QPoint offset = widget->mapToGlobal(QPoint(0, 0)) - window->property(kOriginProperty).toPoint();
-        for (const QRect& beyond : QRegion(area).subtracted(backdrop.rect().translated(-offset)))
+        // The backdrop is in desktop pixels, drawn one to one on the screen
+        // whatever Qt's scaling: the widget's logical point p lies over the
+        // backdrop pixel (widget's desktop origin - backdrop's origin) + p * ratio.
+        const qreal ratio = widget->devicePixelRatioF();
+        const QPointF offset(screenmap::pixelOrigin(widget) - window->property(kOriginProperty).toPoint());
+        const QRectF backdropArea(-offset / ratio, QSizeF(backdrop.size()) / ratio);
+        for (const QRect& beyond : QRegion(area).subtracted(backdropArea.toAlignedRect()))
             painter.fillRect(beyond, Qt::black);
-        painter.drawImage(area.topLeft(), backdrop, area.translated(offset));
+        const QRectF source(offset + QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
+        painter.drawImage(QRectF(area), backdrop, source);
         if (isInvisible(alpha))
             return;
         painter.setOpacity(alpha / 255.0);

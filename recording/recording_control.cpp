@@ -57,7 +57,9 @@ void startRecording(AppContext& app)
     st.gif->close();
     st.gifInfo.width = std::uint16_t(st.areaWidth);
     st.gifInfo.height = std::uint16_t(st.areaHeight);
-    m.画板1->setSurfaceSize(app.platform.screen->screenWidth(), app.platform.screen->screenHeight());
+    // The board holds the whole desktop, so an area anywhere on it is cut out.
+    const CaptureRect desktop = app.platform.screen->desktopRect();
+    m.画板1->setSurfaceSize(desktop.right, desktop.bottom);
     m.画板_目标->setSurfaceSize(st.areaWidth, st.areaHeight);
     st.gifInfo.loop = m.组合框_播放次数->currentIndex() == 0 ? 1 : 0;
     st.gifInfo.comment = QStringLiteral("by varnokel");

@@ -2,6 +2,7 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
+#include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
@@ -16,7 +17,8 @@ void takeFullScreen(AppContext& app, SelectionOverlay& overlay)
 {
     ScreenService& screen = *app.platform.screen;
     screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaHidden);
-    app.state.captureRect = CaptureRect{0, 0, screen.screenWidth(), screen.screenHeight()};
+    // The primary monitor, at its physical size and place.
+    app.state.captureRect = screen.primaryRect();
     refreshThumbnail(app);
     destroySelectionOverlay(app);
 }
@@ -31,7 +33,9 @@ void onOverlayCreated(AppContext& app)
     ScreenService& screen = *app.platform.screen;
     MainWindow& main = app.main;
 
-    overlay.setGeometry(0, 0, screen.screenWidth(), screen.screenHeight());
+    // Over every monitor, one desktop pixel to one screen pixel.
+    const CaptureRect desktop = screen.desktopRect();
+    screenmap::placeOnPixels(&overlay, QRect(desktop.left, desktop.top, desktop.width(), desktop.height()));
     overlay.画板1->move(0, 0);
     overlay.画板1->setSurfaceSize(overlay.width(), overlay.height());
     screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaTranslucent);

@@ -3,11 +3,14 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
+#include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
+
+#include <cmath>
 
 void onRegionButtonClicked(AppContext& app)
 {
@@ -23,11 +26,24 @@ void onRegionButtonClicked(AppContext& app)
     app.state.regionStatusPending = 1;
 }
 
+namespace {
+
+// The desktop pixel under a point of the overlay's board.
+QPoint boardPixel(AppContext& app, int x, int y)
+{
+    return screenmap::pixelOf(app.overlay->画板1, QPointF(x, y));
+}
+
+} // namespace
+
 void onRegionPress(AppContext& app, int x, int y)
 {
+    if (!app.overlay)
+        return;
+    const QPoint pixel = boardPixel(app, x, y);
     app.state.dragging = 1;
-    app.state.captureRect.left = x;
-    app.state.captureRect.top = y;
+    app.state.captureRect.left = pixel.x();
+    app.state.captureRect.top = pixel.y();
 }
 
 void onRegionMove(AppContext& app, int x, int y)
@@ -35,8 +51,11 @@ void onRegionMove(AppContext& app, int x, int y)
     if (app.state.dragging != 1 || !app.overlay)
         return;
     DrawingSurface& board = *app.overlay->画板1;
-    const int left = app.state.captureRect.left;
-    const int top = app.state.captureRect.top;
+    // The press point is kept in desktop pixels; the band is drawn on the board.
+    const QPointF press =
+        screenmap::localOf(&board, QPoint(app.state.captureRect.left, app.state.captureRect.top));
+    const int left = int(std::lround(press.x()));
+    const int top = int(std::lround(press.y()));
     board.clear();
     board.penColour = selection::kRubberBandColour;
     board.drawLine(left, top, x, top);
@@ -49,6 +68,9 @@ void onRegionRelease(AppContext& app, int x, int y)
 {
     if (!app.overlay)
         return;
+    const QPoint pixel = boardPixel(app, x, y);
+    x = pixel.x();
+    y = pixel.y();
     // The press point is still in left and top. A release left of or in the
     // press column (above or in the press row) swaps the two edges.
     CaptureRect& rect = app.state.captureRect;

@@ -4,6 +4,7 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
+#include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
@@ -65,7 +66,7 @@ void onOverlayFollow(AppContext& app)
     SelectionOverlay& overlay = *app.overlay;
     overlay.followOwed = false;
     const CaptureRect& rect = app.state.captureRect;
-    overlay.setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    screenmap::placeOnPixels(&overlay, QRect(rect.left, rect.top, rect.width(), rect.height()));
     overlay.画板1->move(0, 0);
     overlay.画板1->setSurfaceSize(overlay.width(), overlay.height());
     refreshThumbnail(app);

@@ -5,6 +5,7 @@
 #include "platform/x11/xcb_util.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// How long the primary screen's place is trusted before it is asked again
+// How long the monitors' places are trusted before it is asked again
 // (a snapshot also asks again when the capture fails).
 constexpr qint64 kPrimaryRefreshMs = 1000;
 // Limits of a snapshot of a rectangle: our picture format's side limit and
@@ -28,36 +29,59 @@ X11Screen::X11Screen(xcb_connection_t* connection)
 {
 }
 
-QRect X11Screen::queryPrimary()
+X11Screen::Layout X11Screen::queryLayout()
 {
+    Layout result;
+    x11::Owned<xcb_get_geometry_reply_t> root(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    result.root = root ? QRect(0, 0, root->width, root->height) : QRect();
+    result.primary = result.root;
+
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
     if (randr && randr->present) {
+        const auto crtcRect = [this](xcb_randr_crtc_t crtc) {
+            x11::Owned<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
+                connection_, xcb_randr_get_crtc_info(connection_, crtc, XCB_CURRENT_TIME), nullptr));
+            return info && info->width > 0 && info->height > 0 ? QRect(info->x, info->y, info->width, info->height)
+                                                                : QRect();
+        };
+        x11::Owned<xcb_randr_get_screen_resources_current_reply_t> resources(
+            xcb_randr_get_screen_resources_current_reply(
+                connection_, xcb_randr_get_screen_resources_current(connection_, root_), nullptr));
+        if (resources) {
+            const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
+            const int count = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+            for (int i = 0; i < count; ++i) {
+                const QRect monitor = crtcRect(crtcs[i]).intersected(result.root);
+                if (!monitor.isEmpty())
+                    result.monitors.push_back(monitor);
+            }
+        }
         x11::Owned<xcb_randr_get_output_primary_reply_t> primary(xcb_randr_get_output_primary_reply(
             connection_, xcb_randr_get_output_primary(connection_, root_), nullptr));
         if (primary && primary->output != XCB_NONE) {
             x11::Owned<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
                 connection_, xcb_randr_get_output_info(connection_, primary->output, XCB_CURRENT_TIME), nullptr));
             if (output && output->crtc != XCB_NONE) {
-                x11::Owned<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
-                    connection_, xcb_randr_get_crtc_info(connection_, output->crtc, XCB_CURRENT_TIME), nullptr));
-                if (crtc && crtc->width > 0 && crtc->height > 0)
-                    return QRect(crtc->x, crtc->y, crtc->width, crtc->height);
+                const QRect rect = crtcRect(output->crtc);
+                if (!rect.isEmpty())
+                    result.primary = rect;
             }
         }
     }
-    // No primary output: the whole root window.
-    x11::Owned<xcb_get_geometry_reply_t> root(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
-    return root ? QRect(0, 0, root->width, root->height) : QRect();
+    // Without RandR (or without a lit monitor) the root is one monitor.
+    if (result.monitors.isEmpty() && !result.root.isEmpty())
+        result.monitors.push_back(result.root);
+    return result;
 }
 
-QRect X11Screen::primary(bool fresh)
+const X11Screen::Layout& X11Screen::layout(bool fresh)
 {
-    if (fresh || !primaryAge_.isValid() || primaryAge_.elapsed() > kPrimaryRefreshMs) {
-        primary_ = queryPrimary();
-        primaryAge_.start();
+    if (fresh || !layoutAge_.isValid() || layoutAge_.elapsed() > kPrimaryRefreshMs) {
+        layout_ = queryLayout();
+        layoutAge_.start();
     }
-    return primary_;
+    return layout_;
 }
 
 int X11Screen::screenWidth()
@@ -70,13 +94,41 @@ int X11Screen::screenHeight()
     return primary(true).height();
 }
 
+CaptureRect X11Screen::primaryRect()
+{
+    const QRect rect = primary(true);
+    return CaptureRect{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
+CaptureRect X11Screen::desktopRect()
+{
+    const QRect rect = layout(true).root;
+    return CaptureRect{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
+void X11Screen::blackOutsideMonitors(quint32* pixels, qsizetype strideBytes, const QRect& area)
+{
+    const Layout& now = layout();
+    if (now.monitors.size() == 1 && now.monitors.front().contains(area))
+        return;
+    QRegion dark(area);
+    for (const QRect& monitor : now.monitors)
+        dark -= monitor;
+    for (const QRect& part : dark) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(reinterpret_cast<char*>(pixels) + strideBytes * (y - area.top()));
+            pixels::fillBlack(row + (part.left() - area.left()), part.width());
+        }
+    }
+}
+
 QPoint X11Screen::pointer()
 {
     x11::Owned<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
     if (!reply)
         return {};
-    return QPoint(reply->root_x, reply->root_y) - primary().topLeft();
+    return QPoint(reply->root_x, reply->root_y);
 }
 
 int X11Screen::mouseX()
@@ -105,7 +157,7 @@ void X11Screen::fitCapture(const QRect& screen)
 
 Picture X11Screen::snapshotScreen()
 {
-    QRect screen = primary();
+    QRect screen = layout().root;
     fitCapture(screen);
     // The whole screen goes into the segment that does not hold the last one.
     int slot = lastScreenSlot_ == 0 ? 1 : 0;
@@ -113,7 +165,7 @@ Picture X11Screen::snapshotScreen()
     const quint32* pixels = grab(screen, slot, stride);
     if (!pixels) {
         // The screen may have changed its size since we last asked.
-        screen = primary(true);
+        screen = layout(true).root;
         fitCapture(screen);
         slot = lastScreenSlot_ == 0 ? 1 : 0;
         pixels = grab(screen, slot, stride);
@@ -124,6 +176,8 @@ Picture X11Screen::snapshotScreen()
         pixels::fillBlack(picture::pixels(black), qsizetype(screen.width()) * screen.height());
         return black;
     }
+    // Our own buffer: the parts between and beyond the monitors go black.
+    blackOutsideMonitors(const_cast<quint32*>(pixels), stride, screen);
     if (!capture_.usesSharedMemory())
         return pool_.take(pixels, stride, screen.width(), screen.height());
 
@@ -149,17 +203,18 @@ Picture X11Screen::snapshotRect(const CaptureRect& rect, int)
     quint32* target = picture::pixels(out);
     pixels::fillBlack(target, width * height);
 
-    const QRect screen = primary();
+    const QRect screen = layout().root;
     const QRect wanted(rect.left, rect.top, int(width), int(height));
-    const QRect inside = wanted.intersected(QRect(QPoint(0, 0), screen.size()));
+    const QRect inside = wanted.intersected(screen);
     if (inside.isEmpty())
         return out;
     fitCapture(screen);
     // Into the segment the next whole-screen snapshot overwrites anyway.
     qsizetype stride = 0;
-    const quint32* pixels = grab(inside.translated(screen.topLeft()), lastScreenSlot_ == 0 ? 1 : 0, stride);
+    const quint32* pixels = grab(inside, lastScreenSlot_ == 0 ? 1 : 0, stride);
     if (!pixels)
         return out;
+    blackOutsideMonitors(const_cast<quint32*>(pixels), stride, inside);
     for (int y = 0; y < inside.height(); ++y) {
         const auto* from = reinterpret_cast<const quint32*>(reinterpret_cast<const char*>(pixels) + stride * y);
         quint32* to = target + (qsizetype(inside.top() - wanted.top()) + y) * width + (inside.left() - wanted.left());
@@ -188,11 +243,10 @@ bool X11Screen::getWindowRect(WindowHandle window, CaptureRect& rect)
     const QRect outer = x11::outerRect(connection_, root_, window);
     if (outer.isNull())
         return false;
-    const QRect screen = outer.translated(-primary().topLeft());
-    rect.left = screen.x();
-    rect.top = screen.y();
-    rect.right = screen.x() + screen.width();
-    rect.bottom = screen.y() + screen.height();
+    rect.left = outer.x();
+    rect.top = outer.y();
+    rect.right = outer.x() + outer.width();
+    rect.bottom = outer.y() + outer.height();
     return true;
 }
 
@@ -203,7 +257,7 @@ bool X11Screen::setWindowAlpha(WindowHandle window, int alpha)
     QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
     if (!widget)
         return false;
-    const QRect screen = primary(true);
+    layout(true);
     opacity::apply(
         widget, alpha,
         [this] {
@@ -213,7 +267,7 @@ bool X11Screen::setWindowAlpha(WindowHandle window, int alpha)
             image.detach();
             return image;
         },
-        screen.topLeft());
+        QPoint(0, 0));
     return true;
 }
 

@@ -1,5 +1,7 @@
-// The screen services on X11: the primary screen's size and pixels, the
-// pointer, top-level windows, opacity of our own windows and pointer capture.
+// The screen services on X11: the root window's pixels (black where no
+// monitor shows them), the primary monitor's place, the pointer, top-level
+// windows, opacity of our own windows and pointer capture. Screen
+// coordinates are root coordinates.
 #pragma once
 
 #include "platform/screen.h"
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QVector>
 #include <QWidget>
 #include <xcb/xcb.h>
 
@@ -20,6 +23,8 @@ public:
 
     int screenWidth() override;
     int screenHeight() override;
+    CaptureRect primaryRect() override;
+    CaptureRect desktopRect() override;
     int mouseX() override;
     int mouseY() override;
     Picture snapshotScreen() override;
@@ -34,11 +39,20 @@ public:
     bool usesSharedMemory() const { return capture_.usesSharedMemory(); }
 
 private:
-    // The primary screen in root coordinates; `fresh` asks the server again
-    // instead of using the value of the last second.
-    QRect primary(bool fresh = false);
-    QRect queryPrimary();
+    struct Layout {
+        QRect root;
+        QRect primary;          // the whole root when no monitor is primary
+        QVector<QRect> monitors;  // every lit monitor; the root when RandR is missing
+    };
+    // The monitors in root coordinates; `fresh` asks the server again instead
+    // of using the answer of the last second.
+    const Layout& layout(bool fresh = false);
+    Layout queryLayout();
+    QRect primary(bool fresh = false) { return layout(fresh).primary; }
     QPoint pointer();
+    // Paints black the part of `area` (root coordinates, its pixels at
+    // `pixels`) that no monitor shows.
+    void blackOutsideMonitors(quint32* pixels, qsizetype strideBytes, const QRect& area);
     QSet<xcb_window_t> ownWindows() const;
     // Pixels of `area` (root coordinates, inside the root) read into that
     // segment, or null.
@@ -51,7 +65,7 @@ private:
     SnapshotPool pool_;
     QSize captureSize_;
     int lastScreenSlot_ = -1;  // the segment holding the last whole screen, or -1
-    QRect primary_;
-    QElapsedTimer primaryAge_;
+    Layout layout_;
+    QElapsedTimer layoutAge_;
     QPointer<QWidget> mouseGrabber_;
 };
