@@ -7,6 +7,7 @@
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QProcess>
 #include <algorithm>
 #include <iterator>
@@ -161,12 +162,29 @@ TEST_F(Hotkeys, DeliveredWhileAnotherProgramHasTheFocus)
     EXPECT_EQ(press(QStringLiteral("F1")), std::vector<int>{f1});
 }
 
+// Counts the key presses the server sends this process, auto-repeats among
+// them; it looks before the hot-key service and lets every event through.
+class KeyPressCounter : public QAbstractNativeEventFilter {
+public:
+    KeyPressCounter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~KeyPressCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType == "xcb_generic_event_t"
+            && (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7F) == XCB_KEY_PRESS)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
+};
+
 TEST_F(Hotkeys, AHeldKeyIsDeliveredOnceNotPerRepeat)
 {
     const int f1 = hotkeys.registerHotkey(owner, &receiver, hotkey::kModNone, hotkey::kVkF1);
+    KeyPressCounter counter;
     ASSERT_TRUE(desktop::xdotool({"keydown", "F1"}));
-    // The hold itself is the input: well past the auto-repeat delay.
-    desktop::pumpFor(1500);
+    // Held until the server has repeated the key twice.
+    EXPECT_TRUE(desktop::pumpUntil([&] { return counter.presses >= 3; }, 10000)) << counter.presses;
     ASSERT_TRUE(desktop::xdotool({"keyup", "F1"}));
     const std::vector<int> whileHeld = receiver.ids;
     const std::vector<int> after = press();
