@@ -19,9 +19,6 @@ int run(const QString& program, const QStringList& arguments, QString* output = 
 // `xdotool` with these arguments; true on success.
 bool xdotool(const QStringList& arguments);
 
-// Handles Qt events for `ms` milliseconds: only where a duration is the
-// input under test (a key held down), never to let something happen.
-void pumpFor(int ms);
 // Handles events until `done` holds or `timeoutMs` passed; the last `done`.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
