@@ -68,6 +68,10 @@ mount_in() { # mount_in TARGET MOUNT-ARGS...
   mount "$@" "$target"
   mounted+=("$target")
 }
+# The root is a mount point of its own, as on a real system: tests that make
+# their mounts private (unshare --propagation private) change "/".
+mount --bind "$root" "$root"
+mounted+=("$root")
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
