@@ -1,0 +1,15 @@
+# The Windows backend: platform/win32 (GDI, hot keys, Win32 files) and the
+# Windows version of the durable file writer.
+tamrow_sources(TAMROW_PLATFORM_SOURCES platform/win32)
+set(TAMROW_PLATFORM_LIBRARIES user32 gdi32 shell32)
+
+list(FILTER GIF_SOURCES EXCLUDE REGEX "/durable_file\\.cpp$")
+list(APPEND GIF_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/gif/durable_file.cpp)
+
+# A windowed program (no console) whose resources hold the program icon and
+# the manifest that makes it per-monitor DPI aware, so that snapshots and
+# window rectangles are in physical pixels.
+function(tamrow_platform_executable target)
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32/resources/tamrow.rc)
+endfunction()
