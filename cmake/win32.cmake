@@ -10,6 +10,9 @@ list(APPEND GIF_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/gif/durable_f
 # the manifest that makes it per-monitor DPI aware, so that snapshots and
 # window rectangles are in physical pixels.
 function(tamrow_platform_executable target)
+  set(TAMROW_ICON ${CMAKE_SOURCE_DIR}/assets/tamrow.ico)
+  set(TAMROW_MANIFEST ${CMAKE_SOURCE_DIR}/platform/win32/resources/tamrow.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/platform/win32/resources/tamrow.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32/resources/tamrow.rc)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
