@@ -41,7 +41,8 @@ toolchain="$here/cmake/mingw-w64.cmake"
 work="$cache_root/work-$key"
 staging="$prefix.partial"
 say "building into $prefix (the first time on this machine: about 10 minutes on 15 cores, 35 on 2)"
-rm -rf "$work" "$staging"
+# A work folder left by an interrupted run is built on, not begun again.
+rm -rf "$staging"
 mkdir -p "$work" "$staging"
 start=$(date +%s)
 
@@ -53,18 +54,24 @@ sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
   > "$apt_dir/sources.list.d/debian.sources"
 apt_private=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
-apt-get -qq "${apt_private[@]}" update >&2
-mkdir -p "$work/src"
-(cd "$work/src" && apt-get -qq "${apt_private[@]}" source "qt6-base=$host_qt" libimagequant giflib) >&2
+if [ ! -f "$work/src/.fetched" ]; then
+  rm -rf "$work/src"
+  mkdir -p "$work/src"
+  apt-get -qq "${apt_private[@]}" update >&2
+  (cd "$work/src" && apt-get -qq "${apt_private[@]}" source "qt6-base=$host_qt" libimagequant giflib) >&2
+  touch "$work/src/.fetched"
+fi
 
 src_of() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n1; }
 cc=x86_64-w64-mingw32-gcc-posix
 ar=x86_64-w64-mingw32-ar
 
-# Qt: only what a Widgets tray program needs. Two features of 6.4.2 are off
-# because they cannot build here: tablet events (Debian's source lacks the
-# wintab headers) and DirectWrite 3 with Direct2D (qwindows.dll would miss
-# QWindowsDirectWriteFontDatabase at link time).
+# Qt: only what a Widgets tray program needs (Network for the local socket
+# that keeps one instance, without TLS: its schannel plugin is built even
+# with ssl off unless it is turned off itself). Two features of 6.4.2 are
+# off because they cannot build here: tablet events (Debian's source lacks
+# the wintab headers) and DirectWrite 3 with Direct2D (qwindows.dll would
+# miss QWindowsDirectWriteFontDatabase at link time).
 say "configuring Qt"
 cmake -S "$(src_of qt6-base)" -B "$work/qt-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -78,7 +85,7 @@ cmake -S "$(src_of qt6-base)" -B "$work/qt-build" -G Ninja \
   -DFEATURE_png=ON -DFEATURE_jpeg=ON -DFEATURE_gif=ON -DFEATURE_ico=ON \
   -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF \
   -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-  -DFEATURE_xml=OFF -DFEATURE_freetype=OFF -DFEATURE_ssl=OFF -DFEATURE_openssl=OFF \
+  -DFEATURE_xml=OFF -DFEATURE_freetype=OFF -DFEATURE_ssl=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_direct2d=OFF >&2
 say "building Qt with $jobs jobs"
 cmake --build "$work/qt-build" -j"$jobs" >&2

@@ -6,10 +6,25 @@
 #include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_screen.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+
 namespace {
+
+// Fonts shipped in the fonts folder beside the program: a Chinese one,
+// for a Windows without Chinese fonts.
+void addShippedFonts()
+{
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList({QStringLiteral("*.ttc"), QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
 
 class Win32Platform : public NativePlatform {
 public:
+    Win32Platform() { addShippedFonts(); }
+
     Platform services() override
     {
         return Platform{&screen_, &hotkeys_, &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, in Tamrow's own Wine prefix, with the
+# Windows Qt's DLLs on its path. CTest uses it as the emulator of the
+# Windows test programs.
+#   TAMROW_WINE_PREFIX  the Wine prefix (~/.cache/tamrow-windows/wine by default)
+#   TAMROW_WINDOWS_LIBS the folder of the toolchain (its qt/bin holds the DLLs)
+set -euo pipefail
+export WINEPREFIX=${TAMROW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+# Wine's drive Z: is the Linux root.
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+if [ -n "${TAMROW_WINDOWS_LIBS:-}" ]; then
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+  export WINEPATH="$(windows_path "$TAMROW_WINDOWS_LIBS/qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wine wineboot -i >/dev/null 2>&1
+fi
+exec wine "$@"
