@@ -67,11 +67,12 @@ cc=x86_64-w64-mingw32-gcc-posix
 ar=x86_64-w64-mingw32-ar
 
 # Qt: only what a Widgets tray program needs (Network for the local socket
-# that keeps one instance, without TLS: its schannel plugin is built even
-# with ssl off unless it is turned off itself). Two features of 6.4.2 are
-# off because they cannot build here: tablet events (Debian's source lacks
-# the wintab headers) and DirectWrite 3 with Direct2D (qwindows.dll would
-# miss QWindowsDirectWriteFontDatabase at link time).
+# that keeps one instance). Features of 6.4.2 that stay on by themselves and
+# then fail the build are turned off too: the schannel TLS plugin (built
+# even with ssl off), dynamic GL (qwindows then uses OpenGL classes that
+# opengl off leaves out), tablet events (Debian's source lacks the wintab
+# headers) and DirectWrite 3 with Direct2D (qwindows.dll would miss
+# QWindowsDirectWriteFontDatabase at link time).
 say "configuring Qt"
 cmake -S "$(src_of qt6-base)" -B "$work/qt-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -83,7 +84,7 @@ cmake -S "$(src_of qt6-base)" -B "$work/qt-build" -G Ninja \
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
   -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_network=ON \
   -DFEATURE_png=ON -DFEATURE_jpeg=ON -DFEATURE_gif=ON -DFEATURE_ico=ON \
-  -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF \
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF \
   -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_xml=OFF -DFEATURE_freetype=OFF -DFEATURE_ssl=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_direct2d=OFF >&2

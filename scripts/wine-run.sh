@@ -3,8 +3,13 @@
 # Windows Qt's DLLs on its path. CTest uses it as the emulator of the
 # Windows test programs.
 #   TAMROW_WINE_PREFIX  the Wine prefix (~/.cache/tamrow-windows/wine by default)
-#   TAMROW_WINDOWS_LIBS the folder of the toolchain (its qt/bin holds the DLLs)
+#   --libs DIR (or TAMROW_WINDOWS_LIBS) the toolchain's folder: its qt/bin
+#   holds the DLLs
 set -euo pipefail
+if [ "${1:-}" = "--libs" ]; then
+  TAMROW_WINDOWS_LIBS=$2
+  shift 2
+fi
 export WINEPREFIX=${TAMROW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
