@@ -8,7 +8,8 @@
 
 namespace gbk {
 
-// The text of `bytes`; a sequence that is not GBK reads as U+FFFD.
+// The text of `bytes`; a sequence that is not GBK reads as U+FFFD, one cut
+// short at the end is dropped.
 QString decode(const QByteArray& bytes);
 // The GBK bytes of `text`; nullopt when a character has no GBK code.
 std::optional<QByteArray> encode(const QString& text);

@@ -34,6 +34,8 @@ QString decode(const QByteArray& bytes)
             ++i;
             continue;
         }
+        if (isLead(b) && i + 1 == bytes.size())
+            break; // cut short at the end: dropped, as a fresh decoder of a line does
         const int length = isLead(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
         wchar_t wide[2];
         const int got = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, bytes.constData() + i, length, wide, 2);

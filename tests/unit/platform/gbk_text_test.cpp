@@ -1,6 +1,6 @@
 // GBK through the OS's converter: the same text for the same bytes on every
-// OS, bytes without a character read as U+FFFD without taking the text
-// around them.
+// OS; bytes without a character read as U+FFFD without taking the text
+// around them, and a sequence cut short at the end is dropped.
 #include "platform/gbk_text.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ TEST(GbkText, DecodesTextAndReplacesWhatIsNoText)
     };
     for (const Case& c : {
              Case{QByteArray("\xD6\xD0\xCE\xC4=10"), "中文=10"},
-             Case{QByteArray("a\x81", 2), "a\xEF\xBF\xBD"},           // a lead byte at the end
+             Case{QByteArray("a\x81", 2), "a"},                         // a sequence cut short at the end
              Case{QByteArray("\x81\x30z", 3), "\xEF\xBF\xBD" "0z"},   // a lead byte before ASCII
          })
         EXPECT_EQ(gbk::decode(c.bytes), QString::fromUtf8(c.text)) << c.bytes.toHex().toStdString();
