@@ -16,3 +16,6 @@ function(tamrow_platform_executable target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
+
+# The host's rcc compresses with zstd, which this Windows Qt cannot read back.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)
