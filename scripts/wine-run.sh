@@ -19,6 +19,14 @@ if [ -n "${TAMROW_WINDOWS_LIBS:-}" ]; then
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   export WINEPATH="$(windows_path "$TAMROW_WINDOWS_LIBS/qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 fi
+# Wine takes the ANSI code page from the locale: a Chinese one gives GBK
+# (936), as on a Chinese Windows. The locale is made in the cache folder
+# when the system has none (LOCPATH points glibc there).
+locales=${TAMROW_WINE_LOCALES:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/locale}
+if [ "${LANG:-}" = zh_CN.UTF-8 ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  [ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
+  export LOCPATH=$locales
+fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wine wineboot -i >/dev/null 2>&1
