@@ -1,7 +1,8 @@
 #include "app/commands.h"
 
-#include "app/app_context.h"
 #include "app/hotkey_registration.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/recording_control.h"
 #include "settings/settings_window_handlers.h"
@@ -15,23 +16,50 @@ constexpr int kCentredPlacement = 1;
 
 } // namespace
 
+void runCommand(AppContext& app, Command command)
+{
+    switch (command) {
+    case Command::Start:
+        if (!refuseWhileHeld(app))
+            startRecording(app);
+        break;
+    case Command::Stop:
+        stopRecording(app);
+        break;
+    case Command::Preview:
+        if (!refuseWhileHeld(app))
+            previewRecording(app);
+        break;
+    case Command::Save:
+        if (!refuseWhileHeld(app))
+            saveRecording(app);
+        break;
+    case Command::Settings:
+        openSettings(app);
+        break;
+    case Command::About:
+        showAbout(app);
+        break;
+    }
+}
+
 void dispatchHotkey(AppContext& app, int hotkeyId, int)
 {
     // Each stored id is compared on its own: a failed registration's value is
     // never delivered, so it matches nothing.
     const RecorderState& state = app.state;
     if (hotkeyId == state.hotkeyIds[0])
-        startRecording(app);
+        runCommand(app, Command::Start);
     if (hotkeyId == state.hotkeyIds[1])
-        stopRecording(app);
+        runCommand(app, Command::Stop);
     if (hotkeyId == state.hotkeyIds[2])
-        previewRecording(app);
+        runCommand(app, Command::Preview);
     if (hotkeyId == state.hotkeyIds[3])
-        saveRecording(app);
+        runCommand(app, Command::Save);
     if (hotkeyId == state.hotkeyIds[4])
-        openSettings(app);
+        runCommand(app, Command::Settings);
     if (hotkeyId == state.aboutHotkeyId)
-        showAbout(app);
+        runCommand(app, Command::About);
 }
 
 void onTrayEvent(AppContext& app, int kind)
@@ -68,10 +96,13 @@ void showAbout(AppContext& app)
 
 void onMainWindowClosing(AppContext& app)
 {
+    if (refuseWhileHeld(app))
+        return;
     removePreviewFolder(app);
     unregisterProgramHotkeys(app);
 
     if (app.state.hasUnsavedRecording == 1) {
+        const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
             QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"), msgbox::Buttons::YesNo);
         if (answer == msgbox::Answer::Yes) {

@@ -6,9 +6,18 @@
 
 struct AppContext;
 
+enum class Command { Start, Stop, Preview, Save, Settings, About };
+
+// Runs a command as the user gives it, by button, menu item or hot key.
+// Start, preview and save are refused while the recording is held
+// (app/recording_hold.h); stop, settings and About always run.
+void runCommand(AppContext& app, Command command);
+
 void dispatchHotkey(AppContext& app, int hotkeyId, int extra);
 void onTrayEvent(AppContext& app, int kind);
 void showAbout(AppContext& app);
 // The About text: ten lines joined by CR LF.
 QString aboutText();
+// The closing sequence; refused (nothing happens but the status text) while
+// the recording is held, so a save in progress is never cut short.
 void onMainWindowClosing(AppContext& app);

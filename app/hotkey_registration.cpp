@@ -1,6 +1,6 @@
 #include "app/hotkey_registration.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "app/program.h"
 
-#include "app/app_context.h"
 #include "app/chinese_translation.h"
 #include "app/exit_cleanup.h"
-#include "app/recorder_state.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
-#include "app/app_context.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
+#include "core/app_context.h"
 #include "platform/save_marker.h"
+#include "settings/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
-#include "settings/settings_file.h"
 
 namespace {
 

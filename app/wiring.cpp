@@ -1,19 +1,18 @@
 #include "app/wiring.h"
 
-#include "app/app_context.h"
 #include "app/commands.h"
+#include "core/app_context.h"
 #include "output/preview_save.h"
 #include "recording/frame_tick.h"
-#include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "selection/mode_watcher.h"
-#include "settings/settings_window_handlers.h"
 #include "ui/main_window.h"
 
 void bindMainWindow(AppContext& app)
 {
     MainWindow& m = app.main;
     AppContext* a = &app;
+    app.saveCommand = [a] { saveRecording(*a); };
 
     // Capture area.
     QObject::connect(m.单选框_全屏模式, &QRadioButton::clicked, &m, [a] { onFullScreenClicked(*a); });
@@ -27,16 +26,16 @@ void bindMainWindow(AppContext& app)
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { runModeWatcher(*a); });
 
     // The six commands from their buttons and menu items.
-    const auto route = [&m, a](QPushButton* button, QAction* item, void (*command)(AppContext&)) {
-        QObject::connect(button, &QPushButton::clicked, &m, [a, command] { command(*a); });
-        QObject::connect(item, &QAction::triggered, &m, [a, command] { command(*a); });
+    const auto route = [&m, a](QPushButton* button, QAction* item, Command command) {
+        QObject::connect(button, &QPushButton::clicked, &m, [a, command] { runCommand(*a, command); });
+        QObject::connect(item, &QAction::triggered, &m, [a, command] { runCommand(*a, command); });
     };
-    route(m.按钮_开始, m.菜单_开始, startRecording);
-    route(m.按钮_停止, m.菜单_停止, stopRecording);
-    route(m.按钮_预览, m.菜单_预览, previewRecording);
-    route(m.按钮_保存, m.菜单_保存, saveRecording);
-    route(m.按钮_高级, m.菜单_高级, openSettings);
-    route(m.按钮_关于, m.菜单_关于, showAbout);
+    route(m.按钮_开始, m.菜单_开始, Command::Start);
+    route(m.按钮_停止, m.菜单_停止, Command::Stop);
+    route(m.按钮_预览, m.菜单_预览, Command::Preview);
+    route(m.按钮_保存, m.菜单_保存, Command::Save);
+    route(m.按钮_高级, m.菜单_高级, Command::Settings);
+    route(m.按钮_关于, m.菜单_关于, Command::About);
 
     // Hot keys arrive as the hidden label's feedback.
     QObject::connect(m.标签5, &HotkeyLabel::feedback, &m, [a](int id, int extra) { dispatchHotkey(*a, id, extra); });

@@ -19,10 +19,10 @@
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
-#include "app/app_context.h"
-#include "app/recorder_state.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "platform/platform.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
@@ -32,6 +32,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -304,6 +305,40 @@ int runAnimator()
     return QApplication::exec();
 }
 
+// How long a GIF file plays: the sum of its frames' delays, in seconds;
+// negative when the file cannot be walked.
+double playSeconds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    auto at = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
+    auto colourTable = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    auto skipSubBlocks = [&](qsizetype i) {
+        while (i < bytes.size() && at(i) != 0)
+            i += 1 + at(i);
+        return i + 1;
+    };
+    qsizetype i = 13 + colourTable(at(10));
+    long delayCs = 0;
+    while (i < bytes.size()) {
+        const quint8 kind = at(i);
+        if (kind == 0x3B)
+            return delayCs / 100.0;
+        if (kind == 0x21) {
+            if (at(i + 1) == 0xF9)
+                delayCs += at(i + 4) | (at(i + 5) << 8);
+            i = skipSubBlocks(i + 2);
+        } else if (kind == 0x2C) {
+            i = skipSubBlocks(i + 10 + colourTable(at(i + 9)) + 1);
+        } else {
+            return -1;
+        }
+    }
+    return -1;
+}
+
 int runSoak(int seconds, int intervalMs)
 {
     QTemporaryDir dir;
@@ -334,9 +369,12 @@ int runSoak(int seconds, int intervalMs)
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
     });
 
+    const auto recordingStart = Clock::now();
+    double recordedMs = 0;
     rig.startFullScreen(intervalMs);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
         stopRecording(rig.app);
+        recordedMs = msSince(recordingStart);
         QCoreApplication::exit(0);  // quit() would ask the main window to close, which it refuses
     });
     QApplication::exec();
@@ -358,8 +396,9 @@ int runSoak(int seconds, int intervalMs)
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median,
                 g.p99, g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
-    std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes\n", written ? "written" : "FAILED", writeMs,
-                qlonglong(QFileInfo(gifPath).size()));
+    std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
+                written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),
+                recordedMs / 1000.0);
     return 0;
 }
 

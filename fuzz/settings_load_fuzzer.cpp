@@ -1,8 +1,8 @@
 // The start-up load of an arbitrary config.ini, the settings window showing
 // what it loaded, then a save and a second load, on the real profile-file
 // service.
-#include "app/app_context.h"
-#include "app/recorder_state.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "fuzz_support.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/gif/gif_encoder.h"

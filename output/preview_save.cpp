@@ -1,14 +1,17 @@
 #include "output/preview_save.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
 #include "platform/save_marker.h"
+#include "recording/held_frame.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
 #include <QEventLoop>
 #include <QPointer>
+#include <optional>
 
 namespace {
 
@@ -111,17 +114,22 @@ QString previewFilePath(AppContext& app)
 
 void previewRecording(AppContext& app)
 {
+    // Held until the temporary file is written; the preview window that
+    // plays it then holds nothing.
+    std::optional<RecordingHold> hold(std::in_place, app);
     // The folder is made afresh, so that a file left by an earlier preview is
     // never shown in place of this one.
     removePreviewFolder(app);
     const bool folderMade = makePreviewFolder(app);
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
     if (!folderMade || !app.state.gif->writeFile(previewFilePath(app))) {
         app.main.setStatusText(QStringLiteral("预览失败!"));
         return;
     }
     app.platform.clock->waitMs(kPreviewSettleMs);
+    hold.reset();
 
     app.state.previewShowing = 1;
     app.main.setStatusText(QStringLiteral("正在预览..."));
@@ -130,6 +138,8 @@ void previewRecording(AppContext& app)
 
 void saveRecording(AppContext& app)
 {
+    const RecordingHold hold(app);
+
     // No frame: no file, and no claim that one was saved.
     if (nothingRecorded(app.state)) {
         app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
@@ -148,6 +158,7 @@ void saveRecording(AppContext& app)
         return;
     }
 
+    includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
     bool written;
     {

@@ -1,6 +1,6 @@
 #include "output/recorded_frames.h"
 
-#include "app/recorder_state.h"
+#include "core/recorder_state.h"
 
 bool nothingRecorded(const RecorderState& state)
 {

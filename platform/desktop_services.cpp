@@ -233,6 +233,11 @@ void DesktopTray::remove()
     }
 }
 
+bool DesktopTray::available() const
+{
+    return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void DesktopTray::popupMenu(QMenu* menu)
 {
     if (menu)

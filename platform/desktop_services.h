@@ -55,6 +55,7 @@ public:
     ~DesktopTray() override;
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
+    bool available() const override;
     void popupMenu(QMenu* menu) override;
 
     // What the installed icon shows (empty when none is installed).

@@ -19,6 +19,9 @@ public:
     // (tray::kLeftClick, tray::kRightClick, others for anything else).
     virtual void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) = 0;
     virtual void remove() = 0;
+    // Whether the installed icon can be clicked: true once install() has put
+    // it into a running notification area, false without a tray host.
+    virtual bool available() const = 0;
     // Opens `menu` as a popup at the pointer.
     virtual void popupMenu(QMenu* menu) = 0;
 };

@@ -1,6 +1,6 @@
 #include "recording/frame_assembly.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "recording/arrow_picture.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"

@@ -1,23 +1,14 @@
 #include "recording/frame_delay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
-std::int32_t delayOfOneTickCs(int intervalMs)
+std::int64_t hundredthsOf(qint64 ms)
 {
-    return intervalMs / 10;
+    return std::max<qint64>(ms, 0) / 10;
 }
 
-std::int32_t lengthenedDelayCs(std::int32_t pendingDelayCs, int intervalMs)
+std::uint16_t encoderDelayCs(std::int64_t delayCs)
 {
-    const double sum = std::trunc(double(pendingDelayCs) + double(intervalMs) / 10.0);
-    const double lowest = double(std::numeric_limits<std::int32_t>::min());
-    const double highest = double(std::numeric_limits<std::int32_t>::max());
-    return std::int32_t(std::clamp(sum, lowest, highest));
-}
-
-std::uint16_t encoderDelayCs(std::int32_t pendingDelayCs)
-{
-    return std::uint16_t(std::clamp<std::int32_t>(pendingDelayCs, 0, std::numeric_limits<std::uint16_t>::max()));
+    return std::uint16_t(std::clamp<std::int64_t>(delayCs, 0, std::numeric_limits<std::uint16_t>::max()));
 }

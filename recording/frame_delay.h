@@ -1,20 +1,21 @@
-// Frame delays in hundredths of a second. A frame carries the time since the
-// previous frame was added: one interval for the tick that adds it and one
-// more for every still tick before it.
+// Frame delays in hundredths of a second, measured on the monotonic clock.
+// A frame's delay is the time it was on the screen. The moments a frame
+// starts and ends are counted in whole hundredths since the recording's start
+// (rounded down), so the remainders carry over from frame to frame and the
+// delays add up to the recording's length: a 55 ms interval gives 5, 6, 5, 6.
 #pragma once
 
+#include <QtGlobal>
 #include <cstdint>
 
-// The delay the next frame carries when the current tick adds a frame:
-// interval / 10, truncated toward zero.
-std::int32_t delayOfOneTickCs(int intervalMs);
+// Viewers play a delay of 0 or 1 hundredths as a long one, so a frame is
+// shown for at least this long.
+constexpr std::int64_t kShortestFrameCs = 2;
 
-// The pending delay after a still tick: interval / 10 added in floating
-// point, then truncated (55 ms adds 5 to a non-negative delay). Saturates at
-// the limits of 32 bits instead of overflowing.
-std::int32_t lengthenedDelayCs(std::int32_t pendingDelayCs, int intervalMs);
+// Whole hundredths in `ms` since the recording's start (0 before it).
+std::int64_t hundredthsOf(qint64 ms);
 
 // The delay handed to the encoder, which holds 16 bits: a longer delay is
 // passed as the longest one (65535) rather than as its low 16 bits, which
 // would turn a long still period into a short flash; a negative one as 0.
-std::uint16_t encoderDelayCs(std::int32_t pendingDelayCs);
+std::uint16_t encoderDelayCs(std::int64_t delayCs);

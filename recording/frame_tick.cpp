@@ -1,10 +1,10 @@
 #include "recording/frame_tick.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "recording/frame_assembly.h"
-#include "recording/frame_delay.h"
-#include "recording/frame_interval.h"
+#include "recording/held_frame.h"
 #include "recording/recording_control.h"
+#include "recording/stop_reach.h"
 #include "ui/main_window.h"
 
 #include <cstring>
@@ -22,8 +22,10 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
            || std::memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
-// Adds a frame for this tick; true when the frame limit stopped the recording.
-bool addFrame(AppContext& app, const Picture& snapshot, int mx, int my, int intervalMs)
+// Takes this tick's frame and holds it; the frame it replaces goes to the
+// encoder with its time on the screen, up to `nowCs`. False when the encoder
+// refused that frame: the recording has then been stopped.
+bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std::int64_t nowCs)
 {
     RecorderState& st = app.state;
     ScreenService& screen = *app.platform.screen;
@@ -31,6 +33,12 @@ bool addFrame(AppContext& app, const Picture& snapshot, int mx, int my, int inte
     st.lastScreen = snapshot;  // shares the bytes; neither is written to
     st.lastMouseX = mx;
     st.lastMouseY = my;
+
+    std::int64_t startCs = 0;
+    if (!endHeldFrame(st, nowCs, startCs)) {
+        stopRecordingAfterEncoderFailure(app);
+        return false;
+    }
 
     if (app.main.选择框_跟随鼠标->isChecked()) {
         st.captureRect.left = screen.mouseX();
@@ -40,19 +48,9 @@ bool addFrame(AppContext& app, const Picture& snapshot, int mx, int my, int inte
         st.captureRect.bottom = st.captureRect.top + st.areaHeight;
     }
 
-    Picture frame = assembleFrame(app, snapshot, mx, my);
-    st.frameInfo.delay = encoderDelayCs(st.pendingDelay);
-    st.pendingDelay = delayOfOneTickCs(intervalMs);
-    st.gif->addFrame(st.frameInfo, frame);
-    frame.clear();
+    holdFrame(st, assembleFrame(app, snapshot, mx, my), startCs);
     st.frameCount += 1;
-
-    // A limit lowered below the count while recording stops at the next frame.
-    if (st.stopByFramesOn == 1 && st.stopFrameCount > 0 && st.frameCount >= st.stopFrameCount) {
-        stopRecording(app);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -62,25 +60,33 @@ void onRecordingTick(AppContext& app)
     RecorderState& st = app.state;
     MainWindow& m = app.main;
     ScreenService& screen = *app.platform.screen;
-    const int intervalMs = frameIntervalMs(m);
-
-    Picture snapshot = screen.snapshotScreen();
-    const int mx = screen.mouseX();
-    const int my = screen.mouseY();
+    // The moment the snapshot shows: a frame taken now ends the one before.
+    const std::int64_t nowCs = recordingCs(app);
 
     bool stopped = false;
-    const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
-    if (changed)
-        stopped = addFrame(app, snapshot, mx, my, intervalMs);
-    else
-        st.pendingDelay = lengthenedDelayCs(st.pendingDelay, intervalMs);
-    snapshot.clear();
+    if (st.gif->failed()) {
+        // The encoder's work failed: what it holds stays saveable.
+        stopRecordingAfterEncoderFailure(app);
+        stopped = true;
+    } else {
+        Picture snapshot = screen.snapshotScreen();
+        const int mx = screen.mouseX();
+        const int my = screen.mouseY();
+        const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
+        if (changed)
+            stopped = !captureFrame(app, snapshot, mx, my, nowCs);
+    }
 
     // Seconds on the monotonic clock: the wall clock's minute and second
     // wrap at the full hour, and the wall clock may be set while recording.
     st.elapsedSeconds = std::int32_t((app.platform.clock->monotonicMs() - st.startMonotonicMs) / 1000);
 
-    // The first tick at or past the limit stops, so a late tick cannot skip it.
+    // Every tick at or past a limit stops, so a limit lowered below what is
+    // recorded stops at once and a late tick cannot skip it.
+    if (!stopped && st.stopByFramesOn == 1 && st.stopFrameCount > 0 && st.frameCount >= st.stopFrameCount) {
+        stopRecording(app);
+        stopped = true;
+    }
     if (!stopped && st.stopByTimeOn == 1 && st.stopSeconds > 0 && st.elapsedSeconds >= st.stopSeconds) {
         stopRecording(app);
         stopped = true;
@@ -89,5 +95,5 @@ void onRecordingTick(AppContext& app)
     m.状态条1->setPartText(1, QString::number(st.frameCount));
     m.状态条1->setPartText(3, QString::number(st.elapsedSeconds));
     if (!stopped)
-        m.setStatusText(QStringLiteral("正在录制..."));
+        m.setStatusText(runningStatusText(st));
 }

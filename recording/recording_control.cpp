@@ -1,11 +1,12 @@
 #include "recording/recording_control.h"
 
-#include "app/app_context.h"
-#include "output/preview_save.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
-#include "recording/frame_delay.h"
 #include "recording/frame_interval.h"
+#include "recording/held_frame.h"
 #include "recording/recording_commands.h"
+#include "recording/stop_reach.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 
@@ -22,17 +23,18 @@ void startRecording(AppContext& app)
     RecorderState& st = app.state;
     MainWindow& m = app.main;
 
-    // 1. An unsaved animation: offer to save it instead of starting.
+    // An unsaved animation: offer to save it instead of starting.
     if (st.hasUnsavedRecording == 1) {
+        const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
             QStringLiteral("上次录制信息未保存,是否保存?"), kTitle, msgbox::Buttons::YesNo);
         if (answer == msgbox::Answer::Yes) {
-            saveRecording(app);
+            app.saveCommand();
             return;
         }
     }
 
-    // 2-3. The area, stored before it is checked.
+    // The area, stored before it is checked.
     st.areaWidth = st.captureRect.right - st.captureRect.left;
     st.areaHeight = st.captureRect.bottom - st.captureRect.top;
     if (st.areaWidth <= 0 || st.areaHeight <= 0) {
@@ -49,7 +51,7 @@ void startRecording(AppContext& app)
 
     keepLargeBlocksForReuse();
 
-    // 4-9. A new, empty animation of the area's size.
+    // A new, empty animation of the area's size.
     st.gif->reset();
     st.gif->close();
     st.gifInfo.width = std::uint16_t(st.areaWidth);
@@ -60,31 +62,56 @@ void startRecording(AppContext& app)
     st.gifInfo.comment = QStringLiteral("by varnokel");
     st.gif->begin(st.gifInfo);
 
-    // 10-13. The counters; an empty last screen makes the first tick add a frame.
+    // The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
-    st.pendingDelay = delayOfOneTickCs(intervalMs);
+    dropHeldFrame(st);  // of a recording started afresh over this one
     st.lastScreen = QByteArray();
     st.startSecond = app.platform.clock->wallMinuteSecond();
     st.startMonotonicMs = app.platform.clock->monotonicMs();
 
-    // 14-18. Run.
+    // Run: the timer at the interval, the window out of the frames.
     m.时钟_录制->setIntervalMs(intervalMs);
-    m.setStatusText(QStringLiteral("开始录制!"));
+    // Without the tray icon and the stop key, the window's Stop button is the
+    // only way to stop: the window stays shown and says why.
+    const bool hide = stopReachableWhileHidden(app);
+    st.keepsWindowForStop = hide ? 0 : 1;
+    m.setStatusText(hide ? QStringLiteral("开始录制!") : keptShownForStopText());
     offerRecordingCommands(m, RecordingPhase::Started);
-    m.hide();
+    if (hide)
+        m.hide();
     st.hasUnsavedRecording = 1;
 }
 
 void stopRecording(AppContext& app)
 {
+    // The frame on the screen stayed there until now.
+    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
+    dropHeldFrame(app.state);
+
     MainWindow& m = app.main;
     m.show();
     m.setPlacement(0);
     m.时钟_录制->setIntervalMs(0);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
-    m.setStatusText(QStringLiteral("录制完成!"));
+    if (handedOver) {
+        m.setStatusText(QStringLiteral("录制完成!"));
+    } else {
+        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+        m.setStatusText(encoderFailureText());
+    }
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
     releaseWatermarkImageCache(app.state);
+}
+
+void stopRecordingAfterEncoderFailure(AppContext& app)
+{
+    stopRecording(app);
+    app.main.setStatusText(encoderFailureText());
+}
+
+QString encoderFailureText()
+{
+    return QStringLiteral("帧编码失败,录制已停止!");
 }

@@ -1,7 +1,14 @@
 // Starting and stopping a recording.
 #pragma once
 
+#include <QString>
+
 struct AppContext;
 
 void startRecording(AppContext& app);
 void stopRecording(AppContext& app);
+
+// Stops a recording whose encoder refused a frame or failed; what it encoded
+// before stays in it, to be previewed and saved. The status text says so.
+void stopRecordingAfterEncoderFailure(AppContext& app);
+QString encoderFailureText();

@@ -1,6 +1,6 @@
 #include "recording/watermark.h"
 
-#include "app/recorder_state.h"
+#include "core/recorder_state.h"
 #include "platform/drawing_surface.h"
 #include "platform/files.h"
 

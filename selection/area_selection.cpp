@@ -1,7 +1,7 @@
 // The overlay's set-up, the full-screen way and the thumbnail.
 #include "selection/area_selection.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"

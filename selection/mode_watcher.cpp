@@ -1,6 +1,6 @@
 #include "selection/mode_watcher.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "selection/status_texts.h"
 #include "ui/main_window.h"
 
@@ -12,16 +12,16 @@ void runModeWatcher(AppContext& app)
     RecorderState& state = app.state;
     const bool regionMode = main.单选框_区域模式->isChecked();
 
-    // 1. The end of a region selection: its release leaves the status alone.
+    // The end of a region selection: its release leaves the status alone.
     if (!app.overlay && regionMode && state.regionStatusPending == 1) {
         main.setStatusText(status::kRegionChosen);
         state.regionStatusPending = 0;
     }
 
-    // 2. Following the mouse only makes sense for a region; its tick stays.
+    // Following the mouse only makes sense for a region; its tick stays.
     main.选择框_跟随鼠标->setEnabled(regionMode);
 
-    // 3. A mode text in the status line offers Start. Never taken away here.
+    // A mode text in the status line offers Start. Never taken away here.
     const QString text = main.statusText();
     const std::array<const QString*, 3> modeTexts = {&status::kFullScreenChosen, &status::kWindowChosen,
                                                       &status::kRegionChosen};
@@ -33,7 +33,7 @@ void runModeWatcher(AppContext& app)
         }
     }
 
-    // 4. The end of a preview, however the window was closed.
+    // The end of a preview, however the window was closed.
     if (!app.preview && state.previewShowing == 1) {
         state.previewShowing = 0;
         main.setStatusText(status::kPreviewEnded);

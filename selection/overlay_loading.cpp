@@ -1,6 +1,6 @@
 #include "selection/overlay_loading.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "selection/area_selection.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"

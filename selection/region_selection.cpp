@@ -2,7 +2,7 @@
 // board draws the rubber band and the release takes the rectangle.
 #include "selection/area_selection.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"

@@ -3,7 +3,7 @@
 // follows it, all but invisible.
 #include "selection/area_selection.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"

@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/profile_file.h"
 #include "settings/integer_value.h"
 

@@ -1,6 +1,6 @@
 #include "settings/settings_window_handlers.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "settings/integer_value.h"
 #include "settings/settings_file.h"
 #include "settings/settings_window_wiring.h"

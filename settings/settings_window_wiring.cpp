@@ -1,6 +1,6 @@
 #include "settings/settings_window_wiring.h"
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/settings_window.h"
 

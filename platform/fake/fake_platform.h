@@ -71,6 +71,8 @@ private:
 class FakeTray : public TrayService {
 public:
     bool installed = false;
+    // Whether a notification area runs to show the icon.
+    bool hostRunning = true;
     QIcon icon;
     QString tip;
     std::function<void(int)> onEvent;
@@ -80,6 +82,7 @@ public:
 
     void install(const QIcon& icon, const QString& tip, std::function<void(int kind)> onEvent) override;
     void remove() override;
+    bool available() const override { return installed && hostRunning; }
     void popupMenu(QMenu* menu) override;
     void fire(int kind)
     {

@@ -1,13 +1,13 @@
 #include "platform/gif/frame_timeline.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace gif {
 
 std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames)
 {
     std::vector<WrittenFrame> written;
-    for (size_t i = 0; i < frames.size(); ++i) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameTiming& frame = frames[i];
         const bool last = i + 1 == frames.size();
         if (frame.shortDelay && !last)
@@ -16,7 +16,16 @@ std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames)
             written.back().delayCs = addDelays(written.back().delayCs, frame.delayCs);
             continue;
         }
-        const std::uint16_t delay = frame.shortDelay ? std::max(frame.delayCs, kMinDelayCs) : frame.delayCs;
+        std::uint16_t delay = frame.delayCs;
+        if (frame.shortDelay) {
+            // The last frame, lengthened to the shortest delay viewers keep;
+            // the frame before gives up that time if it can spare it, so the
+            // file still lasts as long as the frames' delays add up to.
+            delay = kMinDelayCs;
+            const auto extra = std::uint16_t(kMinDelayCs - frame.delayCs);
+            if (!written.empty() && written.back().delayCs >= kMinDelayCs + extra)
+                written.back().delayCs = std::uint16_t(written.back().delayCs - extra);
+        }
         written.push_back({int(i), delay});
     }
     return written;

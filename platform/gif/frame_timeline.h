@@ -32,9 +32,11 @@ struct WrittenFrame {
     std::uint16_t delayCs = 0;
 };
 
-// The frames to write in order: short frames give way to the next frame (a
-// short last frame is written with kMinDelayCs), and a frame that shows the
-// same picture as the one before adds its delay to it.
+// The frames to write in order: short frames give way to the next frame, so
+// a run of short frames still gives one frame per kMinDelayCs; a short last
+// frame is written with kMinDelayCs, taken from the frame before where that
+// one keeps at least kMinDelayCs; and a frame that shows the same picture as
+// the one before adds its delay to it.
 std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames);
 
 } // namespace gif

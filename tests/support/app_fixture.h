@@ -2,7 +2,7 @@
 // bound, and the created handler run. Tests fire events and read the state.
 #pragma once
 
-#include "app/app_context.h"
+#include "core/app_context.h"
 #include "platform/fake/fake_platform.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"

@@ -1,9 +1,14 @@
 #include "support/desktop_support.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QThread>
+#include <QWidget>
 
 namespace desktop {
 
@@ -50,6 +55,33 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+bool screenShows(const QImage& image, QPoint at)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QImage shown =
+        screen->grabWindow(0, at.x(), at.y(), image.width(), image.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool movePointer(QPoint to)
+{
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}))
+        return false;
+    return pumpUntil([to] { return QCursor::pos() == to; });
+}
+
+bool settleWindowManager()
+{
+    QWidget marker;
+    marker.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    marker.setAttribute(Qt::WA_ShowWithoutActivating);
+    marker.setGeometry(0, 0, 1, 1);
+    marker.show();
+    return pumpUntil([&] { return isViewable(quint32(marker.winId())); });
 }
 
 namespace {
@@ -112,8 +144,18 @@ ForeignWindow::ForeignWindow(const QString& title, QPoint at) : process_(std::ma
             return client_ != 0;
         },
         5000);
-    // Let the window manager finish framing and placing it.
-    pumpFor(300);
+    // The window manager has framed and placed it once the frame is
+    // viewable and no longer moves.
+    QRect last;
+    pumpUntil(
+        [&] {
+            const quint32 outer = frame();
+            const QRect now = outer ? xwininfoRect(outer) : QRect();
+            const bool settled = outer != client_ && isViewable(outer) && now == last;
+            last = now;
+            return settled;
+        },
+        5000);
 }
 
 ForeignWindow::~ForeignWindow()

@@ -3,6 +3,7 @@
 // while Qt handles events, and windows of another process.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -18,10 +19,20 @@ int run(const QString& program, const QStringList& arguments, QString* output = 
 // `xdotool` with these arguments; true on success.
 bool xdotool(const QStringList& arguments);
 
-// Handles Qt events for `ms` milliseconds.
+// Handles Qt events for `ms` milliseconds: only where a duration is the
+// input under test (a key held down), never to let something happen.
 void pumpFor(int ms);
 // Handles events until `done` holds or `timeoutMs` passed; the last `done`.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Whether the screen shows `image` pixel for pixel with its top-left at `at`.
+bool screenShows(const QImage& image, QPoint at);
+// Moves the pointer and waits until the server has it there.
+bool movePointer(QPoint to);
+// Waits until the window manager has handled every window request this
+// process made before: a small window of ours mapped after them is viewable
+// once those are done. For checks that something did *not* appear.
+bool settleWindowManager();
 
 // From `xwininfo -id`: the window's absolute place and size including its X
 // border; empty if unknown.

@@ -1,7 +1,7 @@
 // The real program on a real X server speaks Chinese in the toolkit's own
 // message boxes, whatever the system language, and shows their titles whole.
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
 #include "ui/main_window.h"

@@ -8,6 +8,8 @@
 #include "support/desktop_support.h"
 
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,10 @@
 namespace {
 
 constexpr int kVkF2 = 113;
+// A key of ours pressed after the key under test: its notification comes
+// after any that key caused, so once it is in, nothing more is due.
+constexpr int kVkSentinel = 123;  // F12
+const QString kSentinelKey = QStringLiteral("F12");
 
 struct Receiver : HotkeyReceiver {
     std::vector<int> ids;
@@ -94,14 +100,24 @@ protected:
         setLock(kNumLock, false);
     }
 
-    // Sends the key and returns the ids notified within a moment.
-    std::vector<int> press(const QString& key)
+    // Sends the key (none: only the sentinel) and returns the ids it made
+    // notified.
+    std::vector<int> press(const QString& key = QString())
     {
+        if (sentinel_ == hotkey::kFailedId)
+            sentinel_ = hotkeys.registerHotkey(owner, &receiver, hotkey::kModNone, kVkSentinel);
+        EXPECT_NE(sentinel_, hotkey::kFailedId);
         receiver.ids.clear();
-        EXPECT_TRUE(desktop::xdotool({QStringLiteral("key"), key}));
-        desktop::pumpUntil([&] { return !receiver.ids.empty(); }, 800);
-        desktop::pumpFor(250);  // a second notification would have come by now
-        return receiver.ids;
+        QStringList keys{QStringLiteral("key")};
+        if (!key.isEmpty())
+            keys << key;
+        EXPECT_TRUE(desktop::xdotool(keys << kSentinelKey));
+        EXPECT_TRUE(desktop::pumpUntil([&] { return std::count(receiver.ids.begin(), receiver.ids.end(), sentinel_); },
+                                       5000));
+        std::vector<int> ids;
+        std::copy_if(receiver.ids.begin(), receiver.ids.end(), std::back_inserter(ids),
+                     [this](int id) { return id != sentinel_; });
+        return ids;
     }
 
     QApplication& qapp = testApplication();
@@ -109,6 +125,9 @@ protected:
     HotkeyService& hotkeys;
     Receiver receiver;
     const WindowHandle owner = 42;
+
+private:
+    int sentinel_ = hotkey::kFailedId;
 };
 
 TEST_F(Hotkeys, EachPressIsDeliveredOnceWhateverTheLockKeys)
@@ -146,10 +165,14 @@ TEST_F(Hotkeys, AHeldKeyIsDeliveredOnceNotPerRepeat)
 {
     const int f1 = hotkeys.registerHotkey(owner, &receiver, hotkey::kModNone, hotkey::kVkF1);
     ASSERT_TRUE(desktop::xdotool({"keydown", "F1"}));
-    desktop::pumpFor(1500);  // well past the auto-repeat delay
+    // The hold itself is the input: well past the auto-repeat delay.
+    desktop::pumpFor(1500);
     ASSERT_TRUE(desktop::xdotool({"keyup", "F1"}));
-    desktop::pumpFor(200);
-    EXPECT_EQ(receiver.ids, std::vector<int>{f1});
+    const std::vector<int> whileHeld = receiver.ids;
+    const std::vector<int> after = press();
+    std::vector<int> all = whileHeld;
+    all.insert(all.end(), after.begin(), after.end());
+    EXPECT_EQ(all, std::vector<int>{f1});
     EXPECT_EQ(press(QStringLiteral("F1")), std::vector<int>{f1});
 }
 

@@ -2,9 +2,9 @@
 // recording timer and the real encoder, over a window whose colour changes
 // while the pointer moves; the written file, decoded with giflib, holds
 // those frames with the arrow at the pointer.
-#include "app/app_context.h"
-#include "app/recorder_state.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
+#include "core/recorder_state.h"
 #include "platform/platform.h"
 #include "recording/recording_control.h"
 #include "support/gif_decode.h"
@@ -103,6 +103,8 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
 
         state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
         main.编辑框_帧间隔->setText(QStringLiteral("100"));
+        QElapsedTimer recorded;
+        recorded.start();
         startRecording(app);
         ASSERT_GT(main.时钟_录制->intervalMs(), 0);
 
@@ -117,6 +119,7 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         }
         runEventsForMs(500);
         stopRecording(app);
+        const qint64 recordedMs = recorded.elapsed();
         const int frames = state->frameCount;
         EXPECT_GE(frames, 5);  // the first tick, three colours, one pointer move
         EXPECT_LE(frames, 9);  // a repaint or a move may straddle a tick
@@ -165,9 +168,9 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
             EXPECT_EQ(arrows, 1);
         }
         EXPECT_EQ(seen, std::vector<bool>(size_t(kColours.size()), true));
-        // The delays count the ticks up to the last frame: at most the run.
-        EXPECT_GE(totalDelayCs, 100);
-        EXPECT_LE(totalDelayCs, 260);
+        // Each frame plays as long as it was on the screen, the last one up
+        // to the stop: the file lasts as the recording, within one interval.
+        EXPECT_NEAR(totalDelayCs * 10, recordedMs, 110);
 
         // The last frame shows the arrow at the second place.
         const QImage& last = gif->frames.back().screen;

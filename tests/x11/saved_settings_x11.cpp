@@ -3,8 +3,8 @@
 // made without ever opening the settings window carries them.
 #include "config_backup.h"
 
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"

@@ -26,13 +26,18 @@ public:
         move(at);
         show();
         desktop::pumpUntil([this] { return isVisible() && desktop::isViewable(quint32(winId())); });
-        desktop::pumpFor(300);  // painted and flushed
+        waitUntilShown();
     }
     void setImage(const QImage& image)
     {
         image_ = image;
         repaint();
-        desktop::pumpFor(100);
+        waitUntilShown();
+    }
+    // Painted and flushed: the screen shows the image where the window is.
+    void waitUntilShown()
+    {
+        EXPECT_TRUE(desktop::pumpUntil([this] { return desktop::screenShows(image_, place()); }));
     }
     QPoint place() const { return mapToGlobal(QPoint(0, 0)); }
 
@@ -178,8 +183,7 @@ TEST_F(ScreenCapture, SnapshotNeverShowsThePointer)
     const QRgb colour = qRgb(200, 30, 160);
     PatternWindow window(solid(colour), QPoint(500, 400));
     const QPoint at = window.place();
-    ASSERT_TRUE(desktop::xdotool({"mousemove", QString::number(at.x() + 60), QString::number(at.y() + 45)}));
-    desktop::pumpFor(200);
+    ASSERT_TRUE(desktop::movePointer(at + QPoint(60, 45)));
     expectShows(picture::view(screen.snapshotScreen()), at, solid(colour));
 }
 

@@ -2,11 +2,12 @@
 // the pointer driven from outside by xdotool: the region dragged on the
 // overlay, the window pick over another program's framed window, and
 // thumbnails that show the screen's own pixels.
-#include "app/app_context.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/app_context.h"
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
+#include "support/desktop_support.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
@@ -64,9 +65,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
-void runEventsFor(int ms)
+// Runs the event loop until `timer` has fired `count` more times: the
+// handler it drives has then looked at what the test did before.
+bool waitForTicks(IntervalTimer* timer, int count)
 {
-    waitUntil([] { return false; }, ms);
+    int ticks = 0;
+    const QMetaObject::Connection counting = QObject::connect(timer, &IntervalTimer::tick, [&ticks] { ++ticks; });
+    const bool done = waitUntil([&ticks, count] { return ticks >= count; });
+    QObject::disconnect(counting);
+    return done;
+}
+
+// Shows a window of one colour at `place` and waits until the screen shows it.
+void showSolid(QWidget& window, QColor colour, const QRect& place)
+{
+    window.setGeometry(place);
+    window.show();
+    QImage solid(place.size(), QImage::Format_RGB32);
+    solid.fill(colour);
+    ASSERT_TRUE(waitUntil([&] { return desktop::screenShows(solid, place.topLeft()); }));
 }
 
 bool exposed(QWidget* widget)
@@ -153,7 +170,7 @@ protected:
         onMainWindowCreated(*app);
         main->show();
         waitUntil([this] { return exposed(main.get()); });
-        runEventsFor(200);
+        desktop::settleWindowManager();
     }
     ~SelectionOnX11() override
     {
@@ -180,7 +197,7 @@ protected:
         main->单选框_区域模式->setChecked(true);
         main->按钮1->click();
         ASSERT_TRUE(waitUntil([this] { return exposed(app->overlay); })) << "the overlay never appeared";
-        runEventsFor(150);
+        ASSERT_TRUE(desktop::settleWindowManager());
         drag(from, to);
         ASSERT_TRUE(waitUntil([this] { return app->overlay == nullptr; })) << "the release did not end the drag";
     }
@@ -230,10 +247,7 @@ TEST_F(SelectionOnX11, RegionThumbnailShowsTheScreenWithoutTheOverlay)
 {
     // From the screen's corner, where the overlay's own edge lies.
     SolidWindow target(QColor(0, 128, 255));
-    target.setGeometry(0, 0, 400, 300);
-    target.show();
-    ASSERT_TRUE(waitUntil([&] { return exposed(&target); }));
-    runEventsFor(300);
+    showSolid(target, QColor(0, 128, 255), QRect(0, 0, 400, 300));
 
     selectRegion({0, 0}, {200, 150});
     ASSERT_EQ(state->captureRect, (CaptureRect{0, 0, 200, 150}));
@@ -244,10 +258,7 @@ TEST_F(SelectionOnX11, RegionThumbnailShowsTheScreenWithoutTheOverlay)
 TEST_F(SelectionOnX11, FullScreenThumbnailShowsTheScreenWithoutTheOverlay)
 {
     SolidWindow target(QColor(200, 40, 0));
-    target.setGeometry(1000, 500, 300, 200);
-    target.show();
-    ASSERT_TRUE(waitUntil([&] { return exposed(&target); }));
-    runEventsFor(300);
+    showSolid(target, QColor(200, 40, 0), QRect(1000, 500, 300, 200));
 
     main->单选框_全屏模式->click();
     EXPECT_EQ(app->overlay, nullptr);
@@ -262,23 +273,27 @@ TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRec
 {
     OtherProgramWindow other(QStringLiteral("tamrow-pick-target"), QRect(900, 400, 360, 220));
     ASSERT_FALSE(other.client().isEmpty()) << "xmessage did not appear";
-    runEventsFor(500);
-    const CaptureRect outer = other.outerRect();
-    ASSERT_GT(outer.width(), 360);  // framed by the window manager
+    // Framed and placed by the window manager once its outer rectangle is
+    // wider than the client and holds still.
+    CaptureRect outer;
+    ASSERT_TRUE(waitUntil([&] {
+        const CaptureRect now = other.outerRect();
+        const bool settled = now.width() > 360 && now == outer;
+        outer = now;
+        return settled;
+    }));
 
     const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
     xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()})
                                                       << QStringLiteral("mousedown") << QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([this] { return main->时钟_窗口模式->intervalMs() == 100; }));
     EXPECT_TRUE(main->图片框_选择位置->pictureBytes().isEmpty());
-    runEventsFor(200);
     // Over the other window's body, then its title bar.
     const QPoint body((outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2);
-    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({body.x(), body.y()}));
-    runEventsFor(500);
-    EXPECT_EQ(state->captureRect, outer);
-    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({body.x(), outer.top + 3}));
-    runEventsFor(500);
+    ASSERT_TRUE(desktop::movePointer(body));
+    EXPECT_TRUE(waitUntil([&] { return state->captureRect == outer; }));
+    ASSERT_TRUE(desktop::movePointer(QPoint(body.x(), outer.top + 3)));
+    ASSERT_TRUE(waitForTicks(main->时钟_窗口模式, 3));
     EXPECT_EQ(state->captureRect, outer);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }));
@@ -303,7 +318,8 @@ TEST_F(SelectionOnX11, AQuickClickOnThePickerStillEndsThePick)
                                                       << QStringLiteral("click") << QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }))
         << main->statusText().toStdString();
-    runEventsFor(300);
+    // A few turns of the mode watcher later it still holds.
+    ASSERT_TRUE(waitForTicks(main->时钟_等待, 3));
     EXPECT_EQ(main->statusText(), QStringLiteral("窗口模式被选择!"));
     EXPECT_EQ(main->时钟_窗口模式->intervalMs(), 0);
     EXPECT_EQ(app->overlay, nullptr);

@@ -9,8 +9,8 @@
 // included).
 #include "config_backup.h"
 
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "platform/hotkeys.h"
 #include "platform/picture.h"
 #include "support/desktop_support.h"
@@ -156,9 +156,9 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
 
             d.onGui([&] { app.main.编辑框_帧间隔->setText(QStringLiteral("100")); });
             Driver::key("F1");
-            if (!d.waitUntil([&] { return !app.main.isVisible() && spy->framesAdded() >= 1; })) {
+            if (!d.waitUntil([&] { return !app.main.isVisible() && app.state.frameCount >= 1; })) {
                 ADD_FAILURE() << "no recording: " << d.onGui([&] { return app.main.statusText(); }).toStdString()
-                              << " frames " << d.onGui([&] { return spy->framesAdded(); });
+                              << " frames " << d.onGui([&] { return app.state.frameCount; });
                 return finish();
             }
 
@@ -172,17 +172,17 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
                 mainHiddenWhileOpen = !app.main.isVisible();
                 recordingWhileOpen = app.main.时钟_录制->intervalMs() > 0;
                 app.settings->move(1100, 600);
-                framesBeforeChange = size_t(spy->framesAdded());
+                framesBeforeChange = size_t(app.state.frameCount);
                 app.settings->编辑框_文字内容->setPlainText(QStringLiteral("WWWWWWWW"));
             });
             // The text box's repaint changes the screen; a move of the mouse
             // makes one more frame.
-            if (!d.waitUntil([&] { return size_t(spy->framesAdded()) >= framesBeforeChange + 1; })) {
+            if (!d.waitUntil([&] { return size_t(app.state.frameCount) >= framesBeforeChange + 1; })) {
                 ADD_FAILURE() << "no frame after the change";
                 return finish();
             }
             desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("950")});
-            if (!d.waitUntil([&] { return size_t(spy->framesAdded()) >= framesBeforeChange + 2; })) {
+            if (!d.waitUntil([&] { return size_t(app.state.frameCount) >= framesBeforeChange + 2; })) {
                 ADD_FAILURE() << "no frames after the change";
                 return finish();
             }

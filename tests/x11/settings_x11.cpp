@@ -3,8 +3,8 @@
 // closed by its close box; config.ini beside the program holds the text.
 #include "config_backup.h"
 
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"

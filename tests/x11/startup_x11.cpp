@@ -1,7 +1,7 @@
 // The real program on a real X server: tray icon, status text, exit code and
 // the clean-up running once.
-#include "app/app_context.h"
 #include "app/program.h"
+#include "core/app_context.h"
 #include "platform/desktop_services.h"
 #include "ui/main_window.h"
 

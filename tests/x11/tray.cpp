@@ -4,6 +4,7 @@
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
@@ -18,11 +19,19 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     pixmap.fill(Qt::blue);
     std::vector<int> kinds;
     DesktopTray tray;
+    EXPECT_FALSE(tray.available());
     tray.install(QIcon(pixmap), QStringLiteral("Tamrow"), [&](int kind) { kinds.push_back(kind); });
+    EXPECT_TRUE(tray.available());
 
     // The icon's place is known once the tray host has embedded it.
-    ASSERT_TRUE(desktop::pumpUntil([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
-    desktop::pumpFor(300);
+    // The host may still move it while it lays out its panel: it is in place
+    // once the screen shows its blue where its geometry says.
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(desktop::pumpUntil([&] {
+        const QRect now = tray.geometry();
+        return now.isValid() && !now.isEmpty() && desktop::screenShows(blue, now.center() - QPoint(2, 2));
+    }, 5000));
     EXPECT_EQ(tray.toolTip(), QStringLiteral("Tamrow"));
     const QPoint centre = tray.geometry().center();
     const QStringList move{"mousemove", QString::number(centre.x()), QString::number(centre.y())};
@@ -34,11 +43,15 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     kinds.clear();
     ASSERT_TRUE(desktop::xdotool(move + QStringList{"click", "3"}));
     ASSERT_TRUE(desktop::pumpUntil([&] { return !kinds.empty(); }));
-    desktop::pumpFor(200);
-    EXPECT_EQ(kinds, std::vector<int>{tray::kRightClick});
+    // A left click after it is the sentinel: once it is in, a second
+    // notification of the right click would have come before it.
+    ASSERT_TRUE(desktop::xdotool(QStringList{"click", "1"}));
+    ASSERT_TRUE(desktop::pumpUntil([&] { return kinds.size() >= 2 && kinds.back() == tray::kLeftClick; }));
+    EXPECT_EQ(kinds, (std::vector<int>{tray::kRightClick, tray::kLeftClick}));
 
     tray.remove();
     tray.remove();  // twice is harmless
+    EXPECT_FALSE(tray.available());
 }
 
 } // namespace

@@ -13,11 +13,7 @@ class WindowLookup : public ::testing::Test {
 protected:
     WindowLookup() : native(makeNativePlatform()), screen(*native->services().screen) {}
 
-    void pointAt(QPoint at)
-    {
-        ASSERT_TRUE(desktop::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-        desktop::pumpFor(50);
-    }
+    void pointAt(QPoint at) { ASSERT_TRUE(desktop::movePointer(at)); }
 
     // The oracle: the frame window's geometry from xwininfo, right/bottom exclusive.
     static CaptureRect frameRect(const desktop::ForeignWindow& window)
@@ -69,7 +65,7 @@ TEST_F(WindowLookup, OurOwnWindowIsLookedThrough)
     ours.setGeometry(client.adjusted(-20, -40, 20, 20));
     ours.show();
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(quint32(ours.winId())); }));
-    desktop::pumpFor(200);
+    ASSERT_TRUE(desktop::settleWindowManager());
 
     pointAt(client.center());
     EXPECT_EQ(screen.windowUnderMouse(), other.client());
@@ -95,9 +91,9 @@ TEST_F(WindowLookup, RectangleReachesBeyondTheScreen)
     desktop::ForeignWindow window(QStringLiteral("tamrow-edge"), QPoint(200, 200));
     const int w = screen.screenWidth();
     ASSERT_TRUE(desktop::xdotool({"windowmove", QString::number(window.client()), QString::number(w - 60), "-30"}));
-    desktop::pumpFor(300);
+    ASSERT_TRUE(desktop::pumpUntil([&] { return frameRect(window).right > w && frameRect(window).top < 0; }))
+        << "the window manager kept the window on the screen";
     const CaptureRect frame = frameRect(window);
-    ASSERT_GT(frame.right, w) << "the window manager kept the window on the screen";
 
     CaptureRect rect;
     ASSERT_TRUE(screen.getWindowRect(window.client(), rect));

@@ -22,7 +22,9 @@ public:
         setGeometry(geometry);
         show();
         desktop::pumpUntil([this] { return desktop::isViewable(quint32(winId())); });
-        desktop::pumpFor(300);
+        QImage solid(size(), QImage::Format_RGB32);
+        solid.fill(colour_);
+        EXPECT_TRUE(desktop::pumpUntil([&] { return desktop::screenShows(solid, pos()); }));
     }
 
 protected:
@@ -81,6 +83,15 @@ protected:
         return off;
     }
 
+    // Waits until the capture of `area` is within `tolerance` of `expected`
+    // everywhere; the pixels still off after the wait.
+    int pixelsOffOnceSettled(const QRect& area, QRgb expected, int tolerance = 0)
+    {
+        int off = 0;
+        desktop::pumpUntil([&] { return (off = pixelsOff(area, expected, tolerance)) == 0; });
+        return off;
+    }
+
     QApplication& qapp = testApplication();
     std::unique_ptr<NativePlatform> native;
     ScreenService& screen;
@@ -96,18 +107,21 @@ TEST_F(WindowOpacity, PartialAlphaTintsTheRealScreenInARootCapture)
     ASSERT_TRUE(screen.setWindowAlpha(overlay.handle(), 100));
     overlay.show();
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
-    desktop::pumpFor(300);
 
     // The board's white at 100/255 over the ground's blue.
     const QRgb tinted = blend(groundColour, qRgb(255, 255, 255), 100);
-    EXPECT_EQ(pixelsOff(overlayPlace, tinted, 2), 0);
+    EXPECT_EQ(pixelsOffOnceSettled(overlayPlace, tinted, 2), 0);
     // Drawing on the board shows through the same blend.
     overlay.board->penColour = 255;  // red
     overlay.board->drawLine(10, 20, 150, 20);
     overlay.board->repaint();
-    desktop::pumpFor(100);
-    const QImage image = shot(overlayPlace);
-    EXPECT_LE(channelDistance(image.pixel(50, 20), blend(groundColour, qRgb(255, 0, 0), 100)), 2);
+    const QRgb redTinted = blend(groundColour, qRgb(255, 0, 0), 100);
+    QImage image;
+    EXPECT_TRUE(desktop::pumpUntil([&] {
+        image = shot(overlayPlace);
+        return channelDistance(image.pixel(50, 20), redTinted) <= 2;
+    }));
+    EXPECT_LE(channelDistance(image.pixel(50, 20), redTinted), 2);
     EXPECT_LE(channelDistance(image.pixel(50, 40), tinted), 2);
     // Outside the overlay the screen is untouched.
     EXPECT_EQ(pixelsOff(QRect(groundPlace.x(), groundPlace.y(), 40, 40), groundColour), 0);
@@ -120,8 +134,7 @@ TEST_F(WindowOpacity, AlphaOneAfterBeingShownLeavesNoTraceInTheNextSnapshot)
     screen.setWindowAlpha(overlay.handle(), 100);
     overlay.show();
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
-    desktop::pumpFor(300);
-    ASSERT_GT(pixelsOff(overlayPlace, groundColour), 0);
+    ASSERT_EQ(pixelsOffOnceSettled(overlayPlace, blend(groundColour, qRgb(255, 255, 255), 100), 2), 0);
 
     // As the region release does: alpha 1, then at once a snapshot.
     ASSERT_TRUE(screen.setWindowAlpha(overlay.handle(), 1));
@@ -130,14 +143,12 @@ TEST_F(WindowOpacity, AlphaOneAfterBeingShownLeavesNoTraceInTheNextSnapshot)
     // Soon it is off the screen altogether, while Qt still counts it shown.
     EXPECT_TRUE(desktop::pumpUntil([&] { return !desktop::isViewable(overlay.handle()); }));
     EXPECT_TRUE(overlay.isVisible());
-    desktop::pumpFor(200);
     EXPECT_EQ(pixelsOff(overlayPlace, groundColour), 0);
 
     // And back to partial opacity: tinted again.
     screen.setWindowAlpha(overlay.handle(), 100);
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
-    desktop::pumpFor(300);
-    EXPECT_EQ(pixelsOff(overlayPlace, blend(groundColour, qRgb(255, 255, 255), 100), 2), 0);
+    EXPECT_EQ(pixelsOffOnceSettled(overlayPlace, blend(groundColour, qRgb(255, 255, 255), 100), 2), 0);
 }
 
 TEST_F(WindowOpacity, AlphaZeroOrOneBeforeShowingKeepsTheWindowOffTheScreen)
@@ -148,14 +159,14 @@ TEST_F(WindowOpacity, AlphaZeroOrOneBeforeShowingKeepsTheWindowOffTheScreen)
         screen.setWindowAlpha(overlay.handle(), 100);  // as the overlay's set-up does first
         ASSERT_TRUE(screen.setWindowAlpha(overlay.handle(), alpha));
         overlay.show();
-        desktop::pumpFor(300);
+        ASSERT_TRUE(desktop::settleWindowManager());
         EXPECT_TRUE(overlay.isVisible());
         EXPECT_FALSE(desktop::isViewable(overlay.handle())) << alpha;
         EXPECT_EQ(pixelsOff(overlayPlace, groundColour), 0) << alpha;
         // Following a window while invisible: moved and resized, still off the screen.
         overlay.setGeometry(groundPlace.adjusted(10, 10, -10, -10));
         overlay.board->setSurfaceSize(overlay.width(), overlay.height());
-        desktop::pumpFor(100);
+        ASSERT_TRUE(desktop::settleWindowManager());
         EXPECT_EQ(pixelsOff(groundPlace.adjusted(10, 10, -10, -10), groundColour), 0) << alpha;
     }
 }
@@ -175,12 +186,16 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
     overlay.show();
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
     overlay.move(moved.topLeft());
-    desktop::pumpFor(400);
-    const QImage image = shot(moved);
+    auto offFromBlend = [&] {
+        const QImage image = shot(moved);
+        int off = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                off += channelDistance(image.pixel(x, y), blend(below.pixel(x, y), qRgb(255, 255, 255), 100)) > 2;
+        return off;
+    };
     int off = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            off += channelDistance(image.pixel(x, y), blend(below.pixel(x, y), qRgb(255, 255, 255), 100)) > 2;
+    desktop::pumpUntil([&] { return (off = offFromBlend()) == 0; });
     EXPECT_EQ(off, 0);
 }
 
@@ -208,7 +223,7 @@ TEST_F(WindowOpacity, CapturedMouseReachesTheWindowAnywhereUntilReleased)
     target.setGeometry(100, 100, 80, 60);
     target.show();
     ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(quint32(target.winId())); }));
-    desktop::pumpFor(200);
+    ASSERT_TRUE(desktop::settleWindowManager());
 
     ASSERT_TRUE(screen.captureMouse(WindowHandle(target.winId())));
     ASSERT_TRUE(desktop::xdotool({"mousemove", "900", "700", "click", "1"}));
@@ -219,8 +234,12 @@ TEST_F(WindowOpacity, CapturedMouseReachesTheWindowAnywhereUntilReleased)
     ASSERT_TRUE(screen.releaseMouse());
     EXPECT_FALSE(screen.releaseMouse());
     ASSERT_TRUE(desktop::xdotool({"mousemove", "950", "720", "click", "1"}));
-    desktop::pumpFor(300);
-    EXPECT_EQ(target.presses.size(), 1u);
+    // A click on the window itself is the sentinel: it comes after any event
+    // the click outside could have sent, and is the only one that arrives.
+    const QPoint inside = target.mapToGlobal(QPoint(40, 30));
+    ASSERT_TRUE(desktop::xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
+    ASSERT_TRUE(desktop::pumpUntil([&] { return target.releases.size() >= 2; }));
+    EXPECT_EQ(target.presses, (std::vector<QPoint>{QPoint(900, 700), inside}));
 }
 
 } // namespace

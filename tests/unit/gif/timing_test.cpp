@@ -1,5 +1,6 @@
-// Delays: identical frames fold together, short frames merge into the next,
-// nothing wraps past 65535.
+// Delays: identical frames fold together, short frames merge into the next
+// (a short last frame takes its time from the one before), nothing wraps
+// past 65535.
 #include "gif_test_frames.h"
 
 using namespace giftest;
@@ -44,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"ShortMergesIntoNext", {{'A', 10}, {'B', 1}, {'C', 10}}, {{'A', 10}, {'C', 11}}},
         TimingCase{"ShortFirst", {{'A', 0}, {'B', 5}, {'C', 6}}, {{'B', 5}, {'C', 6}}},
         TimingCase{"ShortChain", {{'A', 1}, {'B', 0}, {'C', 1}, {'D', 3}}, {{'C', 2}, {'D', 3}}},
-        TimingCase{"ShortLastWrittenWithTwo", {{'A', 10}, {'B', 1}}, {{'A', 10}, {'B', 2}}},
+        TimingCase{"ShortLastTakesItsTimeFromTheOneBefore", {{'A', 10}, {'B', 1}}, {{'A', 9}, {'B', 2}}},
+        TimingCase{"ShortLastAfterAShortOne", {{'A', 2}, {'B', 0}}, {{'A', 2}, {'B', 2}}},
+        TimingCase{"EveryOtherShortGivesOneFramePerTwo", {{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 2}},
+                   {{'B', 2}, {'D', 2}, {'E', 2}}},
         TimingCase{"ShortFlickerBackToSame", {{'A', 10}, {'B', 1}, {'A', 10}}, {{'A', 21}}},
         TimingCase{"ShortLastSameAsBefore", {{'A', 10}, {'A', 1}}, {{'A', 11}}},
         TimingCase{"OnlyShortFrames", {{'A', 0}, {'B', 0}, {'C', 0}}, {{'C', 2}}},

@@ -33,12 +33,11 @@ protected:
     }
 };
 
-TEST_F(FrameTick, FirstTickAddsTheAreaCutOutOfTheScreenWithDelayOfOneInterval)
+TEST_F(FrameTick, FirstTickTakesTheAreaCutOutOfTheScreen)
 {
     startOn({100, 50, 300, 200});
     tick();
-    ASSERT_EQ(spy->frames.size(), 1u);
-    EXPECT_EQ(delays(), std::vector<int>{50});
+    ASSERT_EQ(takenFrames().size(), 1u);
     const QImage frame = frameImage(0);
     ASSERT_EQ(frame.size(), QSize(200, 150));
     EXPECT_TRUE(frame == fake.screen.image.copy(100, 50, 200, 150));
@@ -62,38 +61,11 @@ TEST_F(FrameTick, EveryFrameIsTheAreaOfItsOwnSnapshot)
             fake.screen.image.fill(qRgb(10 * i, 200, 30 * i));
             fake.screen.image.setPixel(rect.left + i, rect.bottom - 1, qRgb(255, 255, 0));
             tick();
-            ASSERT_EQ(spy->frames.size(), size_t(i + 1));
+            ASSERT_EQ(takenFrames().size(), size_t(i + 1));
             EXPECT_TRUE(frameImage(size_t(i)) == fake.screen.image.copy(rect.left, rect.top, rect.width(), rect.height())) << i;
         }
         stop();
     }
-}
-
-TEST_F(FrameTick, StillTicksLengthenTheDelayOfTheFrameThatEndsThem)
-{
-    startOn({0, 0, 100, 100});
-    tick();
-    for (int i = 0; i < 4; ++i)
-        tick();
-    EXPECT_EQ(spy->frames.size(), 1u);
-    EXPECT_EQ(s().pendingDelay, 250);
-    fake.screen.image.setPixel(10, 10, qRgb(1, 2, 3));
-    tick();
-    EXPECT_EQ(delays(), (std::vector<int>{50, 250}));
-    EXPECT_EQ(s().pendingDelay, 50);
-}
-
-TEST_F(FrameTick, IntervalOf55GivesDelaysOf5)
-{
-    setIntervalMs("55");
-    startOn({0, 0, 100, 100});
-    tick();
-    nudgePointer();
-    tick();
-    tick();  // still: 5 more
-    nudgePointer();
-    tick();
-    EXPECT_EQ(delays(), (std::vector<int>{5, 5, 10}));
 }
 
 TEST_F(FrameTick, PointerMovesAndChangesOutsideTheAreaAddFrames)
@@ -104,12 +76,11 @@ TEST_F(FrameTick, PointerMovesAndChangesOutsideTheAreaAddFrames)
         fake.screen.pointerY += 1;  // pointer only
         tick();
     }
-    EXPECT_EQ(spy->frames.size(), 4u);
+    EXPECT_EQ(takenFrames().size(), 4u);
     fake.screen.image.setPixel(500, 400, qRgb(9, 9, 9));  // far outside the area
     tick();
-    ASSERT_EQ(spy->frames.size(), 5u);
-    EXPECT_EQ(spy->frames[4].picture, spy->frames[3].picture);
-    EXPECT_EQ(delays(), (std::vector<int>{50, 50, 50, 50, 50}));
+    ASSERT_EQ(takenFrames().size(), 5u);
+    EXPECT_EQ(takenFrames()[4], takenFrames()[3]);
 }
 
 TEST_F(FrameTick, ArrowIsDrawnWithItsCornerAtThePointer)
@@ -171,9 +142,9 @@ TEST_F(FrameTick, StatusBarShowsFramesSecondsAndRecording)
 {
     startOn({0, 0, 100, 100});
     fake.clock.monotonic += 1500;
-    tick();
+    tickNow();
     fake.clock.monotonic += 1500;
-    tick();
+    tickNow();
     EXPECT_EQ(w().状态条1->partText(1), QStringLiteral("1"));
     EXPECT_EQ(w().状态条1->partText(3), QStringLiteral("3"));
     EXPECT_EQ(status(), QStringLiteral("正在录制..."));
@@ -200,7 +171,7 @@ TEST_F(FrameTick, FrameLimitStopsInTheTickThatAddsTheLastFrame)
         }
         if (c.framesAtStop == 0) {
             EXPECT_TRUE(recording());
-            EXPECT_EQ(spy->frames.size(), 30u);
+            EXPECT_EQ(takenFrames().size(), 30u);
             EXPECT_EQ(status(), QStringLiteral("正在录制..."));
             stop();
             continue;
@@ -214,22 +185,35 @@ TEST_F(FrameTick, FrameLimitStopsInTheTickThatAddsTheLastFrame)
     }
 }
 
-TEST_F(FrameTick, FrameLimitLoweredBelowTheCountStopsAtTheNextFrame)
+TEST_F(FrameTick, LimitLoweredBelowWhatIsRecordedStopsAtTheNextTick)
 {
-    s().stopByFramesOn = 1;
-    s().stopFrameCount = 100;
-    startOn({0, 0, 100, 100});
-    for (int i = 0; i < 5; ++i) {
-        nudgePointer();
-        tick();
+    struct Case {
+        const char* limit;
+        int framesOn, frames, timeOn, seconds;  // the lowered limits
+    };
+    for (const Case c : {Case{"frames", 1, 3, 0, 0}, Case{"frames to the count", 1, 5, 0, 0},
+                         Case{"seconds", 0, 0, 1, 2}}) {
+        SCOPED_TRACE(c.limit);
+        s().hasUnsavedRecording = 0;
+        s().stopByFramesOn = 1;
+        s().stopFrameCount = 100;
+        s().stopByTimeOn = 1;
+        s().stopSeconds = 100;
+        startOn({0, 0, 100, 100});
+        for (int i = 0; i < 5; ++i) {  // 5 frames in 2.5 s
+            nudgePointer();
+            tick();
+        }
+        // Changed in the settings window while recording.
+        s().stopByFramesOn = c.framesOn;
+        s().stopFrameCount = c.frames;
+        s().stopByTimeOn = c.timeOn;
+        s().stopSeconds = c.seconds;
+        tick();  // still: no frame comes, the limit stops all the same
+        EXPECT_FALSE(recording());
+        EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+        EXPECT_EQ(spy->frames.size(), 5u);  // all handed over, the last one with its time
     }
-    s().stopFrameCount = 3;  // changed in the settings window while recording
-    tick();                  // still: no frame, no stop
-    EXPECT_TRUE(recording());
-    nudgePointer();
-    tick();
-    EXPECT_FALSE(recording());
-    EXPECT_EQ(spy->frames.size(), 6u);
 }
 
 TEST_F(FrameTick, TimeLimitStopsAtTheFirstTickAtOrPastIt)
@@ -243,7 +227,7 @@ TEST_F(FrameTick, TimeLimitStopsAtTheFirstTickAtOrPastIt)
     std::vector<int> seen;
     while (recording() && seen.size() < 10) {
         fake.clock.monotonic += 3100;
-        tick();
+        tickNow();
         seen.push_back(s().elapsedSeconds);
     }
     EXPECT_EQ(seen, (std::vector<int>{3, 6, 9, 12}));
@@ -262,7 +246,7 @@ TEST_F(FrameTick, TimeLimitOfZeroOrLessNeverStops)
         startOn({0, 0, 100, 100});
         for (int i = 0; i < 5; ++i) {
             fake.clock.monotonic += 1000;
-            tick();
+            tickNow();
         }
         EXPECT_TRUE(recording()) << limit;
         stop();
@@ -279,7 +263,7 @@ TEST_F(FrameTick, RecordingAcrossTheFullHourCountsOnAndStopsAtItsLimit)
     for (int second = 1; second <= 40 && recording(); ++second) {
         fake.clock.monotonic += 1000;
         fake.clock.minuteSecond = (59 * 60 + 50 + second) % 3600;
-        tick();
+        tickNow();
         EXPECT_EQ(s().elapsedSeconds, second);
         EXPECT_EQ(w().状态条1->partText(3), QString::number(second));
     }
@@ -292,14 +276,47 @@ TEST_F(FrameTick, DelayBeyondSixteenBitsIsPassedAsTheLongest)
     setIntervalMs("999999");  // 99999 hundredths per tick
     startOn({0, 0, 100, 100});
     tick();
-    tick();  // still: the pending delay grows to 199998
+    tick();  // still: the first frame has been shown for 199998 hundredths
     nudgePointer();
     tick();
+    fake.clock.monotonic += 999999;
+    stop();
     EXPECT_EQ(delays(), (std::vector<int>{65535, 65535}));
+}
 
-    // Many still ticks saturate instead of overflowing the pending delay.
-    setIntervalMs("999999999");
-    for (int i = 0; i < 40; ++i)
-        tick();
-    EXPECT_EQ(s().pendingDelay, std::numeric_limits<std::int32_t>::max());
+TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
+{
+    // Refused when the next change hands it over, or at the stop; or the
+    // encoder's worker failed, which the next tick finds.
+    enum class When { NextChange, Stop, WorkerFailed };
+    for (const When when : {When::NextChange, When::Stop, When::WorkerFailed}) {
+        SCOPED_TRACE(int(when));
+        s().hasUnsavedRecording = 0;
+        startOn({0, 0, 100, 100});
+        for (int i = 0; i < 3; ++i) {
+            nudgePointer();
+            tick();
+        }
+        ASSERT_TRUE(recording());
+        ASSERT_EQ(spy->frames.size(), 2u);  // the third is held
+        spy->refuseFrames = when != When::WorkerFailed;
+        spy->workerFailed = when == When::WorkerFailed;
+        const bool atStop = when == When::Stop;
+        if (atStop) {
+            stop();
+        } else {
+            if (when == When::NextChange)
+                nudgePointer();
+            tick();  // after a worker failure, a still tick stops too
+        }
+        EXPECT_FALSE(recording());
+        EXPECT_EQ(status(), QStringLiteral("帧编码失败,录制已停止!"));
+        EXPECT_EQ(s().frameCount, 2);
+        EXPECT_EQ(w().状态条1->partText(1), QStringLiteral("2"));
+        EXPECT_EQ(spy->frames.size(), 2u);
+        EXPECT_TRUE(takenFrames().size() == 2u);  // nothing left held
+        EXPECT_TRUE(w().按钮_保存->isEnabled());
+        EXPECT_EQ(s().hasUnsavedRecording, 1);
+        spy->refuseFrames = false;
+    }
 }

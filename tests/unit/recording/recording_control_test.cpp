@@ -62,7 +62,6 @@ TEST_F(RecordingStart, FirstStartAsksNothingAndPreparesEncoderSurfacesAndTimer)
     EXPECT_EQ(w().画板_目标->surfaceWidth(), 400);
     EXPECT_EQ(w().画板_目标->surfaceHeight(), 300);
     EXPECT_EQ(s().frameCount, 0);
-    EXPECT_EQ(s().pendingDelay, 50);
     EXPECT_TRUE(s().lastScreen.isEmpty());
     EXPECT_EQ(s().startSecond, 17 * 60 + 42);
     EXPECT_EQ(s().startMonotonicMs, 123456);
@@ -94,20 +93,18 @@ TEST_F(RecordingStart, PlayCountOnceGivesNoLoopAndANewStartResetsTheCounters)
     EXPECT_TRUE(spy->frames.empty());  // the old animation is gone
 }
 
-TEST_F(RecordingStart, IntervalGivesPendingDelayAndTimerInterval)
+TEST_F(RecordingStart, IntervalGivesTheTimerInterval)
 {
     struct Case {
         const char* text;
-        int pendingDelay;
         int timerMs;
     };
-    for (const Case c : {Case{"500", 50, 500}, Case{"55", 5, 55}, Case{"5", 0, 5}, Case{"1", 0, 1}}) {
+    for (const Case c : {Case{"500", 500}, Case{"55", 55}, Case{"5", 5}, Case{"1", 1}}) {
         SCOPED_TRACE(c.text);
         s().hasUnsavedRecording = 0;
         selectArea(0, 0, 50, 50);
         setIntervalMs(QString::fromLatin1(c.text));
         start();
-        EXPECT_EQ(s().pendingDelay, c.pendingDelay);
         EXPECT_EQ(w().时钟_录制->intervalMs(), c.timerMs);
         EXPECT_EQ(status(), QStringLiteral("开始录制!"));
         EXPECT_FALSE(w().按钮_开始->isEnabled());
@@ -148,7 +145,7 @@ TEST_F(RecordingStart, TimerDrivesTheTick)
     while (fake.screen.snapshotCount < 3 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_GE(fake.screen.snapshotCount, 3);
-    EXPECT_EQ(spy->frames.size(), 1u);  // the screen stood still after the first frame
+    EXPECT_EQ(takenFrames().size(), 1u);  // the screen stood still after the first frame
     stop();
     const int snapshots = fake.screen.snapshotCount;
     runEventsForMs(30);
@@ -189,7 +186,7 @@ TEST_F(RecordingStart, StartWhileRecordingAsksAndNoStartsAfresh)
     tick();
     nudgePointer();
     tick();
-    ASSERT_EQ(spy->frames.size(), 2u);
+    ASSERT_EQ(takenFrames().size(), 2u);
 
     fake.dialogs.answers = {msgbox::Answer::No};
     start();
@@ -198,10 +195,10 @@ TEST_F(RecordingStart, StartWhileRecordingAsksAndNoStartsAfresh)
     EXPECT_EQ(fake.dialogs.messages[0].title, kTitle);
     EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::YesNo);
     EXPECT_EQ(spy->calls.mid(spy->calls.size() - 3), QStringList({"reset", "close", "begin"}));
-    EXPECT_TRUE(spy->frames.empty());
+    EXPECT_TRUE(takenFrames().empty());
     EXPECT_TRUE(recording());
     tick();
-    EXPECT_EQ(spy->frames.size(), 1u);  // the first tick of the new recording adds a frame
+    EXPECT_EQ(takenFrames().size(), 1u);  // the first tick of the new recording takes a frame
 }
 
 TEST_F(RecordingStart, YesSavesInsteadOfStarting)

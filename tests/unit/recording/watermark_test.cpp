@@ -259,7 +259,7 @@ TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
     ASSERT_TRUE(QFile::remove(imagePath));  // gone: the frame comes without it
     nudgePointer();
     tick();
-    ASSERT_EQ(spy->frames.size(), 4u);
+    ASSERT_EQ(takenFrames().size(), 4u);
     EXPECT_TRUE(inked(frameImage(3), kBackground).isEmpty());
 
     QFile garbage(imagePath);

@@ -2,6 +2,7 @@
 // its reading is, and that a failed or hostile write never damages the file.
 #include "file_helpers.h"
 #include "platform/profile_file.h"
+#include "support/fault_env.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -278,9 +279,8 @@ TEST_F(ProfileFileTest, ReadOnlyFolderFailsAndKeepsTheFile)
     const QByteArray before = gbkLines({QStringLiteral("[s]"), QStringLiteral("k=old")});
     writeBytes(path(), before);
     {
-        ReadOnlyFolder readOnly(dir.path());
-        if (!readOnly.active())
-            GTEST_SKIP() << "this file system lets the user write into any folder";
+        faultenv::ReadOnlyFolder readOnly(dir.path());
+        ASSERT_TRUE(readOnly.active());
         EXPECT_FALSE(profile.write(path(), QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new")));
     }
     EXPECT_EQ(readBytes(path()), before);

@@ -3,6 +3,7 @@
 // files.
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
+#include "support/fault_env.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -253,7 +254,7 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFileWhole)
         withSettings([&](SettingsWindow& w) {
             w.编辑框_文字内容->setPlainText(c.text);
             w.选择框_文字->click();
-            std::optional<ReadOnlyFolder> readOnly;
+            std::optional<faultenv::ReadOnlyFolder> readOnly;
             std::optional<FullDisk> full;
             if (c.readOnlyFolder) {
                 readOnly.emplace(fake.files.programDirectory());
@@ -266,10 +267,7 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFileWhole)
             w.按钮_确定->click();
             EXPECT_EQ(app->settings, &w) << c.name;
         });
-        if (!tried) {
-            std::cout << "not shown on this file system: " << c.name << "\n";
-            continue;
-        }
+        ASSERT_TRUE(tried) << c.name << ": the fault could not be made";
         ASSERT_EQ(fake.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("选项保存失败!")) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示")) << c.name;

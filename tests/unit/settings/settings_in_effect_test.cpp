@@ -1,6 +1,7 @@
 // The settings a recording uses are the ones the window shows and the file
 // keeps: saved settings apply after a restart without the window, and
 // opening the window during a recording leaves the recording alone.
+#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "settings_fixture.h"
@@ -28,9 +29,11 @@ protected:
         startRecording(*app);
         ASSERT_TRUE(recording());
     }
-    // One tick that adds a frame (the pointer moved).
+    // One tick, one interval after the last, that adds a frame (the
+    // pointer moved).
     void frameTick()
     {
+        fake.clock.monotonic += frameIntervalMs(*main);
         fake.screen.pointerX ^= 1;
         onRecordingTick(*app);
     }
@@ -88,6 +91,7 @@ TEST_F(SettingsInEffectTest, SavedSettingsRecordAfterARestartWithoutOpeningTheWi
     s().watermarkFontItalic = 0;
     startOn({0, 0, 120, 80});
     frameTick();
+    stopRecording(*app);  // hands over the frame on the screen
     ASSERT_EQ(spy->frames.size(), 1u);
     EXPECT_GT(redPixels(frame(0)), 20);
     EXPECT_FALSE(frame(0) == stamped);

@@ -1,4 +1,4 @@
-#include "app/recorder_state.h"
+#include "core/recorder_state.h"
 
 std::unique_ptr<RecorderState> initRecorderState(std::unique_ptr<GifEncoder> encoder)
 {

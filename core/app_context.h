@@ -2,7 +2,7 @@
 // main window and the windows loaded on demand.
 #pragma once
 
-#include "app/recorder_state.h"
+#include "core/recorder_state.h"
 #include "platform/platform.h"
 #include "ui/secondary_windows.h"
 
@@ -33,4 +33,8 @@ struct AppContext {
 
     // Ends the program (the exit clean-up then runs once, exit code 0).
     std::function<void()> endProgram;
+
+    // The save command, as the start's unsaved question offers it. Set by
+    // the wiring, so that recording does not depend on output.
+    std::function<void()> saveCommand;
 };

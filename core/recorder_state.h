@@ -29,7 +29,6 @@ struct RecorderState {
     std::int32_t areaHeight = 0;
     GifInfo gifInfo;
     std::int32_t frameCount = 0;
-    std::int32_t pendingDelay = 0;
     QByteArray lastScreen;
     std::int32_t startSecond = 0;
     std::int32_t textWatermarkOn = 0;
@@ -65,11 +64,30 @@ struct RecorderState {
     // (or being set) cannot make them jump.
     qint64 startMonotonicMs = 0;
 
+    // The newest frame, held until its time on the screen is known
+    // (recording/held_frame.h): the hundredth since the start from which it
+    // shows, the one up to which its time went to the encoder, and 1 once
+    // some of it did.
+    Picture heldFrame;
+    std::int64_t heldStartCs = 0;
+    std::int64_t heldFromCs = 0;
+    std::int32_t heldHandedOver = 0;
+
     // The image watermark as last decoded, with the file bytes it came from:
     // while the file's bytes stay the same it is not decoded again for every
     // frame.
     QByteArray watermarkImageBytes;
     PictureHandle watermarkImage;
+
+    // How many RecordingHold objects are alive (app/recording_hold.h), and
+    // the status text that the first refusal during the hold replaced.
+    std::int32_t recordingHolds = 0;
+    std::int32_t statusRefusedWhileHeld = 0;
+    QString statusBeforeRefusal;
+
+    // 1 while a recording keeps the main window shown, since neither the
+    // tray icon nor the stop key could stop it with the window hidden.
+    std::int32_t keepsWindowForStop = 0;
 };
 
 // Creates the state with its initial values and the given encoder (the

@@ -1,0 +1,42 @@
+// The newest frame of a recording, held back from the encoder until its time
+// on the screen ends: at the next change or at the stop. A preview or save of
+// a running recording hands over its time so far and goes on holding it; the
+// rest of its time follows later as the same picture, which the encoder folds
+// into the frame it already has.
+//
+// Changes that come faster than kShortestFrameCs: a held frame is shown for
+// at least that long, and the next frame starts after it; a frame replaced
+// before its start came is never shown. A changing screen thus still gives
+// one frame per kShortestFrameCs, each at most that late.
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QtGlobal>
+#include <cstdint>
+
+struct AppContext;
+struct RecorderState;
+
+// Whole hundredths since the recording's start, on the monotonic clock.
+std::int64_t recordingCs(AppContext& app);
+
+// Holds `frame`, shown from `startCs`.
+void holdFrame(RecorderState& st, Picture frame, std::int64_t startCs);
+
+// Ends the held frame as a new frame comes at `nowCs`: the held one goes to
+// the encoder with its time, and `nextStartCs` is where the new one starts
+// (0 for the first frame: it stands for the screen since the start). False
+// when the encoder refused the held frame.
+bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStartCs);
+
+// Hands the held frame's time up to `untilCs` to the encoder and goes on
+// holding it. False when the encoder refused the frame: the frame is then
+// dropped and, unless it was handed over before, no longer counted.
+bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs);
+
+void dropHeldFrame(RecorderState& st);
+
+// For a preview or save: the frame on the screen goes to the encoder with its
+// time so far, so the file ends with it. A refusal stops the recording.
+void includeHeldFrame(AppContext& app);
