@@ -19,10 +19,6 @@ scripts/windows-build.sh
 build=${TAMROW_WINDOWS_BUILD:-build-windows}
 status=0
 
-echo "Windows unit tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 120 || status=1
-
-echo "tamrow.exe under Wine"
 export WINEPREFIX=${TAMROW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/wine}
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 app=
@@ -32,8 +28,16 @@ cleanup() {
   desktop_stop
 }
 trap cleanup EXIT
+# Every Wine process of the prefix shares one desktop: it is made on the
+# test display before any of them starts.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 desktop_start ${1:-}
-scripts/wine-run.sh wineboot -u >/dev/null 2>&1 || true
+
+echo "Windows unit tests under Wine"
+ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 120 || status=1
+
+echo "tamrow.exe under Wine"
 scripts/wine-run.sh "$build/Tamrow/tamrow.exe" >"$build/tamrow-wine.log" 2>&1 &
 app=$!
 wid=
