@@ -1,7 +1,7 @@
 # The Windows backend: platform/win32 (GDI, hot keys, Win32 files) and the
 # Windows version of the durable file writer.
 tamrow_sources(TAMROW_PLATFORM_SOURCES platform/win32)
-set(TAMROW_PLATFORM_LIBRARIES user32 gdi32 shell32)
+set(TAMROW_PLATFORM_LIBRARIES user32 gdi32 shell32 dwmapi)
 
 list(FILTER GIF_SOURCES EXCLUDE REGEX "/durable_file\\.cpp$")
 list(APPEND GIF_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/gif/durable_file.cpp)

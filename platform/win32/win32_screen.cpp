@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <windows.h>
+#include <dwmapi.h>
 
 namespace {
 
@@ -80,7 +81,13 @@ struct PointSearch {
 BOOL CALLBACK findWindowAt(HWND window, LPARAM parameter)
 {
     auto* search = reinterpret_cast<PointSearch*>(parameter);
-    if (!IsWindowVisible(window) || IsIconic(window))
+    // The shell's desktop window lies under everything: the pointer on the
+    // bare desktop points at no window. Cloaked windows (suspended store
+    // apps, other virtual desktops) count as visible but are not shown.
+    if (!IsWindowVisible(window) || IsIconic(window) || window == GetShellWindow())
+        return TRUE;
+    DWORD cloaked = 0;
+    if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked)
         return TRUE;
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
