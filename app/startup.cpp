@@ -20,7 +20,7 @@ void onMainWindowCreated(AppContext& app)
     MainWindow& main = app.main;
 
     // Temporary files of a save or settings write killed half-way.
-    removeInterruptedSaves(app.platform.files->programDirectory());
+    removeInterruptedSaves(app.platform.files->settingsDirectory());
 
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
     main.setStatusText(QStringLiteral("就绪!"));

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr qint64 kMaxEncodedPixels = 1 << 20;
+
 void check(bool ok, const char* what)
 {
     if (!ok) {
@@ -33,6 +35,11 @@ void readPicture(const QByteArray& bytes)
     if (!handle.isNull()) {
         const QImage& image = handle.image();
         check(image.width() > 0 && image.height() > 0, "a loaded picture without pixels");
+    }
+    // A few bytes may declare a picture of many megapixels; encoding those
+    // again would only slow the run down.
+    if (!handle.isNull() && qint64(handle.image().width()) * handle.image().height() <= kMaxEncodedPixels) {
+        const QImage& image = handle.image();
         const Picture again = picture::encode(image);
         check(picture::isOurFormat(again) && picture::width(again) == image.width()
                   && picture::height(again) == image.height(),

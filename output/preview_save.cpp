@@ -81,7 +81,7 @@ QString standardPreviewFolder(AppContext& app)
 bool makePreviewFolder(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign) {
+    if (files.portable() && files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign) {
         files.createFolder(standardPreviewFolder(app));
         return true;
     }
@@ -102,7 +102,7 @@ void removePreviewFolder(AppContext& app)
     if (!app.previewPrivateFolder.isEmpty()) {
         files.deleteFolder(app.previewPrivateFolder);
         app.previewPrivateFolder.clear();
-    } else if (files.folderState(standardPreviewFolder(app)) == files::FolderState::Own) {
+    } else if (files.portable() && files.folderState(standardPreviewFolder(app)) == files::FolderState::Own) {
         files.deleteFolder(standardPreviewFolder(app));
     }
 }
@@ -162,7 +162,7 @@ void saveRecording(AppContext& app)
     waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
     bool written;
     {
-        const SaveMarker marker(app.platform.files->programDirectory(), dialog.fileName);
+        const SaveMarker marker(app.platform.files->settingsDirectory(), dialog.fileName);
         written = app.state.gif->writeFile(dialog.fileName);
     }
     if (written) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -24,6 +26,33 @@ QString DesktopFiles::programDirectory()
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     return dir;
+}
+
+QString DesktopFiles::chooseSettingsDirectory(const QString& programDirectory, const QString& userConfigHome)
+{
+    const bool installed =
+        QFileInfo::exists(programDirectory + QStringLiteral("/../share/applications/org.tamrow.Tamrow.desktop"));
+    if (!installed && QFileInfo(programDirectory).isWritable())
+        return programDirectory;
+    const QString folder = userConfigHome + QStringLiteral("/tamrow");
+    // Made for this user alone, as other settings folders are.
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+QString DesktopFiles::settingsDirectory()
+{
+    if (settingsDirectory_.isEmpty()) {
+        settingsDirectory_ = chooseSettingsDirectory(
+            programDirectory(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    return settingsDirectory_;
+}
+
+bool DesktopFiles::isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 bool DesktopFiles::createFolder(const QString& path)

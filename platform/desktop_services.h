@@ -13,12 +13,22 @@ class QSystemTrayIcon;
 
 class DesktopFiles : public FileService {
 public:
+    // The settings folder for a program at `programDirectory`: that folder
+    // when it may be written and is no installed copy (one whose prefix has
+    // the program's menu entry), else `userConfigHome`/tamrow.
+    static QString chooseSettingsDirectory(const QString& programDirectory, const QString& userConfigHome);
+
     QString programDirectory() override;
+    QString settingsDirectory() override;
+    bool isFile(const QString& path) override;
     bool createFolder(const QString& path) override;
     bool deleteFolder(const QString& path) override;
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
     std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
+
+private:
+    QString settingsDirectory_;  // chosen at the first call, kept for the run
 };
 
 class DesktopClock : public ClockService {

@@ -13,7 +13,16 @@ public:
     virtual ~FileService() = default;
     // The folder of the program's executable, without a trailing separator.
     virtual QString programDirectory() = 0;
+    // Where the program keeps config.ini and its other lasting files: the
+    // program directory for a copy that may write there (a portable copy),
+    // otherwise the user's own settings folder. Chosen once per run.
+    virtual QString settingsDirectory() = 0;
+    // True when the program's files live beside its executable; otherwise
+    // the preview works in a private folder of its own.
+    bool portable() { return settingsDirectory() == programDirectory(); }
     virtual bool createFolder(const QString& path) = 0;
+    // Whether a regular file (or a link to one) is at the path.
+    virtual bool isFile(const QString& path) = 0;
     // Deletes the folder with everything in it, following no symbolic link:
     // links inside go as links; a path that is itself a link is left alone.
     virtual bool deleteFolder(const QString& path) = 0;

@@ -56,7 +56,8 @@ desktop_start() {
   TAMROW_DESKTOP_DISPLAY=$n
 }
 
-# Polls a check command for up to ten seconds; fails at once when the
+# Polls a check command for up to thirty seconds (a loaded machine starts
+# the window manager slowly); fails at once when the
 # server process `pid` has ended, so a dead server is never waited for and
 # nothing else is mistaken for it.
 desktop_wait_pid() {
@@ -65,7 +66,7 @@ desktop_wait_pid() {
   until "$@" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null; then echo "$what: our X server has ended" >&2; return 1; fi
     tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "$what did not come up on ${DISPLAY:-its display}" >&2; return 1; fi
+    if [ $tries -gt 300 ]; then echo "$what did not come up on ${DISPLAY:-its display}" >&2; return 1; fi
     sleep 0.1
   done
 }

@@ -89,16 +89,33 @@ const std::array<Setting, kSettingCount> kWriteOrder = {
 
 QString settingsFilePath(AppContext& app)
 {
-    return app.platform.files->programDirectory() + QStringLiteral("/config.ini");
+    return app.platform.files->settingsDirectory() + QStringLiteral("/config.ini");
 }
+
+namespace {
+
+// An installed or read-only copy keeps its settings in the user's folder;
+// until it has saved there, a config.ini left beside it still counts.
+QString settingsReadPath(AppContext& app)
+{
+    FileService& files = *app.platform.files;
+    const QString path = settingsFilePath(app);
+    const QString beside = files.programDirectory() + QStringLiteral("/config.ini");
+    if (!files.portable() && !files.isFile(path) && files.isFile(beside))
+        return beside;
+    return path;
+}
+
+} // namespace
 
 void loadSavedSettings(AppContext& app)
 {
     RecorderState& s = app.state;
+    const QString readPath = settingsReadPath(app);
     s.watermarkPosition = QString::fromUtf8(kFirstPosition);  // not kept in the file
     for (Setting setting : kReadOrder) {
         const SettingKey& k = settingKey(setting);
-        k.put(s, app.platform.profile->read(settingsFilePath(app), QString::fromUtf8(k.section),
+        k.put(s, app.platform.profile->read(readPath, QString::fromUtf8(k.section),
                                             QString::fromUtf8(k.key), QString::fromUtf8(k.fallback)));
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -120,6 +121,11 @@ FakeFiles::FakeFiles()
     root_.setAutoRemove(true);
     QDir().mkpath(programDirectory());
     QDir().mkpath(systemTemporaryFolder());
+}
+
+bool FakeFiles::isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 bool FakeFiles::createFolder(const QString& path)

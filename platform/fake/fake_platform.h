@@ -97,8 +97,13 @@ class FakeFiles : public FileService {
 public:
     FakeFiles();
     QString programDirectory() override { return root_.path() + QStringLiteral("/program"); }
+    // The program directory, unless a test moved the settings elsewhere (as
+    // for an installed copy).
+    QString settingsDirectory() override { return settingsFolder.isEmpty() ? programDirectory() : settingsFolder; }
+    QString settingsFolder;
     QString systemTemporaryFolder() const { return root_.path() + QStringLiteral("/tmp"); }
     bool createFolder(const QString& path) override;
+    bool isFile(const QString& path) override;
     bool deleteFolder(const QString& path) override;
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;

@@ -164,16 +164,25 @@ def main_frame():
     return None
 
 
-def status_text():
+def status_part(n):
     frame = main_frame()
     if frame is None:
         return None
     for node in descendants(frame):
         # The status bar's parts are named part0..part5 and carry their
         # text as the description.
-        if node.name == "part5":
+        if node.name == "part%d" % n:
             return node.description
     return None
+
+
+def status_text():
+    return status_part(5)
+
+
+def frames_counted():
+    text = status_part(1)
+    return int(text) if text and text.isdigit() else None
 
 
 def wait_status(expected, timeout_s=15.0):
@@ -198,33 +207,61 @@ def top_level_texts(title):
     return []
 
 
+def typed_texts(title):
+    """The contents of the editable texts of the top-level window `title`."""
+    app = application()
+    found = []
+    for top in app or []:
+        if top is None or top.name != title:
+            continue
+        for node in descendants(top):
+            if node.getRoleName() == "text":
+                try:
+                    text = node.queryText()
+                    found.append(text.getText(0, text.characterCount))
+                except NotImplementedError:
+                    pass
+    return found
+
+
 def tray_menu_items():
     # Popup menus are not children of the application on the bus; their items
-    # are seen as they take the focus, so walk them with the arrow key.
+    # are seen as they take the focus, so walk them with the arrow key: one
+    # Down for each new item that took the focus, until the focus comes back
+    # to an item already seen (the menu wrapped) or nothing moves any more.
     seen = []
+    state = {"last_move": time.monotonic(), "wrapped": False, "deadline": time.monotonic() + 20}
 
     def on_focus(event):
         if event.detail1 == 1 and event.source.getRoleName() == "menu item":
-            if event.source.name not in seen:
-                seen.append(event.source.name)
+            name = event.source.name
+            if name in seen:
+                state["wrapped"] = True
+            else:
+                seen.append(name)
+                key("Down")
+            state["last_move"] = time.monotonic()
 
-    def drive():
+    def open_menu():
         x, y = tray_icon_centre()
         click_at(x, y, 3)
-        time.sleep(1.0)
-        for _ in range(8):
-            key("Down")
-            time.sleep(0.25)
-        key("Escape")
-        GLib.timeout_add(700, stop)
+        GLib.timeout_add(50, poll)
         return False
 
-    def stop():
-        pyatspi.Registry.stop()
-        return False
+    def poll():
+        now = time.monotonic()
+        if state["wrapped"] or now > state["deadline"]:
+            key("Escape")
+            pyatspi.Registry.stop()
+            return False
+        # Until the menu is up and its first item has the focus, Down again.
+        if not seen and now - state["last_move"] > 0.2:
+            key("Down")
+            state["last_move"] = now
+        return True
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    GLib.timeout_add(100, drive)
+    GLib.timeout_add(10, open_menu)
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
     return seen
@@ -273,8 +310,10 @@ def main():
 
     step("pointer moves make frames")
     for x, y in [(300, 300), (900, 500), (1500, 250), (700, 800), (1100, 600)]:
+        before = wait_for("the frame count", lambda: frames_counted() is not None)
+        before = frames_counted()
         run("xdotool", "mousemove", str(x), str(y))
-        time.sleep(0.7)
+        wait_for("a frame for the move to %d,%d" % (x, y), lambda: (frames_counted() or 0) > before)
 
     step("F2 stops")
     key("F2")
@@ -288,17 +327,15 @@ def main():
     if not os.path.isfile(os.path.join(TEMP_FOLDER, "kovrip.gif")):
         raise Failure("no temporary file while previewing")
     px, py = client_origin(preview)
-    time.sleep(0.5)
-    shots = []
-    for _ in range(6):
-        shots.append(screenshot(px + 8, py + 8, 600, 344))  # 图片框1
-        time.sleep(0.35)
-    distinct = [shots[0]]
-    for shot in shots[1:]:
+    distinct = []
+
+    def two_pictures_seen():
+        shot = screenshot(px + 8, py + 8, 600, 344)  # 图片框1
         if all(ImageChops.difference(shot, d).getbbox() for d in distinct):
             distinct.append(shot)
-    if len(distinct) < 2:
-        raise Failure("the preview shows a still picture")
+        return len(distinct) >= 2
+
+    wait_for("the preview to play (two different pictures)", two_pictures_seen, 20)
 
     step("its close button ends the preview and removes the temporary folder")
     click_at(px + 576, py + 372)  # 按钮1 at 544,360 (64 x 24)
@@ -312,9 +349,11 @@ def main():
     key("F4")
     dialog = wait_for("the save dialog",
                       lambda: [w for w in visible_windows(".") if w not in others and w != main_win])[0]
-    time.sleep(0.8)
+    wait_for("the save dialog to have the focus",
+             lambda: run("xdotool", "getwindowfocus", "-f").strip() == str(dialog))
     run("xdotool", "type", "--delay", "30", SAVED_STEM)
-    time.sleep(0.3)
+    title = _window_name(_X.create_resource_object("window", dialog))
+    wait_for("the typed name in the save dialog", lambda: SAVED_STEM in typed_texts(title))
     key("Return")
     wait_status("保存成功!", 60)
     wait_for("the save dialog closed", lambda: dialog not in visible_windows("."))

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <functional>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,12 +44,17 @@ private:
     QColor colour_ = kColours[0];
 };
 
-void runEventsForMs(int ms)
+// Runs the event loop until `done` holds; false after ten seconds.
+bool runEventsUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 bool near(QRgb a, const QColor& b, int tolerance = 24)
@@ -79,7 +85,6 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
     ColourWindow window;
     window.setGeometry(area);
     window.show();
-    runEventsForMs(800);
 
     auto native = makeNativePlatform();
     auto state = initRecorderState(makeGifEncoder());
@@ -89,17 +94,18 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         bindMainWindow(app);
         ScreenService& screen = *app.platform.screen;
 
-        // The window is where it was asked to be.
-        const QImage before = picture::view(screen.snapshotScreen());
-        ASSERT_FALSE(before.isNull());
-        ASSERT_TRUE(near(before.pixel(area.center()), kColours[0])) << std::hex << before.pixel(area.center());
+        // The window is where it was asked to be, painted.
+        QImage before;
+        ASSERT_TRUE(runEventsUntil([&] {
+            before = picture::view(screen.snapshotScreen());
+            return !before.isNull() && near(before.pixel(area.center()), kColours[0]);
+        })) << std::hex << before.pixel(area.center());
 
         // Two pointer places inside the area.
         const QPoint first = area.topLeft() + QPoint(60, 50);
         const QPoint second = area.topLeft() + QPoint(200, 120);
         QCursor::setPos(first);
-        runEventsForMs(200);
-        ASSERT_EQ(QPoint(screen.mouseX(), screen.mouseY()), first);
+        ASSERT_TRUE(runEventsUntil([&] { return QPoint(screen.mouseX(), screen.mouseY()) == first; }));
 
         state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
         main.编辑框_帧间隔->setText(QStringLiteral("100"));
@@ -108,16 +114,28 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         startRecording(app);
         ASSERT_GT(main.时钟_录制->intervalMs(), 0);
 
-        // 0.5 s per colour; the pointer jumps once, during the third colour.
+        // The last frame the recording took shows this colour and the pointer
+        // at this place.
+        auto taken = [&](int colour, QPoint pointer) {
+            return [&state, &area, colour, pointer] {
+                const QImage last = picture::view(state->lastScreen);
+                return !last.isNull() && near(last.pixel(area.center()), kColours[colour])
+                       && QPoint(state->lastMouseX, state->lastMouseY) == pointer;
+            };
+        };
+        // Each colour in turn once a frame has it; the pointer jumps once,
+        // during the third colour.
+        QPoint pointer = first;
+        ASSERT_TRUE(runEventsUntil(taken(0, pointer)));
         for (int i = 1; i < kColours.size(); ++i) {
-            runEventsForMs(500);
             window.setColour(kColours[i]);
+            ASSERT_TRUE(runEventsUntil(taken(i, pointer))) << i;
             if (i == 2) {
-                runEventsForMs(250);
-                QCursor::setPos(second);
+                pointer = second;
+                QCursor::setPos(pointer);
+                ASSERT_TRUE(runEventsUntil(taken(i, pointer)));
             }
         }
-        runEventsForMs(500);
         stopRecording(app);
         const qint64 recordedMs = recorded.elapsed();
         const int frames = state->frameCount;
