@@ -208,19 +208,19 @@ def top_level_texts(title):
 
 
 def typed_texts(title):
-    """The contents of the editable texts of the top-level window `title`."""
-    app = application()
+    """The contents of the editable texts of the top-level window `title`;
+    empty while the dialog's widgets still come and go on the bus."""
     found = []
-    for top in app or []:
-        if top is None or top.name != title:
-            continue
-        for node in descendants(top):
-            if node.getRoleName() == "text":
-                try:
+    try:
+        for top in application() or []:
+            if top is None or top.name != title:
+                continue
+            for node in descendants(top):
+                if node.getRoleName() == "text":
                     text = node.queryText()
                     found.append(text.getText(0, text.characterCount))
-                except NotImplementedError:
-                    pass
+    except (GLib.GError, NotImplementedError):
+        return []
     return found
 
 

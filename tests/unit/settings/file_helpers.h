@@ -3,16 +3,16 @@
 // disk that is full).
 #pragma once
 
+#include "support/file_size_limit.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringEncoder>
-#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 inline QByteArray gbk(const QString& text)
@@ -99,25 +99,4 @@ private:
 
 // A full disk for its lifetime: no file of this process may grow beyond
 // `bytes` (writes beyond fail instead of raising SIGXFSZ).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool active() const { return active_; }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
+using FullDisk = testsupport::FileSizeLimit;
