@@ -7,7 +7,8 @@
 
 FallbackServices makeFallbackServices(const QString& reason)
 {
-    qInfo().noquote() << "tamrow:" << reason
-                      << "- the screen comes through Qt (no window picking, no pointer capture) and there are no hot keys";
+    qInfo().noquote()
+        << "tamrow:" << reason
+        << "- the screen comes through Qt (no window picking, no pointer capture) and there are no hot keys";
     return FallbackServices{std::make_unique<QtScreen>(), std::make_unique<NoHotkeys>()};
 }

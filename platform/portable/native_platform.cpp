@@ -12,16 +12,16 @@ namespace {
 class PortablePlatform : public NativePlatform {
 public:
     PortablePlatform()
-        : fallback_(makeFallbackServices(
-              QStringLiteral("this build has no backend for the window system (Qt platform \"%1\")")
-                  .arg(QGuiApplication::platformName())))
+        : fallback_(
+            makeFallbackServices(QStringLiteral("this build has no backend for the window system (Qt platform \"%1\")")
+                                     .arg(QGuiApplication::platformName())))
     {
     }
 
     Platform services() override
     {
-        return Platform{fallback_.screen.get(), fallback_.hotkeys.get(), &tray_, &files_, &clock_,
-                        &profile_, &dialogs_, &styles_};
+        return Platform{
+            fallback_.screen.get(), fallback_.hotkeys.get(), &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
     }
 
 private:

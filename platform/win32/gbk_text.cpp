@@ -36,7 +36,8 @@ QString decode(const QByteArray& bytes)
         }
         if (isLead(b) && i + 1 == bytes.size())
             break; // cut short at the end: dropped, as a fresh decoder of a line does
-        const int length = isLead(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
+        const int length =
+            isLead(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
         wchar_t wide[2];
         const int got = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, bytes.constData() + i, length, wide, 2);
         if (got > 0)
@@ -54,8 +55,8 @@ std::optional<QByteArray> encode(const QString& text)
         return QByteArray();
     const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
     BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0, nullptr,
-                                         &usedDefault);
+    const int size =
+        WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0, nullptr, &usedDefault);
     if (size <= 0 || usedDefault)
         return std::nullopt;
     QByteArray bytes(size, '\0');

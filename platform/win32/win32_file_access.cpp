@@ -77,8 +77,9 @@ bool ownedByUser(const std::wstring& path)
 {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                              nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor)
+        != ERROR_SUCCESS)
         return false;
     bool same = false;
     HANDLE token = nullptr;
@@ -156,7 +157,7 @@ FolderState folderState(const QString& path)
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FolderState::Missing
-                                                                               : FolderState::Foreign;
+                                                                              : FolderState::Foreign;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(attributes))
         return FolderState::Foreign;

@@ -22,12 +22,9 @@ struct Entry {
 // Chinese names and values as the settings window stores them, plus the
 // shapes the readers must agree on: empty, blanks kept by quoting, '='.
 const Entry kEntries[] = {
-    {"录制", "帧率", "10"},
-    {"录制", "保存目录", "D:\\录像\\动画"},
-    {"录制", "空值", ""},
-    {"显示", "水印", "  两边有空格  "},
-    {"显示", "公式", "a=b"},
-    {"Misc", "Path", "C:\\Program Files\\Tamrow"},
+    {"录制", "帧率", "10"},  {"录制", "保存目录", "D:\\录像\\动画"},
+    {"录制", "空值", ""},    {"显示", "水印", "  两边有空格  "},
+    {"显示", "公式", "a=b"}, {"Misc", "Path", "C:\\Program Files\\Tamrow"},
 };
 
 QByteArray gbkOf(const char* utf8)
@@ -48,7 +45,10 @@ QByteArray windowsRead(const QString& file, const Entry& entry)
 
 class ProfileOracle : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8 so that the ANSI code page is GBK"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8 so that the ANSI code page is GBK";
+    }
 
     QTemporaryDir dir_;
     QString file_ = dir_.filePath(QStringLiteral("config.ini"));
@@ -58,8 +58,8 @@ protected:
 TEST_F(ProfileOracle, WhatProfileFileWritesTheWindowsApiReads)
 {
     for (const Entry& e : kEntries)
-        ASSERT_TRUE(profile_.write(file_, QString::fromUtf8(e.section), QString::fromUtf8(e.key),
-                                   QString::fromUtf8(e.value)));
+        ASSERT_TRUE(
+            profile_.write(file_, QString::fromUtf8(e.section), QString::fromUtf8(e.key), QString::fromUtf8(e.value)));
     for (const Entry& e : kEntries)
         EXPECT_EQ(windowsRead(file_, e), gbkOf(e.value)) << e.section << "/" << e.key;
 }
@@ -76,8 +76,9 @@ TEST_F(ProfileOracle, WhatTheWindowsApiWritesProfileFileReads)
                                                value.constData(), path.constData()));
     }
     for (const Entry& e : kEntries)
-        EXPECT_EQ(profile_.read(file_, QString::fromUtf8(e.section), QString::fromUtf8(e.key), QStringLiteral("<missing>")),
-                  QString::fromUtf8(e.value))
+        EXPECT_EQ(
+            profile_.read(file_, QString::fromUtf8(e.section), QString::fromUtf8(e.key), QStringLiteral("<missing>")),
+            QString::fromUtf8(e.value))
             << e.section << "/" << e.key;
 }
 

@@ -101,18 +101,14 @@ bool replace(const QByteArray& from, const QByteArray& to)
 
 bool isTemporaryName(const QString& name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.tamrow-tmp-[A-Za-z0-9]{%1}$").arg(kRandomLength),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tamrow-tmp-[A-Za-z0-9]{%1}$").arg(kRandomLength),
+                                            QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(name).hasMatch();
 }
 
 } // namespace
 
-DurableFile::DurableFile(QString path)
-    : path_(std::move(path))
-{
-}
+DurableFile::DurableFile(QString path) : path_(std::move(path)) {}
 
 DurableFile::~DurableFile()
 {

@@ -15,8 +15,9 @@ TEST(GbkText, DecodesTextAndReplacesWhatIsNoText)
     };
     for (const Case& c : {
              Case{QByteArray("\xD6\xD0\xCE\xC4=10"), "中文=10"},
-             Case{QByteArray("a\x81", 2), "a"},                         // a sequence cut short at the end
-             Case{QByteArray("\x81\x30z", 3), "\xEF\xBF\xBD" "0z"},   // a lead byte before ASCII
+             Case{QByteArray("a\x81", 2), "a"}, // a sequence cut short at the end
+             Case{QByteArray("\x81\x30z", 3), "\xEF\xBF\xBD"
+                                              "0z"}, // a lead byte before ASCII
          })
         EXPECT_EQ(gbk::decode(c.bytes), QString::fromUtf8(c.text)) << c.bytes.toHex().toStdString();
 }
