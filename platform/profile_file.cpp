@@ -1,18 +1,15 @@
 #include "platform/profile_file.h"
 
 #include "gif/durable_file.h"
+#include "platform/gbk_text.h"
 
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <optional>
 
 namespace {
-
-constexpr char kCodec[] = "GBK";
 
 // The blanks a profile line is trimmed of: those of the C locale, as the
 // Windows reader trims (not Unicode's wider set, which would eat ideographic
@@ -53,16 +50,7 @@ bool isLineBreak(QChar c)
 // run into the next line.
 class LineDecoder {
 public:
-    QString decode(const QByteArray& line)
-    {
-        if (!decoder_.isValid())
-            return QString::fromLatin1(line);
-        decoder_.resetState();
-        return decoder_.decode(line);
-    }
-
-private:
-    QStringDecoder decoder_{kCodec};
+    QString decode(const QByteArray& line) { return gbk::decode(line); }
 };
 
 // The GBK bytes of `text`, or nullopt when GBK cannot hold it exactly.
@@ -70,15 +58,8 @@ std::optional<QByteArray> encodeGbk(const QString& text)
 {
     if (!QStringView(text).isValidUtf16())
         return std::nullopt;
-    QStringEncoder encoder(kCodec);
-    if (!encoder.isValid())
-        return std::nullopt;
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    QStringDecoder decoder(kCodec);
-    const QString back = decoder.decode(bytes);
-    if (decoder.hasError() || back != text)
+    std::optional<QByteArray> bytes = gbk::encode(text);
+    if (!bytes || gbk::decode(*bytes) != text)
         return std::nullopt;
     return bytes;
 }

@@ -1,21 +1,17 @@
 // The Linux/X11 platform: the X11 screen and hot-key services plus the Qt
 // services shared by every OS. Without an X11 connection (another Qt
-// platform) the screen falls back to Qt and hot keys always fail.
+// platform) it runs on the fallback screen and hot keys.
 #include "platform/desktop_services.h"
 #include "platform/platform.h"
 #include "platform/profile_file.h"
-#include "platform/x11/qt_screen.h"
+#include "platform/portable/fallback_services.h"
 #include "platform/x11/x11_hotkeys.h"
 #include "platform/x11/x11_screen.h"
 #include "platform/x11/xcb_util.h"
 
-namespace {
+#include <QGuiApplication>
 
-class NoHotkeys : public HotkeyService {
-public:
-    int registerHotkey(WindowHandle, HotkeyReceiver*, int, int) override { return hotkey::kFailedId; }
-    bool unregisterHotkey(WindowHandle, int) override { return false; }
-};
+namespace {
 
 class X11Platform : public NativePlatform {
 public:
@@ -25,8 +21,10 @@ public:
             screen_ = std::make_unique<X11Screen>(connection);
             hotkeys_ = std::make_unique<X11Hotkeys>(connection);
         } else {
-            screen_ = std::make_unique<QtScreen>();
-            hotkeys_ = std::make_unique<NoHotkeys>();
+            FallbackServices fallback = makeFallbackServices(
+                QStringLiteral("no X11 connection (Qt platform \"%1\")").arg(QGuiApplication::platformName()));
+            screen_ = std::move(fallback.screen);
+            hotkeys_ = std::move(fallback.hotkeys);
         }
     }
 

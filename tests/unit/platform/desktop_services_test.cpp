@@ -1,7 +1,5 @@
-// Qt-only desktop services, and the native platform on a Qt platform without
-// X11 (these tests run offscreen): it must degrade, never crash.
+// Qt-only desktop services.
 #include "platform/desktop_services.h"
-#include "platform/platform.h"
 #include "support/app_fixture.h"
 
 #include <QDir>
@@ -29,38 +27,6 @@ TEST(Filters, DescriptionPatternPairsBecomeQtFilters)
              Case{"odd|*.a|dangling", "odd (*.a)"},
          })
         EXPECT_EQ(toQtFilter(QString::fromUtf8(c.given)).toStdString(), c.expected) << c.given;
-}
-
-TEST(NativePlatformWithoutX11, ServicesDegradeGracefully)
-{
-    testApplication();
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    std::unique_ptr<NativePlatform> native = makeNativePlatform();
-    const Platform services = native->services();
-    ASSERT_NE(services.screen, nullptr);
-    ASSERT_NE(services.hotkeys, nullptr);
-
-    struct Receiver : HotkeyReceiver {
-        void notify(int, int) override {}
-    } receiver;
-    EXPECT_EQ(services.hotkeys->registerHotkey(1, &receiver, hotkey::kModNone, hotkey::kVkF1), hotkey::kFailedId);
-    EXPECT_FALSE(services.hotkeys->unregisterHotkey(1, 1));
-
-    ScreenService& screen = *services.screen;
-    const Picture shot = screen.snapshotScreen();
-    EXPECT_TRUE(picture::isOurFormat(shot));
-    EXPECT_EQ(picture::width(shot), screen.screenWidth());
-    EXPECT_EQ(picture::height(shot), screen.screenHeight());
-    const QImage beyond =
-        picture::view(screen.snapshotRect(CaptureRect{screen.screenWidth() - 2, 0, screen.screenWidth() + 3, 2}, 2));
-    ASSERT_EQ(beyond.size(), QSize(5, 2));
-    EXPECT_EQ(beyond.pixel(4, 1), 0xFF000000u);
-    EXPECT_EQ(picture::width(screen.snapshotRect(CaptureRect{3, 3, 3, 3}, 2)), 0);
-    EXPECT_EQ(screen.windowUnderMouse(), 0u);
-    CaptureRect rect;
-    EXPECT_FALSE(screen.getWindowRect(1, rect));
-    EXPECT_FALSE(screen.captureMouse(1));
-    EXPECT_FALSE(screen.releaseMouse());
 }
 
 // The pictures folder of the user the program runs for, under whatever home

@@ -1,4 +1,4 @@
-#include "platform/x11/qt_screen.h"
+#include "platform/portable/qt_screen.h"
 
 #include <QCursor>
 #include <QGuiApplication>

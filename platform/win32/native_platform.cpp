@@ -1,0 +1,49 @@
+// The Windows platform: the GDI screen and RegisterHotKey services plus the
+// Qt services shared by every OS.
+#include "platform/desktop_services.h"
+#include "platform/platform.h"
+#include "platform/profile_file.h"
+#include "platform/win32/win32_hotkeys.h"
+#include "platform/win32/win32_screen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+
+namespace {
+
+// Fonts shipped in the fonts folder beside the program: a Chinese one,
+// for a Windows without Chinese fonts.
+void addShippedFonts()
+{
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList({QStringLiteral("*.ttc"), QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+class Win32Platform : public NativePlatform {
+public:
+    Win32Platform() { addShippedFonts(); }
+
+    Platform services() override
+    {
+        return Platform{&screen_, &hotkeys_, &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
+    }
+
+private:
+    Win32Screen screen_;
+    Win32Hotkeys hotkeys_;
+    DesktopTray tray_;
+    DesktopFiles files_;
+    DesktopClock clock_;
+    ProfileFile profile_;
+    DesktopDialogs dialogs_;
+    DesktopStyles styles_;
+};
+
+} // namespace
+
+std::unique_ptr<NativePlatform> makeNativePlatform()
+{
+    return std::make_unique<Win32Platform>();
+}

@@ -1,0 +1,34 @@
+// Screen services on Windows: GDI snapshots of the primary monitor (pixels
+// are physical: the program's manifest makes it per-monitor DPI aware), the
+// window under the pointer, opacity through Qt's layered windows.
+#pragma once
+
+#include "platform/screen.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class Win32Screen : public ScreenService {
+public:
+    Win32Screen();
+    ~Win32Screen() override;
+    Win32Screen(const Win32Screen&) = delete;
+    Win32Screen& operator=(const Win32Screen&) = delete;
+
+    int screenWidth() override;
+    int screenHeight() override;
+    int mouseX() override;
+    int mouseY() override;
+    Picture snapshotScreen() override;
+    Picture snapshotRect(const CaptureRect& rect, int option) override;
+    // The topmost visible top-level window under the pointer that belongs to
+    // another process.
+    WindowHandle windowUnderMouse() override;
+    bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    bool setWindowAlpha(WindowHandle window, int alpha) override;
+    bool captureMouse(WindowHandle window) override;
+    bool releaseMouse() override;
+
+private:
+    QPointer<QWidget> mouseGrabber_;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, in Tamrow's own Wine prefix, with the
+# Windows Qt's DLLs on its path. CTest uses it as the emulator of the
+# Windows test programs.
+#   TAMROW_WINE_PREFIX  the Wine prefix (~/.cache/tamrow-windows/wine by default)
+#   --libs DIR (or TAMROW_WINDOWS_LIBS) the toolchain's folder: its qt/bin
+#   holds the DLLs
+set -euo pipefail
+if [ "${1:-}" = "--libs" ]; then
+  TAMROW_WINDOWS_LIBS=$2
+  shift 2
+fi
+export WINEPREFIX=${TAMROW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+# Wine's drive Z: is the Linux root.
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+if [ -n "${TAMROW_WINDOWS_LIBS:-}" ]; then
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+  export WINEPATH="$(windows_path "$TAMROW_WINDOWS_LIBS/qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+fi
+# Wine takes the ANSI code page from the locale: a Chinese one gives GBK
+# (936), as on a Chinese Windows. The locale is made in the cache folder
+# when the system has none (LOCPATH points glibc there).
+locales=${TAMROW_WINE_LOCALES:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/locale}
+if [ "${LANG:-}" = zh_CN.UTF-8 ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  [ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
+  export LOCPATH=$locales
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wine wineboot -i >/dev/null 2>&1
+fi
+exec wine "$@"
