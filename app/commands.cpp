@@ -104,8 +104,7 @@ void onMainWindowClosing(AppContext& app)
     if (app.state.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
-            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"),
-            msgbox::Buttons::YesNoCancel);
+            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"), msgbox::Buttons::YesNoCancel);
         // Cancel: the program stays, the recording unsaved, its hot keys
         // back for the window that stays.
         if (answer == msgbox::Answer::Cancel) {

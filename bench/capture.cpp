@@ -33,7 +33,7 @@ double medianMs(int iterations, const std::function<void()>& step, const std::fu
         timer.start();
         step();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (i >= 3)  // warm-up
+        if (i >= 3) // warm-up
             times.push_back(ms);
     }
     std::nth_element(times.begin(), times.begin() + qsizetype(times.size() / 2), times.end());
@@ -62,7 +62,7 @@ private:
     quint32 colour_ = 0;
 };
 
-int sink = 0;  // keeps the measured work from being optimised away
+int sink = 0; // keeps the measured work from being optimised away
 
 } // namespace
 
@@ -89,7 +89,10 @@ int main(int argc, char** argv)
     const double grabMs = medianMs(iterations, [&] { sink += raw.grab(0, 0, w, h, 0, stride) != nullptr; });
     std::vector<char> a(frameBytes, 0x5A), b(frameBytes, 0x5A);
     const double memcmpMs = medianMs(iterations, [&] { sink += std::memcmp(a.data(), b.data(), frameBytes); });
-    const double memcpyMs = medianMs(iterations, [&] { std::memcpy(b.data(), a.data(), frameBytes); sink += b[7]; });
+    const double memcpyMs = medianMs(iterations, [&] {
+        std::memcpy(b.data(), a.data(), frameBytes);
+        sink += b[7];
+    });
     const double floorMs = grabMs + memcmpMs;
 
     // What reading a fresh frame costs: the grab and a compare of it with
@@ -133,7 +136,9 @@ int main(int argc, char** argv)
 
     std::printf("screen %dx%d, %s, %d iterations, median ms per call\n", w, h,
                 raw.usesSharedMemory() ? "MIT-SHM" : "GetImage", iterations);
-    auto row = [&](const char* name, double ms) { std::printf("  %-46s %8.3f  %5.2f x floor\n", name, ms, ms / floorMs); };
+    auto row = [&](const char* name, double ms) {
+        std::printf("  %-46s %8.3f  %5.2f x floor\n", name, ms, ms / floorMs);
+    };
     row("floor: shm GetImage + memcmp equal frames", floorMs);
     row("  shm GetImage (reused segment)", grabMs);
     row("  memcmp of two equal frames", memcmpMs);

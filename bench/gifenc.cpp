@@ -76,9 +76,10 @@ double peakResidentMb()
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]\n"
-                 "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]\n"
+        "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
     return 2;
 }
 
@@ -94,11 +95,11 @@ bool parse(const QStringList& args, Options& options)
             const int value = args[++i].toInt(&ok);
             if (!ok)
                 return false;
-            (arg == QLatin1String("--threads") ? options.threads
-             : arg == QLatin1String("--loop")  ? options.loop
-             : arg == QLatin1String("--cycle") ? options.cycle
+            (arg == QLatin1String("--threads")      ? options.threads
+             : arg == QLatin1String("--loop")       ? options.loop
+             : arg == QLatin1String("--cycle")      ? options.cycle
              : arg == QLatin1String("--memory-mib") ? options.memoryMib
-                                               : options.repeat) = value;
+                                                    : options.repeat) = value;
         } else if (arg == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
             if (wh.size() != 2)
@@ -190,8 +191,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto readStart = Clock::now();
-    const std::vector<Picture> frames =
-        options.stream ? std::vector<Picture>{readFrame(options.framesDir, 0)} : readFrames(options.framesDir, delays.size());
+    const std::vector<Picture> frames = options.stream ? std::vector<Picture>{readFrame(options.framesDir, 0)}
+                                                       : readFrames(options.framesDir, delays.size());
     const double readMs = msSince(readStart, Clock::now());
     for (size_t i = 0; i < frames.size(); ++i)
         if (picture::width(frames[i]) == 0) {
@@ -251,8 +252,8 @@ int main(int argc, char** argv)
     std::sort(cpus.begin(), cpus.end());
 
     const qint64 size = QFileInfo(options.outPath).size();
-    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frameCount, info.width,
-                info.height, options.threads);
+    std::printf("%s: %zu frames %dx%d, %d threads\n", qPrintable(options.outPath), frameCount, info.width, info.height,
+                options.threads);
     if (options.stream) {
         std::printf("  wall, decoding and encoding, to writeFile end: %.1f ms (median of %d)\n",
                     totals[totals.size() / 2], options.repeat);

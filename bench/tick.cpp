@@ -161,7 +161,7 @@ private:
     QImage image_;
 };
 
-MemoryScreen* memoryScreen = nullptr;  // set by --memory-screen
+MemoryScreen* memoryScreen = nullptr; // set by --memory-screen
 
 Platform chosenPlatform(Platform platform)
 {
@@ -205,8 +205,8 @@ int runMicro(int iterations)
 
     useBothWatermarks(*rig.state, imagePath);
     rig.startFullScreen(50);
-    rig.main.时钟_录制->setIntervalMs(0);  // ticks are run by hand below
-    onRecordingTick(rig.app);              // the first frame
+    rig.main.时钟_录制->setIntervalMs(0); // ticks are run by hand below
+    onRecordingTick(rig.app);             // the first frame
 
     // The floor (what every tick must do whatever the code: take the
     // snapshot and compare it with the last one) and the unchanged tick,
@@ -217,8 +217,8 @@ int runMicro(int iterations)
         auto t0 = Clock::now();
         Picture shot = screen.snapshotScreen();
         const QByteArray& last = rig.state->lastScreen;
-        const bool same = shot.size() == last.size()
-                          && std::memcmp(shot.constData(), last.constData(), size_t(shot.size())) == 0;
+        const bool same =
+            shot.size() == last.size() && std::memcmp(shot.constData(), last.constData(), size_t(shot.size())) == 0;
         shot.clear();
         floor.push_back(msSince(t0));
         if (!same)
@@ -375,7 +375,7 @@ int runSoak(int seconds, int intervalMs)
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
         stopRecording(rig.app);
         recordedMs = msSince(recordingStart);
-        QCoreApplication::exit(0);  // quit() would ask the main window to close, which it refuses
+        QCoreApplication::exit(0); // quit() would ask the main window to close, which it refuses
     });
     QApplication::exec();
 
@@ -391,10 +391,10 @@ int runSoak(int seconds, int intervalMs)
 
     const Stats g = statsOf(gaps), d = statsOf(durations);
     const long late = std::count_if(gaps.begin(), gaps.end(), [&](double gap) { return gap > 2.0 * intervalMs; });
-    std::printf("soak: %d s at %d ms, ticks %zu, frames %d (encoded at the stop: %d), max backlog %d frames\n",
-                seconds, intervalMs, durations.size(), added, encodedAtStop, maxBacklog);
-    std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median,
-                g.p99, g.max, late);
+    std::printf("soak: %d s at %d ms, ticks %zu, frames %d (encoded at the stop: %d), max backlog %d frames\n", seconds,
+                intervalMs, durations.size(), added, encodedAtStop, maxBacklog);
+    std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
+                g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
     std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
                 written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),

@@ -11,8 +11,7 @@
 class MainWindow;
 
 struct AppContext {
-    AppContext(RecorderState& state, Platform platform, MainWindow& main)
-        : state(state), platform(platform), main(main)
+    AppContext(RecorderState& state, Platform platform, MainWindow& main) : state(state), platform(platform), main(main)
     {
     }
 

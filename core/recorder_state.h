@@ -14,8 +14,8 @@
 #include <memory>
 
 struct RecorderState {
-    std::array<std::int32_t, 5> hotkeyIds{};  // F1..F5, as the hot-key service returned them
-    std::int32_t aboutHotkeyId = 0;           // Alt+A
+    std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
+    std::int32_t aboutHotkeyId = 0;          // Alt+A
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
     WindowHandle hoveredWindow = 0;

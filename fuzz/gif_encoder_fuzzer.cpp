@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     GifInfo info;
     bool begun = false;
-    std::optional<QImage> last;  // the last frame accepted since begin()
+    std::optional<QImage> last; // the last frame accepted since begin()
     const QString path = fuzzsupport::scratchFolder() + QStringLiteral("/out.gif");
 
     const auto save = [&] {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 0; step < 24 && in.remaining_bytes() > 0; ++step) {
         const FrameInfo frameInfo{in.ConsumeIntegral<std::uint16_t>()};
         switch (in.ConsumeIntegralInRange(0, 7)) {
-        case 0: {  // a new animation
+        case 0: { // a new animation
             info.width = std::uint16_t(in.ConsumeIntegralInRange(1, 40));
             info.height = std::uint16_t(in.ConsumeIntegralInRange(1, 40));
             info.loop = in.ConsumeBool() ? 1 : 0;
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 1:
-        case 2: {  // a frame of the animation's size
+        case 2: { // a frame of the animation's size
             if (!begun)
                 break;
             const QImage image = screenImage(in, info.width, info.height, in.ConsumeBool());
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             last = image;
             break;
         }
-        case 3: {  // the same, at an unaligned address
+        case 3: { // the same, at an unaligned address
             if (!begun)
                 break;
             const QImage image = screenImage(in, info.width, info.height, false);
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             last = image;
             break;
         }
-        case 4: {  // another size
+        case 4: { // another size
             const int w = in.ConsumeIntegralInRange(1, 41);
             const int h = in.ConsumeIntegralInRange(1, 41);
             const bool fits = begun && w == info.width && h == info.height;
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 last = image;
             break;
         }
-        case 5: {  // no picture, or bytes that are none of ours
+        case 5: { // no picture, or bytes that are none of ours
             const std::string bytes = in.ConsumeRandomLengthString(64);
             const Picture foreign(bytes.data(), qsizetype(bytes.size()));
             if (encoder->addFrame(frameInfo, foreign)) {

@@ -26,8 +26,7 @@ QString takeField(const char*& data, size_t& size)
 
 void fail(const char* what, const QString& expected, const QString& got)
 {
-    std::fprintf(stderr, "%s\n  expected: %s\n  got:      %s\n", what, qUtf8Printable(expected),
-                 qUtf8Printable(got));
+    std::fprintf(stderr, "%s\n  expected: %s\n  got:      %s\n", what, qUtf8Printable(expected), qUtf8Printable(got));
     std::abort();
 }
 
@@ -52,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     // Another key of the same section and one of another section: a write
     // leaves them as they were.
-    const QString otherKey = key.compare(QStringLiteral("k"), Qt::CaseInsensitive) == 0 ? QStringLiteral("j")
-                                                                                      : QStringLiteral("k");
-    const QString otherSection = section.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0
-        ? QStringLiteral("t")
-        : QStringLiteral("s");
+    const QString otherKey =
+        key.compare(QStringLiteral("k"), Qt::CaseInsensitive) == 0 ? QStringLiteral("j") : QStringLiteral("k");
+    const QString otherSection =
+        section.compare(QStringLiteral("s"), Qt::CaseInsensitive) == 0 ? QStringLiteral("t") : QStringLiteral("s");
     const QString neighbour = profile.read(path, section, otherKey, fallback);
     const QString elsewhere = profile.read(path, otherSection, key, fallback);
 
@@ -66,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         if (after != stored)
             fail("a written value reads back altered", stored, after);
         if (profile.read(path, section, otherKey, fallback) != neighbour)
-            fail("a write changed another key of its section", neighbour, profile.read(path, section, otherKey, fallback));
+            fail("a write changed another key of its section", neighbour,
+                 profile.read(path, section, otherKey, fallback));
         if (profile.read(path, otherSection, key, fallback) != elsewhere)
-            fail("a write changed a key of another section", elsewhere, profile.read(path, otherSection, key, fallback));
+            fail("a write changed a key of another section", elsewhere,
+                 profile.read(path, otherSection, key, fallback));
     }
     return 0;
 }

@@ -16,10 +16,7 @@ std::uint32_t slotOf(std::uint32_t key, std::uint32_t mask)
 
 } // namespace
 
-ColourHistogram::ColourHistogram()
-    : keys_(1024, 0), ordinals_(1024, 0), mask_(1023)
-{
-}
+ColourHistogram::ColourHistogram() : keys_(1024, 0), ordinals_(1024, 0), mask_(1023) {}
 
 int ColourHistogram::add(std::uint32_t rgb, std::uint32_t n)
 {

@@ -10,7 +10,7 @@ namespace gif {
 class ColourHistogram {
 public:
     struct Entry {
-        std::uint32_t rgb = 0;  // 0x00RRGGBB
+        std::uint32_t rgb = 0; // 0x00RRGGBB
         std::uint32_t count = 0;
     };
 
@@ -30,7 +30,7 @@ public:
 private:
     void grow();
 
-    std::vector<std::uint32_t> keys_;   // rgb | 0xFF000000, 0 = free slot
+    std::vector<std::uint32_t> keys_; // rgb | 0xFF000000, 0 = free slot
     std::vector<std::int32_t> ordinals_;
     std::vector<Entry> entries_;
     std::uint32_t mask_ = 0;

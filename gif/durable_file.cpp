@@ -137,18 +137,14 @@ void removeFile(const QByteArray& path)
 
 bool isTemporaryName(const QByteArray& name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.tamrow-tmp-[A-Za-z0-9]{%1}$").arg(kRandomLength),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tamrow-tmp-[A-Za-z0-9]{%1}$").arg(kRandomLength),
+                                            QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(QString::fromLocal8Bit(name)).hasMatch();
 }
 
 } // namespace
 
-DurableFile::DurableFile(QString path)
-    : path_(std::move(path))
-{
-}
+DurableFile::DurableFile(QString path) : path_(std::move(path)) {}
 
 DurableFile::~DurableFile()
 {

@@ -16,8 +16,7 @@ public:
 } // namespace
 
 EncodedStore::EncodedStore(qint64 memoryLimitBytes, QString spillFolder)
-    : memoryLimit_(memoryLimitBytes)
-    , spillFolder_(spillFolder.isEmpty() ? QDir::tempPath() : std::move(spillFolder))
+    : memoryLimit_(memoryLimitBytes), spillFolder_(spillFolder.isEmpty() ? QDir::tempPath() : std::move(spillFolder))
 {
 }
 
@@ -50,8 +49,7 @@ bool EncodedStore::spill(const std::vector<std::uint8_t>& block, Ref& ref)
             return false;
         file_ = std::move(file);
     }
-    if (!file_->seek(fileBytes_)
-        || file_->write(reinterpret_cast<const char*>(block.data()), ref.size) != ref.size)
+    if (!file_->seek(fileBytes_) || file_->write(reinterpret_cast<const char*>(block.data()), ref.size) != ref.size)
         return false;
     ref.fileOffset = fileBytes_;
     fileBytes_ += ref.size;

@@ -6,7 +6,6 @@
 #include "gif/frame_pipeline.h"
 #include "gif/gif_blocks.h"
 
-
 namespace gif {
 namespace {
 
@@ -38,10 +37,7 @@ Bytes fileHead(const std::optional<FinishedAnimation>& animation)
 
 } // namespace
 
-Encoder::Encoder(const GifEncoderOptions& options)
-    : pipeline_(std::make_unique<FramePipeline>(options))
-{
-}
+Encoder::Encoder(const GifEncoderOptions& options) : pipeline_(std::make_unique<FramePipeline>(options)) {}
 
 Encoder::~Encoder() = default;
 

@@ -16,21 +16,21 @@
 struct GifInfo {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
-    std::int32_t loop = 0;  // 1: repeat endlessly, 0: play once
+    std::int32_t loop = 0; // 1: repeat endlessly, 0: play once
     QString comment;
 };
 
 // One frame's settings.
 struct FrameInfo {
-    std::uint16_t delay = 0;  // hundredths of a second
+    std::uint16_t delay = 0; // hundredths of a second
 };
 
 // Limits of the encoder; the defaults suit a recording.
 struct GifEncoderOptions {
-    int threads = 0;                                // worker threads; 0: one per available core
-    std::int64_t rawQueueBytes = 256ll << 20;       // raw frames waiting to be encoded; addFrame waits past it
-    std::int64_t encodedMemoryBytes = 256ll << 20;  // encoded frames held in memory; the rest go to a temporary file
-    QString spillFolder;                            // that temporary file's folder; empty: the system's one
+    int threads = 0;                               // worker threads; 0: one per available core
+    std::int64_t rawQueueBytes = 256ll << 20;      // raw frames waiting to be encoded; addFrame waits past it
+    std::int64_t encodedMemoryBytes = 256ll << 20; // encoded frames held in memory; the rest go to a temporary file
+    QString spillFolder;                           // that temporary file's folder; empty: the system's one
     // Tests only: runs on a worker before each frame's analysis with the
     // frame's index; it may throw, as a failing worker would.
     std::function<void(int frame)> beforeAnalysis;

@@ -6,18 +6,14 @@
 
 namespace gif {
 
-Error::Error(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString())
-    , kind_(kind)
-{
-}
+Error::Error(Kind kind, const QString& message) : std::runtime_error(message.toStdString()), kind_(kind) {}
 
 Error Error::fromWrite(const QString& path, int errorNumber)
 {
     const bool full = errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
-    const QString why = errorNumber ? QString::fromLocal8Bit(std::strerror(errorNumber)) : QStringLiteral("unknown error");
-    return Error(full ? Kind::DiskFull : Kind::WriteFailed,
-                 QStringLiteral("could not write %1: %2").arg(path, why));
+    const QString why =
+        errorNumber ? QString::fromLocal8Bit(std::strerror(errorNumber)) : QStringLiteral("unknown error");
+    return Error(full ? Kind::DiskFull : Kind::WriteFailed, QStringLiteral("could not write %1: %2").arg(path, why));
 }
 
 Error Error::fromCurrentException(int frame)

@@ -99,11 +99,11 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     const PixelRect& r = changes.rect;
     IndexedPixels indexed;
     const bool globalFits = global && (!changes.hasKept || global->transparentIndex >= 0)
-        && meanSquaredError(changes.histogram, global->colours, global->transparentIndex)
-            <= std::max(global->meanError, kNearlyExactError) * kGlobalErrorSlack;
+                            && meanSquaredError(changes.histogram, global->colours, global->transparentIndex)
+                                   <= std::max(global->meanError, kNearlyExactError) * kGlobalErrorSlack;
     if (globalFits) {
-        if (!remapPixels(changes.pixels.data(), r.width, r.height, global->colours, global->transparentIndex,
-                         settings, cancel, indexed))
+        if (!remapPixels(changes.pixels.data(), r.width, r.height, global->colours, global->transparentIndex, settings,
+                         cancel, indexed))
             return false;
         out.usesGlobalPalette = true;
     } else {

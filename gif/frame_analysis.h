@@ -50,8 +50,8 @@ struct AnalysedFrame {
     PixelRect rect;
     std::vector<std::uint32_t> palette; // 0x00RRGGBB, with a transparent entry when needed
     int transparentIndex = -1;
-    std::vector<std::uint8_t> indices;  // per pixel of `rect`, kept pixels transparent
-    std::vector<std::uint8_t> kinds;    // PixelKind per pixel of `rect`
+    std::vector<std::uint8_t> indices; // per pixel of `rect`, kept pixels transparent
+    std::vector<std::uint8_t> kinds;   // PixelKind per pixel of `rect`
 };
 
 // Only the rectangle of changed pixels is looked at; unchanged pixels inside

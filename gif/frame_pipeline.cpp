@@ -20,7 +20,7 @@ struct FrameSlot {
     FrameTiming timing;
     Step step = Step::Analyse;
     RawFrame frame;
-    RawFrame previous; // the raw frame written before this one; null for the first
+    RawFrame previous;                     // the raw frame written before this one; null for the first
     std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
     std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
@@ -33,9 +33,7 @@ struct FrameSlot {
 // still busy with a discarded recording finish on their own copy.
 struct Recording {
     Recording(std::uint64_t generation, const GifInfo& header)
-        : generation(generation)
-        , info(header)
-        , exactness(header.width, header.height)
+        : generation(generation), info(header), exactness(header.width, header.height)
     {
     }
 
@@ -76,8 +74,7 @@ struct Recording {
 };
 
 FramePipeline::FramePipeline(const GifEncoderOptions& options)
-    : options_(options)
-    , store_(options.encodedMemoryBytes, options.spillFolder)
+    : options_(options), store_(options.encodedMemoryBytes, options.spillFolder)
 {
 }
 
@@ -128,7 +125,7 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     const std::shared_ptr<Recording> recording = recording_;
     spaceAvailable_.wait(lock, [&] {
         return recording_ != recording || recording->failedAt >= 0 || queuedBytes_ == 0
-            || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
+               || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
     });
     if (recording_ != recording || recording->failedAt >= 0)
         return false;
@@ -291,7 +288,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         }
         // Small changes keep a palette of their own (one fitted to a few
         // pixels beats one made for a whole screen) and need not wait.
-        const bool considerGlobal = !first && !changes->unchanged && !changes->fitsExactly()
+        const bool considerGlobal =
+            !first && !changes->unchanged && !changes->fitsExactly()
             && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
         if (considerGlobal && !globalDecided) {
             lock.lock();
@@ -303,8 +301,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr,
-                                       &rec.cancel, *analysed);
+        const bool ok =
+            analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel, *analysed);
         if (!ok)
             analysed.reset();
         else if (ownsGlobal)
@@ -338,8 +336,8 @@ void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, 
     rec.sequencing = true;
     int index = rec.sequencedCount;
     try {
-        for (; index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence
-               && !rec.dropped(index);
+        for (;
+             index < int(rec.frames.size()) && rec.frames[size_t(index)].step == Step::Sequence && !rec.dropped(index);
              index = rec.sequencedCount) {
             FrameSlot& slot = rec.frames[size_t(index)];
             const bool written = slot.analysed && !slot.analysed->unchanged;

@@ -46,8 +46,8 @@ void appendHeader(Bytes& out, int width, int height, int globalColours)
     putU16(out, height);
     // 8 bits of colour resolution, and the global table's size if any.
     out.push_back(std::uint8_t(globalColours > 0 ? 0xF0 | (tableBits(globalColours) - 1) : 0x70));
-    out.push_back(0);    // background colour index
-    out.push_back(0);    // no pixel aspect ratio given
+    out.push_back(0); // background colour index
+    out.push_back(0); // no pixel aspect ratio given
 }
 
 void appendLoopExtension(Bytes& out, std::uint16_t loopCount)

@@ -3,7 +3,6 @@
 #include "gif/gif_blocks.h"
 #include "gif/lzw_encoder.h"
 
-
 namespace gif {
 namespace {
 
@@ -54,9 +53,9 @@ private:
 // Indices and alternatives for one colour table: `remap` takes the frame's
 // palette index to the table's; `indexOf` finds a colour in the table.
 template <typename IndexOf>
-void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::vector<int>* remap,
-               int transparentIndex, IndexOf indexOf, const std::vector<std::uint32_t>& table,
-               const std::vector<std::uint32_t>* localTable, ImageBlock& out)
+void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::vector<int>* remap, int transparentIndex,
+               IndexOf indexOf, const std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>* localTable,
+               ImageBlock& out)
 {
     const int tableColours = int(table.size());
 
@@ -96,7 +95,8 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int k = nearest.find(rgb);
-                    if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= distance(table[indices[i]], rgb))
+                    if (k >= 0 && k != indices[i]
+                        && distance(table[size_t(k)], rgb) <= distance(table[indices[i]], rgb))
                         alternatives[i] = std::int16_t(k);
                 }
             }
@@ -139,14 +139,16 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
     ImageBlock local;
     const bool hasKept = frame.transparentIndex >= 0;
     if ((ownsGlobal || frame.usesGlobalPalette) && global) {
-        codeBlock(frame, current, nullptr, frame.transparentIndex,
-                  [&](std::uint32_t rgb) { return global->index.find(rgb); }, global->colours, nullptr, local);
+        codeBlock(
+            frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
+            global->colours, nullptr, local);
         return local;
     }
 
     const PaletteLookup own(frame.palette, frame.transparentIndex);
-    codeBlock(frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return own.find(rgb); },
-              frame.palette, &frame.palette, local);
+    codeBlock(
+        frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return own.find(rgb); },
+        frame.palette, &frame.palette, local);
 
     if (!global || (hasKept && global->transparentIndex < 0))
         return local;
@@ -154,8 +156,9 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
     if (remap.empty())
         return local;
     ImageBlock shared;
-    codeBlock(frame, current, &remap, global->transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
-              global->colours, nullptr, shared);
+    codeBlock(
+        frame, current, &remap, global->transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
+        global->colours, nullptr, shared);
     return shared.bytes.size() < local.bytes.size() ? shared : local;
 }
 

@@ -11,7 +11,7 @@
 namespace gif {
 
 struct ImageBlock {
-    int transparentIndex = -1; // for the graphic control extension
+    int transparentIndex = -1;       // for the graphic control extension
     std::vector<std::uint8_t> bytes; // image descriptor, colour table, image data
 };
 

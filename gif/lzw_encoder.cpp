@@ -117,13 +117,8 @@ constexpr size_t kTrialPixels = 16384;
 class Coder {
 public:
     Coder(const std::uint8_t* primary, const std::int16_t* alternative, size_t count, int minCodeSize)
-        : primary_(primary)
-        , alternative_(alternative)
-        , count_(count)
-        , alphabetBits_(minCodeSize)
-        , clearCode_(1u << minCodeSize)
-        , firstFree_(clearCode_ + 2)
-        , bits_(count / 2)
+        : primary_(primary), alternative_(alternative), count_(count), alphabetBits_(minCodeSize),
+          clearCode_(1u << minCodeSize), firstFree_(clearCode_ + 2), bits_(count / 2)
     {
         t_tables[0].prepare(minCodeSize);
         t_tables[1].prepare(minCodeSize);
@@ -189,8 +184,7 @@ private:
         int last = 0;
     };
 
-    template <typename Sink>
-    void clear(State& s, Sink& out)
+    template <typename Sink> void clear(State& s, Sink& out)
     {
         out.put(clearCode_, s.codeBits);
         s.table->wipe();
@@ -200,8 +194,7 @@ private:
     }
 
     // Codes the string starting at s.pos.
-    template <typename Sink>
-    void step(State& s, Sink& out)
+    template <typename Sink> void step(State& s, Sink& out)
     {
         // The string begins with the pixel's index or its alternative: take
         // whichever matches the longer string.
@@ -239,7 +232,8 @@ private:
     {
         std::uint16_t* child = s.table->child.data();
         const bool tentative = s.previousCode >= 0 && s.next < kCodeLimit;
-        const std::uint32_t slot = tentative ? std::uint32_t(s.previousCode) << alphabetBits_ | std::uint32_t(first) : 0;
+        const std::uint32_t slot =
+            tentative ? std::uint32_t(s.previousCode) << alphabetBits_ | std::uint32_t(first) : 0;
         if (tentative)
             child[slot] = std::uint16_t(s.next);
         const Match match = walk(child, first, s.pos);

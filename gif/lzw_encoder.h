@@ -19,7 +19,7 @@ int lzwMinCodeSize(int colourCount);
 // continues the longer match. The table is cleared when all 4096 codes are
 // in use. (Keeping a full table until the ratio drops, the "deferred
 // clear", came out larger on screen recordings.)
-void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indices,
-                        const std::int16_t* alternatives, size_t count, int minCodeSize);
+void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indices, const std::int16_t* alternatives,
+                        size_t count, int minCodeSize);
 
 } // namespace gif

@@ -14,8 +14,7 @@ struct LiqDeleter {
     void operator()(liq_result* p) const { liq_result_destroy(p); }
     void operator()(liq_histogram* p) const { liq_histogram_destroy(p); }
 };
-template <typename T>
-using LiqPtr = std::unique_ptr<T, LiqDeleter>;
+template <typename T> using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 int keepGoing(float /*percent*/, void* cancel)
 {
@@ -35,7 +34,8 @@ int distance(std::uint32_t a, std::uint32_t b)
     return dr * dr + dg * dg + db * db;
 }
 
-int nearestOpaque(const std::vector<std::uint32_t>& palette, int transparentIndex, std::uint32_t rgb, int* error = nullptr)
+int nearestOpaque(const std::vector<std::uint32_t>& palette, int transparentIndex, std::uint32_t rgb,
+                  int* error = nullptr)
 {
     int best = 0;
     int bestDistance = 1 << 30;
@@ -62,9 +62,8 @@ std::vector<std::uint32_t> frequentColours(const ColourHistogram& histogram, std
     for (const auto& entry : histogram.entries())
         if (entry.count >= threshold)
             entries.push_back(entry);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.count != b.count ? a.count > b.count : a.rgb < b.rgb;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.count != b.count ? a.count > b.count : a.rgb < b.rgb; });
     const size_t limit = size_t(std::clamp(settings.maxFixedColours, 0, maxColours));
     if (entries.size() > limit)
         entries.resize(limit);
@@ -164,7 +163,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
             for (int c = 0; c < 3; ++c)
                 target[c] = std::clamp(float(channel[c]) + std::clamp(e[c], -kMaxError, kMaxError), 0.0f, 255.0f);
             const std::uint32_t wanted = std::uint32_t(target[0] + 0.5f) << 16 | std::uint32_t(target[1] + 0.5f) << 8
-                | std::uint32_t(target[2] + 0.5f);
+                                         | std::uint32_t(target[2] + 0.5f);
             const int ordinal = asked.add(wanted);
             if (size_t(ordinal) == answer.size())
                 answer.push_back(std::uint8_t(nearestOpaque(out.palette, out.transparentIndex, wanted)));
@@ -228,7 +227,8 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
 }
 
 // The quantiser's settings: palette size, speed, quality and a cancel check.
-static LiqPtr<liq_attr> makeAttributes(int maxColours, const QuantizeSettings& settings, const std::atomic<bool>* cancel)
+static LiqPtr<liq_attr> makeAttributes(int maxColours, const QuantizeSettings& settings,
+                                       const std::atomic<bool>* cancel)
 {
     LiqPtr<liq_attr> attr(liq_attr_create());
     if (!attr)

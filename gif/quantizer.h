@@ -35,8 +35,8 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 4;            // libimagequant: 1 slowest/best .. 10 fastest
-    int maxQuality = 100;     // libimagequant's quality scale, 0..100
+    int speed = 4;        // libimagequant: 1 slowest/best .. 10 fastest
+    int maxQuality = 100; // libimagequant's quality scale, 0..100
     // 0 none .. 1 full Floyd-Steinberg. Half strength still hides banding in
     // gradients, and its finer pattern costs far fewer bytes and less error.
     float ditherLevel = 0.5f;

@@ -9,8 +9,8 @@ RawFrame rawFrameFromImage(QImage image)
     RawFrame frame;
     frame.image = std::move(image);
     if (frame.image.format() != QImage::Format_RGB32 && frame.image.format() != QImage::Format_ARGB32)
-        frame.image = frame.image.convertToFormat(frame.image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                                : QImage::Format_RGB32);
+        frame.image =
+            frame.image.convertToFormat(frame.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (frame.image.isNull() || frame.image.bytesPerLine() != qsizetype(frame.image.width()) * 4)
         return {};
     frame.pixels = reinterpret_cast<const std::uint32_t*>(frame.image.constBits());

@@ -2,11 +2,7 @@
 
 namespace gif {
 
-ShownExactness::ShownExactness(int width, int height)
-    : width_(width)
-    , exact_(size_t(width) * size_t(height), 0)
-{
-}
+ShownExactness::ShownExactness(int width, int height) : width_(width), exact_(size_t(width) * size_t(height), 0) {}
 
 void ShownExactness::markShown(AnalysedFrame& frame) const
 {

@@ -242,8 +242,8 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     result.italic = chosen.italic();
     result.underline = chosen.underline();
     result.strikeOut = chosen.strikeOut();
-    result.colour = colour.isValid() ? Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16))
-                                     : start.colour;
+    result.colour =
+        colour.isValid() ? Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16)) : start.colour;
     lastFont_ = result;
     fontChosenBefore_ = true;
     current = result;

@@ -29,7 +29,7 @@ public:
     QString picturesFolder() override;
 
 private:
-    QString settingsDirectory_;  // chosen at the first call, kept for the run
+    QString settingsDirectory_; // chosen at the first call, kept for the run
 };
 
 class DesktopClock : public ClockService {

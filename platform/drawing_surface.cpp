@@ -59,8 +59,7 @@ void DrawingSurface::fillBackground()
         return;
     // A background picture that covers the whole board replaces the content
     // outright (shared, no pixel copy); otherwise it is drawn over white.
-    if (!background_.isNull() && background_.size() == image_.size()
-        && background_.format() == QImage::Format_RGB32) {
+    if (!background_.isNull() && background_.size() == image_.size() && background_.format() == QImage::Format_RGB32) {
         image_ = background_;
         return;
     }
@@ -138,7 +137,7 @@ void DrawingSurface::drawPicture(const PictureHandle& handle, int x, int y)
     const QImage& source = handle.image();
     if (x == 0 && y == 0 && source.size() == image_.size() && !source.hasAlphaChannel()
         && source.format() == QImage::Format_RGB32) {
-        image_ = source;  // covers the whole board: share it
+        image_ = source; // covers the whole board: share it
     } else {
         QPainter painter(&image_);
         painter.drawImage(x, y, source);

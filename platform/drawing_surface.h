@@ -76,6 +76,6 @@ private:
     void resizeImage(int width, int height);
     void fillBackground();
 
-    QImage image_;       // current content, Format_RGB32
-    QImage background_;  // the background picture, or null
+    QImage image_;      // current content, Format_RGB32
+    QImage background_; // the background picture, or null
 };

@@ -24,9 +24,9 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 bool removeFolderTree(const QString& path);
 
 enum class FolderState {
-    Missing,  // nothing at the path
-    Own,      // a real folder (not a link) that belongs to this user
-    Foreign,  // a link, a file, another user's folder, or not looked into
+    Missing, // nothing at the path
+    Own,     // a real folder (not a link) that belongs to this user
+    Foreign, // a link, a file, another user's folder, or not looked into
 };
 FolderState folderState(const QString& path);
 

@@ -67,8 +67,7 @@ public:
                          const QString& fallback = QString()) = 0;
     // Sets the value, creating the file, section or key when missing.
     // False when the file could not be written (the old file stays intact).
-    virtual bool write(const QString& path, const QString& section, const QString& key,
-                       const QString& value) = 0;
+    virtual bool write(const QString& path, const QString& section, const QString& key, const QString& value) = 0;
     // Sets the keys in order, each as `write` would, and replaces the file
     // once: afterwards it holds all of them, or it is as it was and the
     // result is false.

@@ -6,10 +6,7 @@ namespace {
 
 class PictureGifEncoder final : public GifEncoder {
 public:
-    explicit PictureGifEncoder(const GifEncoderOptions& options)
-        : encoder_(options)
-    {
-    }
+    explicit PictureGifEncoder(const GifEncoderOptions& options) : encoder_(options) {}
 
     bool reset() override
     {

@@ -110,15 +110,15 @@ QImage view(const Picture& bytes)
     const int h = height(bytes);
     if (w == 0 || h == 0)
         return {};
-    const auto format = getU32(bytes.constData() + 12) == kFormatArgb32 ? QImage::Format_ARGB32
-                                                                          : QImage::Format_RGB32;
+    const auto format = getU32(bytes.constData() + 12) == kFormatArgb32 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const uchar* pixels = reinterpret_cast<const uchar*>(bytes.constData() + kHeaderSize);
     if (reinterpret_cast<quintptr>(pixels) % 4 != 0)
         return QImage(pixels, w, h, qsizetype(w) * 4, format).copy();
     // The image shares the bytes; the cleanup drops our reference to them.
     auto* keep = new QByteArray(bytes);
-    return QImage(reinterpret_cast<const uchar*>(keep->constData() + kHeaderSize), w, h, qsizetype(w) * 4, format,
-                  [](void* p) { delete static_cast<QByteArray*>(p); }, keep);
+    return QImage(
+        reinterpret_cast<const uchar*>(keep->constData() + kHeaderSize), w, h, qsizetype(w) * 4, format,
+        [](void* p) { delete static_cast<QByteArray*>(p); }, keep);
 }
 
 } // namespace picture

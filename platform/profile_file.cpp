@@ -43,7 +43,7 @@ bool isWrappedInQuotes(const QString& text)
 bool isLineBreak(QChar c)
 {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0) || c == QChar(0x85)
-        || c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
+           || c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
 }
 
 // Decodes one line at a time; a sequence cut short at a line's end does not
@@ -87,8 +87,8 @@ QByteArrayList splitLines(const QByteArray& bytes)
 struct ParsedLine {
     enum class Kind { Other, Blank, Section, Key };
     Kind kind = Kind::Other;
-    QString name;   // the section's or the key's name
-    QString value;  // a key's value as read back
+    QString name;  // the section's or the key's name
+    QString value; // a key's value as read back
 };
 
 ParsedLine parseLine(LineDecoder& decoder, const QByteArray& raw)
@@ -129,10 +129,10 @@ bool sameName(const QString& a, const QString& b)
 
 // Where a key is, or where it would go, in the lines of a file.
 struct KeyPlace {
-    qsizetype sectionLine = -1;  // the first section of that name
-    qsizetype keyLine = -1;      // the first key of that name inside it
-    qsizetype lastContentLine = -1;  // the section's last line that is not blank
-    QString keyName;             // the name as the file spells it
+    qsizetype sectionLine = -1;     // the first section of that name
+    qsizetype keyLine = -1;         // the first key of that name inside it
+    qsizetype lastContentLine = -1; // the section's last line that is not blank
+    QString keyName;                // the name as the file spells it
     QString value;
 };
 
@@ -144,7 +144,7 @@ KeyPlace findKey(const QByteArrayList& lines, const QString& section, const QStr
         const ParsedLine line = parseLine(decoder, lines[i]);
         if (line.kind == ParsedLine::Kind::Section) {
             if (place.sectionLine >= 0)
-                break;  // the end of the first section of that name
+                break; // the end of the first section of that name
             if (sameName(line.name, section)) {
                 place.sectionLine = i;
                 place.lastContentLine = i;
@@ -204,21 +204,21 @@ bool hasLineBreak(const QString& text)
 bool isValidSection(const QString& section)
 {
     return !section.isEmpty() && section == trimBlanks(section) && !section.contains(QLatin1Char(']'))
-        && !hasLineBreak(section);
+           && !hasLineBreak(section);
 }
 
 bool isValidKey(const QString& key)
 {
     return !key.isEmpty() && key == trimBlanks(key) && !key.contains(QLatin1Char('='))
-        && key.front() != QLatin1Char('[') && key.front() != QLatin1Char(';') && !hasLineBreak(key);
+           && key.front() != QLatin1Char('[') && key.front() != QLatin1Char(';') && !hasLineBreak(key);
 }
 
 // The value as written after '=': in quotes when reading would otherwise
 // trim it or strip its own quotes.
 QString quotedForFile(const QString& stored)
 {
-    const bool needsQuotes = !stored.isEmpty()
-        && (isBlank(stored.front()) || isBlank(stored.back()) || isWrappedInQuotes(stored));
+    const bool needsQuotes =
+        !stored.isEmpty() && (isBlank(stored.front()) || isBlank(stored.back()) || isWrappedInQuotes(stored));
     return needsQuotes ? QLatin1Char('"') + stored + QLatin1Char('"') : stored;
 }
 
@@ -270,8 +270,7 @@ bool profileCanStore(const QString& value)
     return encodeGbk(quotedForFile(profileStoredValue(value))).has_value();
 }
 
-QString ProfileFile::read(const QString& path, const QString& section, const QString& key,
-                          const QString& fallback)
+QString ProfileFile::read(const QString& path, const QString& section, const QString& key, const QString& fallback)
 {
     QByteArray bytes;
     if (readContents(path, bytes) != Contents::Read)
@@ -290,7 +289,7 @@ bool ProfileFile::writeKeys(const QString& path, const std::vector<ProfileWrite>
     QByteArray old;
     const Contents contents = readContents(path, old);
     if (contents == Contents::Unreadable)
-        return false;  // rewriting it would lose what it holds
+        return false; // rewriting it would lose what it holds
     QByteArrayList lines = splitLines(old);
     for (const ProfileWrite& write : writes) {
         if (!setKey(lines, write))

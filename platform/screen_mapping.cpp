@@ -71,9 +71,8 @@ int screenAtPixel(const std::vector<ScreenPlace>& places, QPoint pixel)
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (size_t i = 0; i < places.size(); ++i) {
         const ScreenPlace& place = places[i];
-        const QRect physical(place.physicalOrigin,
-                             QSize(int(std::lround(place.logical.width() * place.ratio)),
-                                   int(std::lround(place.logical.height() * place.ratio))));
+        const QRect physical(place.physicalOrigin, QSize(int(std::lround(place.logical.width() * place.ratio)),
+                                                         int(std::lround(place.logical.height() * place.ratio))));
         if (physical.contains(pixel))
             return int(i);
         const qint64 dx = std::max({physical.left() - pixel.x(), 0, pixel.x() - physical.right()});

@@ -19,9 +19,9 @@ namespace screenmap {
 
 // One monitor as Qt reports it.
 struct ScreenPlace {
-    QRect logical;          // Qt's geometry
-    qreal ratio = 1;        // device pixel ratio
-    QPoint physicalOrigin;  // its top-left in desktop pixels
+    QRect logical;         // Qt's geometry
+    qreal ratio = 1;       // device pixel ratio
+    QPoint physicalOrigin; // its top-left in desktop pixels
 };
 
 // A logical point on `place` in desktop pixels, and back.

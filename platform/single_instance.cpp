@@ -34,8 +34,7 @@ QString instanceKey()
 
 SingleInstance::SingleInstance(const QString& key)
     // The home folder tells users apart where the folder is shared.
-    : path_(rendezvousFolder()
-            + QStringLiteral("/tamrow-%1-%2").arg(key, QString::number(qHash(QDir::homePath()), 16)))
+    : path_(rendezvousFolder() + QStringLiteral("/tamrow-%1-%2").arg(key, QString::number(qHash(QDir::homePath()), 16)))
 {
 }
 
@@ -61,7 +60,7 @@ bool SingleInstance::handOverToRunning()
     QLocalServer::removeServer(path_);
     if (!server_->listen(path_)) {
         server_.reset();
-        return false;  // run all the same; only the hand-over is lost
+        return false; // run all the same; only the hand-over is lost
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {

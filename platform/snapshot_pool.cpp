@@ -45,7 +45,7 @@ qsizetype firstDifference(const quint32* src, const quint32* opaque, qsizetype c
         const __m128i e3 = _mm_cmpeq_epi32(_mm_or_si128(_mm_loadu_si128(s + 3), alpha), _mm_loadu_si128(o + 3));
         const __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
         if (_mm_movemask_epi8(all) != 0xFFFF)
-            break;  // the scalar loop below finds the exact word
+            break; // the scalar loop below finds the exact word
     }
 #endif
     for (; i < count; ++i) {
@@ -66,7 +66,6 @@ namespace {
 
 // Buffers kept beyond the ones in use; a steady stream needs two in all.
 constexpr std::size_t kMaxBuffers = 3;
-
 
 const quint32* pixelsOf(const Picture& bytes)
 {
@@ -116,8 +115,8 @@ Picture SnapshotPool::take(const quint32* pixels, qsizetype strideBytes, int wid
     if (lastIndex_ >= 0) {
         const quint32* last = pixelsOf(buffers_[size_t(lastIndex_)]);
         for (; sameRows < height; ++sameRows) {
-            const qsizetype at = pixels::firstDifference(row(pixels, strideBytes, sameRows),
-                                                         last + qsizetype(sameRows) * width, width);
+            const qsizetype at =
+                pixels::firstDifference(row(pixels, strideBytes, sameRows), last + qsizetype(sameRows) * width, width);
             if (at != width) {
                 sameInRow = at;
                 break;
@@ -158,7 +157,7 @@ Picture SnapshotPool::store(const quint32* pixels, qsizetype strideBytes, int wi
         }
     }
 
-    quint32* out = picture::pixels(buffers_[size_t(target)]);  // detached: no copy
+    quint32* out = picture::pixels(buffers_[size_t(target)]); // detached: no copy
     if (strideBytes == qsizetype(width) * 4) {
         const qsizetype from = qsizetype(sameRows) * width + sameInRow;
         pixels::copyOpaque(out + from, pixels + from, qsizetype(width) * height - from);

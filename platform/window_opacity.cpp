@@ -80,7 +80,7 @@ protected:
         if (watched != window_)
             return false;
         if (event->type() == QEvent::Move) {
-            updateAll(window_);  // another part of the backdrop lies under it now
+            updateAll(window_); // another part of the backdrop lies under it now
         } else if (event->type() == QEvent::Paint && !backdropOf(window_).isNull()) {
             QPainter painter(window_);
             const QRect area = static_cast<QPaintEvent*>(event)->rect();

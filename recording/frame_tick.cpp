@@ -31,7 +31,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
     RecorderState& st = app.state;
     ScreenService& screen = *app.platform.screen;
 
-    st.lastScreen = snapshot;  // shares the bytes; neither is written to
+    st.lastScreen = snapshot; // shares the bytes; neither is written to
     st.lastMouseX = mx;
     st.lastMouseY = my;
 

@@ -27,8 +27,8 @@ void startRecording(AppContext& app)
     // An unsaved animation: offer to save it instead of starting.
     if (st.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
-        const msgbox::Answer answer = app.platform.dialogs->messageBox(
-            QStringLiteral("上次录制信息未保存,是否保存?"), kTitle, msgbox::Buttons::YesNo);
+        const msgbox::Answer answer = app.platform.dialogs->messageBox(QStringLiteral("上次录制信息未保存,是否保存?"),
+                                                                       kTitle, msgbox::Buttons::YesNo);
         if (answer == msgbox::Answer::Yes) {
             app.saveCommand();
             return;
@@ -67,7 +67,7 @@ void startRecording(AppContext& app)
 
     // The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
-    dropHeldFrame(st);  // of a recording started afresh over this one
+    dropHeldFrame(st); // of a recording started afresh over this one
     st.lastScreen = QByteArray();
     st.startSecond = app.platform.clock->wallMinuteSecond();
     st.startMonotonicMs = app.platform.clock->monotonicMs();

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kStopKeyIndex = 1;  // F2 in hotkeyIds
+constexpr std::size_t kStopKeyIndex = 1; // F2 in hotkeyIds
 
 } // namespace
 

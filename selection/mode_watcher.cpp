@@ -24,7 +24,7 @@ void runModeWatcher(AppContext& app)
     // A mode text in the status line offers Start. Never taken away here.
     const QString text = main.statusText();
     const std::array<const QString*, 3> modeTexts = {&status::kFullScreenChosen, &status::kWindowChosen,
-                                                      &status::kRegionChosen};
+                                                     &status::kRegionChosen};
     for (const QString* modeText : modeTexts) {
         if (text == *modeText) {
             main.按钮_开始->setEnabled(true);

@@ -52,8 +52,7 @@ void onRegionMove(AppContext& app, int x, int y)
         return;
     DrawingSurface& board = *app.overlay->画板1;
     // The press point is kept in desktop pixels; the band is drawn on the board.
-    const QPointF press =
-        screenmap::localOf(&board, QPoint(app.state.captureRect.left, app.state.captureRect.top));
+    const QPointF press = screenmap::localOf(&board, QPoint(app.state.captureRect.left, app.state.captureRect.top));
     const int left = int(std::lround(press.x()));
     const int top = int(std::lround(press.y()));
     board.clear();

@@ -22,7 +22,7 @@ std::int32_t integerValue(const QString& text)
     for (qsizetype i = digitsFrom; i < number.size(); ++i) {
         value = value * 10 + (number[i].unicode() - u'0');
         if (value > kMax + 1)
-            break;  // saturated; later digits cannot bring it back
+            break; // saturated; later digits cannot bring it back
     }
     if (negative)
         value = -value;

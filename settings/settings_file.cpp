@@ -25,8 +25,7 @@ std::int32_t tickFlag(const QString& value)
 }
 
 // A tick or style flag of the state, stored as "真" or "假".
-template <std::int32_t RecorderState::*Flag>
-SettingKey flagKey(const char* section, const char* key)
+template <std::int32_t RecorderState::*Flag> SettingKey flagKey(const char* section, const char* key)
 {
     return {section, key, "", [](const RecorderState& s) { return tickText(s.*Flag); },
             [](RecorderState& s, const QString& v) { s.*Flag = tickFlag(v); }};
@@ -74,17 +73,15 @@ const SettingKey& settingKey(Setting setting)
 }
 
 const std::array<Setting, kSettingCount> kReadOrder = {
-    Setting::TextTick,   Setting::ImageTick,     Setting::FramesTick,    Setting::TimeTick,
-    Setting::ImagePath,  Setting::Text,          Setting::FontName,      Setting::FontSize,
-    Setting::TextColour, Setting::FrameCount,    Setting::Seconds,       Setting::FontBold,
-    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
+    Setting::TextTick, Setting::ImageTick, Setting::FramesTick, Setting::TimeTick,      Setting::ImagePath,
+    Setting::Text,     Setting::FontName,  Setting::FontSize,   Setting::TextColour,    Setting::FrameCount,
+    Setting::Seconds,  Setting::FontBold,  Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
 };
 
 const std::array<Setting, kSettingCount> kWriteOrder = {
-    Setting::TextTick,   Setting::ImagePath,     Setting::ImageTick,     Setting::Text,
-    Setting::FontName,   Setting::FontSize,      Setting::TextColour,    Setting::FramesTick,
-    Setting::FrameCount, Setting::TimeTick,      Setting::Seconds,       Setting::FontBold,
-    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
+    Setting::TextTick, Setting::ImagePath,  Setting::ImageTick,  Setting::Text,          Setting::FontName,
+    Setting::FontSize, Setting::TextColour, Setting::FramesTick, Setting::FrameCount,    Setting::TimeTick,
+    Setting::Seconds,  Setting::FontBold,   Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
 };
 
 QString settingsFilePath(AppContext& app)
@@ -112,11 +109,11 @@ void loadSavedSettings(AppContext& app)
 {
     RecorderState& s = app.state;
     const QString readPath = settingsReadPath(app);
-    s.watermarkPosition = QString::fromUtf8(kFirstPosition);  // not kept in the file
+    s.watermarkPosition = QString::fromUtf8(kFirstPosition); // not kept in the file
     for (Setting setting : kReadOrder) {
         const SettingKey& k = settingKey(setting);
-        k.put(s, app.platform.profile->read(readPath, QString::fromUtf8(k.section),
-                                            QString::fromUtf8(k.key), QString::fromUtf8(k.fallback)));
+        k.put(s, app.platform.profile->read(readPath, QString::fromUtf8(k.section), QString::fromUtf8(k.key),
+                                            QString::fromUtf8(k.fallback)));
     }
 }
 

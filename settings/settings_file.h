@@ -41,11 +41,11 @@ inline constexpr int kSettingCount = 15;
 
 // One key of the file and the state it holds.
 struct SettingKey {
-    const char* section;   // UTF-8
-    const char* key;       // UTF-8
-    const char* fallback;  // UTF-8; given when the key is missing
-    QString (*take)(const RecorderState& state);  // the value as written
-    void (*put)(RecorderState& state, const QString& value);  // a value read back
+    const char* section;                                     // UTF-8
+    const char* key;                                         // UTF-8
+    const char* fallback;                                    // UTF-8; given when the key is missing
+    QString (*take)(const RecorderState& state);             // the value as written
+    void (*put)(RecorderState& state, const QString& value); // a value read back
 };
 
 const SettingKey& settingKey(Setting setting);

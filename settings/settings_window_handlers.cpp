@@ -45,7 +45,7 @@ void showFont(WatermarkTextBox& box, const FontChoice& font)
 void openSettings(AppContext& app)
 {
     if (app.settings)
-        return;  // there is never more than one
+        return; // there is never more than one
     QPointer<SettingsWindow> window = new SettingsWindow();
     app.settings = window;
     bindSettingsWindow(app, *window);
@@ -78,9 +78,9 @@ void loadSettings(AppContext& app)
         // runs while the controls are filled (a tick set before its count
         // would otherwise take the layout's count).
         const QSignalBlocker blockers[] = {
-            QSignalBlocker(w->选择框_文字),    QSignalBlocker(w->选择框_图像),   QSignalBlocker(w->选择框_总帧数),
-            QSignalBlocker(w->选择框_总时间),  QSignalBlocker(w->编辑框_图像位置), QSignalBlocker(w->编辑框_文字内容),
-            QSignalBlocker(w->编辑框_总帧数),  QSignalBlocker(w->编辑框_总时间),  QSignalBlocker(w->组合框_水印位置),
+            QSignalBlocker(w->选择框_文字),   QSignalBlocker(w->选择框_图像),     QSignalBlocker(w->选择框_总帧数),
+            QSignalBlocker(w->选择框_总时间), QSignalBlocker(w->编辑框_图像位置), QSignalBlocker(w->编辑框_文字内容),
+            QSignalBlocker(w->编辑框_总帧数), QSignalBlocker(w->编辑框_总时间),   QSignalBlocker(w->组合框_水印位置),
         };
         w->选择框_文字->setChecked(s.textWatermarkOn != 0);
         w->选择框_图像->setChecked(s.imageWatermarkOn != 0);
@@ -211,7 +211,7 @@ void chooseWatermarkImage(AppContext& app)
     chooser.kind = CommonDialog::Kind::OpenFile;
     chooser.filter = kImageFilter;
     if (chooser.open(*app.platform.dialogs) && w)
-        w->编辑框_图像位置->setText(chooser.fileName);  // its change handler takes the path
+        w->编辑框_图像位置->setText(chooser.fileName); // its change handler takes the path
 }
 
 void onSettingsTimerTick(AppContext& app)

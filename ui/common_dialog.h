@@ -15,11 +15,11 @@ public:
     explicit CommonDialog(QObject* parent = nullptr) : QObject(parent) {}
 
     Kind kind = Kind::SaveFile;
-    QString filter;            // "description|pattern|..."
-    QString defaultExtension;  // added to a name typed without one
-    QString initialFolder;     // where the save-file dialog opens
-    QString fileName;          // the chosen full path
-    FontChoice font;           // the font chooser's values
+    QString filter;           // "description|pattern|..."
+    QString defaultExtension; // added to a name typed without one
+    QString initialFolder;    // where the save-file dialog opens
+    QString fileName;         // the chosen full path
+    FontChoice font;          // the font chooser's values
 
     // Opens the dialog of the current kind; true when the user confirmed.
     bool open(DialogService& dialogs);

@@ -41,8 +41,7 @@ SelectionOverlay::SelectionOverlay(QWidget* owner) : QWidget(owner)
     // Bypassing the window manager keeps the window exactly where it is put
     // (a manager may move or shrink a screen-sized window to fit its docks),
     // without a frame and off the task bar.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::BypassWindowManagerHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
     resize(kLayoutWidth, kLayoutHeight);
 
     画板1 = new BorderedBoard(this);

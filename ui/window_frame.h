@@ -12,8 +12,7 @@ void setUpFixedWindow(QWidget& window, const QString& title, int clientWidth, in
                       bool minimiseBox = false);
 
 // Gives a control its layout name as objectName.
-template <typename T>
-T* named(T* control, const char* name)
+template <typename T> T* named(T* control, const char* name)
 {
     control->setObjectName(QString::fromUtf8(name));
     return control;

@@ -54,8 +54,8 @@ public:
         bool active = false;
     };
     std::vector<Registration> registrations;
-    std::vector<int> unregistered;  // ids, in the order given back
-    std::vector<WindowHandle> unregisteredOwners;  // the owner named by each
+    std::vector<int> unregistered;                // ids, in the order given back
+    std::vector<WindowHandle> unregisteredOwners; // the owner named by each
     // Keys (modifiers * 1000 + virtual key) that another program holds.
     std::vector<int> heldElsewhere;
 
@@ -139,7 +139,7 @@ public:
 // In memory; the real profile-file service is tested on its own.
 class FakeProfile : public ProfileService {
 public:
-    QMap<QString, QString> values;  // "section/key" -> value
+    QMap<QString, QString> values; // "section/key" -> value
     bool failWrites = false;
     QString read(const QString& path, const QString& section, const QString& key, const QString& fallback) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
@@ -154,8 +154,8 @@ public:
         msgbox::Buttons buttons = msgbox::Buttons::Ok;
     };
     std::vector<Shown> messages;
-    std::deque<msgbox::Answer> answers;  // Yes/No/Cancel answers; empty gives No
-    std::deque<std::optional<QString>> saveAnswers;  // empty gives a cancel
+    std::deque<msgbox::Answer> answers;             // Yes/No/Cancel answers; empty gives No
+    std::deque<std::optional<QString>> saveAnswers; // empty gives a cancel
     std::deque<std::optional<QString>> openAnswers;
     std::vector<QString> saveFilters, saveExtensions, saveStartFolders, openFilters;
     // The font chooser: hands back `fontResult` when confirmed; a cancel
@@ -190,8 +190,5 @@ struct FakePlatform {
     FakeDialogs dialogs;
     FakeStyles styles;
 
-    Platform services()
-    {
-        return Platform{&screen, &hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles};
-    }
+    Platform services() { return Platform{&screen, &hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles}; }
 };

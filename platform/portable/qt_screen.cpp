@@ -29,7 +29,8 @@ Picture grab(const QRect& area)
     if (QScreen* screen = primaryScreen()) {
         const QRect inside = area.intersected(QRect(QPoint(0, 0), screen->geometry().size()));
         if (!inside.isEmpty()) {
-            const QImage shot = screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()).toImage();
+            const QImage shot =
+                screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()).toImage();
             QPainter painter(&image);
             painter.drawImage(inside.topLeft() - area.topLeft(), shot);
         }

@@ -39,10 +39,9 @@ RootCapture::RootCapture(xcb_connection_t* connection, xcb_screen_t* screen)
     const xcb_visualtype_t* visual = rootVisual(screen);
     const bool hostLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
     const bool serverLittleEndian = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    supported_ = (screen->root_depth == 24 || screen->root_depth == 32)
-                 && bitsPerPixel(setup, screen->root_depth) == 32 && hostLittleEndian == serverLittleEndian
-                 && visual && visual->red_mask == 0xFF0000u && visual->green_mask == 0xFF00u
-                 && visual->blue_mask == 0xFFu;
+    supported_ = (screen->root_depth == 24 || screen->root_depth == 32) && bitsPerPixel(setup, screen->root_depth) == 32
+                 && hostLittleEndian == serverLittleEndian && visual && visual->red_mask == 0xFF0000u
+                 && visual->green_mask == 0xFF00u && visual->blue_mask == 0xFFu;
 
     Owned<xcb_shm_query_version_reply_t> version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
@@ -122,11 +121,11 @@ const quint32* RootCapture::grab(int x, int y, int width, int height, int slot, 
         return grabPlain(x, y, width, height, strideBytes);
 
     xcb_generic_error_t* rawError = nullptr;
-    Owned<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-        connection_,
-        xcb_shm_get_image(connection_, root_, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0),
-        &rawError));
+    Owned<xcb_shm_get_image_reply_t> reply(
+        xcb_shm_get_image_reply(connection_,
+                                xcb_shm_get_image(connection_, root_, int16_t(x), int16_t(y), uint16_t(width),
+                                                  uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0),
+                                &rawError));
     Owned<xcb_generic_error_t> error(rawError);
     if (!reply)
         return nullptr;
@@ -149,7 +148,7 @@ const quint32* RootCapture::grabPlain(int x, int y, int width, int height, qsize
         plainReply_.reset();
         return nullptr;
     }
-    strideBytes = qsizetype(width) * 4;  // 32-bit pixels are always padded to a whole row
+    strideBytes = qsizetype(width) * 4; // 32-bit pixels are always padded to a whole row
     return reinterpret_cast<const quint32*>(xcb_get_image_data(plainReply_.get()));
 }
 

@@ -46,9 +46,9 @@ std::uint32_t keysymOfVirtualKey(int virtualKey)
         return std::uint32_t('a' + (virtualKey - 'A'));
     if (virtualKey >= '0' && virtualKey <= '9')
         return std::uint32_t(virtualKey);
-    if (virtualKey >= 112 && virtualKey <= 135)  // F1..F24
+    if (virtualKey >= 112 && virtualKey <= 135) // F1..F24
         return kXkF1 + std::uint32_t(virtualKey - 112);
-    if (virtualKey >= 96 && virtualKey <= 105)  // keypad 0..9
+    if (virtualKey >= 96 && virtualKey <= 105) // keypad 0..9
         return kXkKp0 + std::uint32_t(virtualKey - 96);
     for (const auto& [code, keysym] : kNamedKeys) {
         if (code == virtualKey)

@@ -53,8 +53,7 @@ xcb_window_t clientOf(xcb_connection_t* connection, xcb_window_t top)
 }
 
 // Does the top-level hold (or is it) one of the windows in `skip`?
-bool holdsSkipped(xcb_connection_t* connection, xcb_window_t top, xcb_window_t client,
-                  const QSet<xcb_window_t>& skip)
+bool holdsSkipped(xcb_connection_t* connection, xcb_window_t top, xcb_window_t client, const QSet<xcb_window_t>& skip)
 {
     if (skip.contains(top) || skip.contains(client))
         return true;
@@ -74,8 +73,7 @@ bool holdsSkipped(xcb_connection_t* connection, xcb_window_t top, xcb_window_t c
 
 } // namespace
 
-xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t root,
-                                      const QSet<xcb_window_t>& skip)
+xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t root, const QSet<xcb_window_t>& skip)
 {
     Owned<xcb_query_pointer_reply_t> pointer(
         xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
@@ -83,7 +81,7 @@ xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t
         return XCB_WINDOW_NONE;
     const int x = pointer->root_x;
     const int y = pointer->root_y;
-    const std::vector<xcb_window_t> tops = childrenOf(connection, root);  // bottom to top
+    const std::vector<xcb_window_t> tops = childrenOf(connection, root); // bottom to top
 
     // Ask for every top-level's state and place at once, then read the answers.
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
@@ -94,7 +92,7 @@ xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t
         attributes.push_back(xcb_get_window_attributes(connection, top));
         geometries.push_back(xcb_get_geometry(connection, top));
     }
-    std::vector<xcb_window_t> underPoint;  // top to bottom
+    std::vector<xcb_window_t> underPoint; // top to bottom
     for (size_t i = 0; i < tops.size(); ++i) {
         Owned<xcb_get_window_attributes_reply_t> attr(
             xcb_get_window_attributes_reply(connection, attributes[i], nullptr));
@@ -109,7 +107,7 @@ xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t
     for (auto it = underPoint.rbegin(); it != underPoint.rend(); ++it) {
         const xcb_window_t client = clientOf(connection, *it);
         if (holdsSkipped(connection, *it, client, skip))
-            continue;  // one of ours: look below it
+            continue; // one of ours: look below it
         return client != XCB_WINDOW_NONE ? client : *it;
     }
     return XCB_WINDOW_NONE;
@@ -124,8 +122,7 @@ QRect outerRect(xcb_connection_t* connection, xcb_window_t root, xcb_window_t wi
     const auto placeCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
     const auto extentsCookie = xcb_get_property(connection, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
     Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
-    Owned<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
+    Owned<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
     Owned<xcb_get_property_reply_t> extents(xcb_get_property_reply(connection, extentsCookie, nullptr));
     if (!geometry || !place)
         return {};

@@ -12,8 +12,7 @@ namespace x11 {
 // The client window (the one carrying WM_STATE) of the topmost viewable
 // top-level under the pointer whose client is not in `skip`; the top-level
 // itself when no window manager marked a client. 0 if none.
-xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t root,
-                                      const QSet<xcb_window_t>& skip);
+xcb_window_t clientWindowUnderPointer(xcb_connection_t* connection, xcb_window_t root, const QSet<xcb_window_t>& skip);
 
 // The outer rectangle of `window` in root coordinates, frame included
 // (_NET_FRAME_EXTENTS, else the frame window that holds it); empty when the

@@ -34,8 +34,7 @@ bool toXModifiers(int modifiers, uint16_t& x)
 } // namespace
 
 X11Hotkeys::X11Hotkeys(xcb_connection_t* connection)
-    : connection_(connection), root_(x11::defaultScreen(connection)->root),
-      symbols_(xcb_key_symbols_alloc(connection))
+    : connection_(connection), root_(x11::defaultScreen(connection)->root), symbols_(xcb_key_symbols_alloc(connection))
 {
     readLockMask();
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -170,12 +169,12 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     case XCB_KEY_RELEASE:
         return onKey(reinterpret_cast<const xcb_key_press_event_t*>(event), false);
     case XCB_MAPPING_NOTIFY: {
-        auto* mapping = const_cast<xcb_mapping_notify_event_t*>(
-            reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
+        auto* mapping =
+            const_cast<xcb_mapping_notify_event_t*>(reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
         if (symbols_)
             xcb_refresh_keyboard_mapping(symbols_, mapping);
         readLockMask();
-        return false;  // Qt needs it too
+        return false; // Qt needs it too
     }
     default:
         return false;
@@ -185,7 +184,7 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
 bool X11Hotkeys::onKey(const xcb_key_press_event_t* event, bool press)
 {
     if (event->event != root_)
-        return false;  // an ordinary key event for one of Qt's windows
+        return false; // an ordinary key event for one of Qt's windows
     const uint16_t locks = uint16_t(XCB_MOD_MASK_LOCK | numLockMask_);
     const uint16_t modifiers = uint16_t(event->state & kKeyModifierBits & ~locks);
     for (auto& [id, registration] : registrations_) {
@@ -193,13 +192,14 @@ bool X11Hotkeys::onKey(const xcb_key_press_event_t* event, bool press)
             == registration.keycodes.end())
             continue;
         if (!press) {
-            registration.down = false;  // whatever modifiers are still held
+            registration.down = false; // whatever modifiers are still held
             registration.releasedAt = event->time;
             continue;
         }
         if (registration.modifiers != modifiers)
             continue;
-        const bool repeat = registration.down || (registration.releasedAt != 0 && event->time == registration.releasedAt);
+        const bool repeat =
+            registration.down || (registration.releasedAt != 0 && event->time == registration.releasedAt);
         registration.down = true;
         if (repeat)
             continue;

@@ -10,8 +10,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-
-
 class X11Hotkeys : public HotkeyService, private QAbstractNativeEventFilter {
 public:
     // `connection` is Qt's; key presses arrive through Qt's event stream.
@@ -53,5 +51,5 @@ private:
     uint16_t numLockMask_ = 0;
     std::map<int, Registration> registrations_;
     int nextId_ = 1;
-    QObject delivery_;  // notifications are queued to it, after the X event is handled
+    QObject delivery_; // notifications are queued to it, after the X event is handled
 };

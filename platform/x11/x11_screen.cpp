@@ -43,7 +43,7 @@ X11Screen::Layout X11Screen::queryLayout()
             x11::Owned<xcb_randr_get_crtc_info_reply_t> info(xcb_randr_get_crtc_info_reply(
                 connection_, xcb_randr_get_crtc_info(connection_, crtc, XCB_CURRENT_TIME), nullptr));
             return info && info->width > 0 && info->height > 0 ? QRect(info->x, info->y, info->width, info->height)
-                                                                : QRect();
+                                                               : QRect();
         };
         x11::Owned<xcb_randr_get_screen_resources_current_reply_t> resources(
             xcb_randr_get_screen_resources_current_reply(
@@ -57,8 +57,8 @@ X11Screen::Layout X11Screen::queryLayout()
                     result.monitors.push_back(monitor);
             }
         }
-        x11::Owned<xcb_randr_get_output_primary_reply_t> primary(xcb_randr_get_output_primary_reply(
-            connection_, xcb_randr_get_output_primary(connection_, root_), nullptr));
+        x11::Owned<xcb_randr_get_output_primary_reply_t> primary(
+            xcb_randr_get_output_primary_reply(connection_, xcb_randr_get_output_primary(connection_, root_), nullptr));
         if (primary && primary->output != XCB_NONE) {
             x11::Owned<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
                 connection_, xcb_randr_get_output_info(connection_, primary->output, XCB_CURRENT_TIME), nullptr));

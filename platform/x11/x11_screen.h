@@ -41,8 +41,8 @@ public:
 private:
     struct Layout {
         QRect root;
-        QRect primary;          // the whole root when no monitor is primary
-        QVector<QRect> monitors;  // every lit monitor; the root when RandR is missing
+        QRect primary;           // the whole root when no monitor is primary
+        QVector<QRect> monitors; // every lit monitor; the root when RandR is missing
     };
     // The monitors in root coordinates; `fresh` asks the server again instead
     // of using the answer of the last second.
@@ -64,7 +64,7 @@ private:
     x11::RootCapture capture_;
     SnapshotPool pool_;
     QSize captureSize_;
-    int lastScreenSlot_ = -1;  // the segment holding the last whole screen, or -1
+    int lastScreenSlot_ = -1; // the segment holding the last whole screen, or -1
     Layout layout_;
     QElapsedTimer layoutAge_;
     QPointer<QWidget> mouseGrabber_;

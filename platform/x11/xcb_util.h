@@ -13,8 +13,7 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 // Replies and errors that xcb allocates with malloc.
-template <class T>
-using Owned = std::unique_ptr<T, FreeDeleter>;
+template <class T> using Owned = std::unique_ptr<T, FreeDeleter>;
 
 // Qt's connection to the X server; null when the program runs on another Qt
 // platform (offscreen, Wayland).

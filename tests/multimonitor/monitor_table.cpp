@@ -31,7 +31,7 @@ namespace {
 
 struct Layout {
     QRect primary;
-    std::vector<QRect> monitors;  // the primary first
+    std::vector<QRect> monitors; // the primary first
 };
 
 Layout layoutUnderTest()
@@ -94,7 +94,8 @@ bool near(QRgb a, QRgb b, int tolerance = 28)
 QImage rootSnapshot()
 {
     QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     import.waitForFinished(30000);
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
@@ -157,7 +158,7 @@ protected:
         const QString path = dir.filePath(QStringLiteral("table.gif"));
         EXPECT_TRUE(state->gif->writeFile(path));
         out.gif = testgif::decodeGifFile(path);
-        state->hasUnsavedRecording = 0;  // the next recording asks nothing
+        state->hasUnsavedRecording = 0; // the next recording asks nothing
         return out;
     }
 

@@ -55,7 +55,7 @@ void AppFixture::end()
 void AppFixture::restart()
 {
     end();
-    fake.hotkeys.registrations.clear();  // a new process holds none yet
+    fake.hotkeys.registrations.clear(); // a new process holds none yet
     start();
 }
 

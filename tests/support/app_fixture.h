@@ -20,7 +20,7 @@ protected:
     ~AppFixture() override;
 
     FakePlatform fake;
-    SpyEncoder* spy = nullptr;  // owned by the state
+    SpyEncoder* spy = nullptr; // owned by the state
     std::unique_ptr<RecorderState> state;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<AppContext> app;

@@ -52,8 +52,9 @@ bool screenShows(const QImage& image, QPoint at)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    const QImage shown =
-        screen->grabWindow(0, at.x(), at.y(), image.width(), image.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screen->grabWindow(0, at.x(), at.y(), image.width(), image.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     return shown == image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -121,14 +122,15 @@ ForeignWindow::ForeignWindow(const QString& title, QPoint at) : process_(std::ma
 {
     process_->start(QStringLiteral("xmessage"),
                     {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
-                     QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("-buttons"),
-                     QStringLiteral("OK"), QStringLiteral("a window of another program, for the tests")});
+                     QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("-buttons"), QStringLiteral("OK"),
+                     QStringLiteral("a window of another program, for the tests")});
     process_->waitForStarted(5000);
     pumpUntil(
         [&] {
             QString found;
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)},
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^%1$").arg(title)},
                 &found);
             client_ = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toUInt();
             return client_ != 0;

@@ -67,8 +67,7 @@ QByteArray readBytes(const QString& path)
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-           && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -139,8 +138,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : folder_(folder)
     const QByteArray path = nativePath(folder_);
     if (isRoot()) {
         mounted_ = ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
-        if (mounted_
-            && ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        if (mounted_ && ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
             ::umount2(path.constData(), MNT_DETACH);
             mounted_ = false;
         }

@@ -13,22 +13,22 @@
 namespace testgif {
 
 struct DecodedFrame {
-    QImage screen;               // the whole logical screen after this frame, Format_ARGB32
+    QImage screen; // the whole logical screen after this frame, Format_ARGB32
     int delayCs = 0;
     bool hasGraphicControl = false;
     int disposal = 0;
-    int transparentIndex = -1;   // -1: none
-    QRect rect;                  // where the image sits on the screen
+    int transparentIndex = -1; // -1: none
+    QRect rect;                // where the image sits on the screen
     bool localColourTable = false;
 };
 
 struct DecodedGif {
-    QByteArray signature;        // "GIF89a"
+    QByteArray signature; // "GIF89a"
     int width = 0;
     int height = 0;
     bool globalColourTable = false;
     bool hasLoopExtension = false;
-    int loopCount = -1;          // from NETSCAPE2.0; 0 = forever
+    int loopCount = -1; // from NETSCAPE2.0; 0 = forever
     std::vector<QByteArray> comments;
     std::vector<DecodedFrame> frames;
 };

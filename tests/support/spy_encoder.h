@@ -13,7 +13,7 @@ public:
         FrameInfo info;
         Picture picture;
     };
-    QStringList calls;  // "reset", "close", "begin", "addFrame", "writeFile"
+    QStringList calls; // "reset", "close", "begin", "addFrame", "writeFile"
     GifInfo info;
     std::vector<Frame> frames;
     std::vector<QString> writtenPaths;

@@ -47,7 +47,7 @@ TEST(ChineseDialogsOnX11, MessageBoxesHaveChineseButtonsAndRoomForTheirTitle)
         int width = 0;
         QRect frame;
     };
-    std::map<QString, Seen> seen;  // by the box's text
+    std::map<QString, Seen> seen; // by the box's text
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
         // F1 without an area refuses; then the window is closed with an
@@ -67,9 +67,14 @@ TEST(ChineseDialogsOnX11, MessageBoxesHaveChineseButtonsAndRoomForTheirTitle)
             if (frame.isEmpty())
                 return;
             Seen& s = seen[box->text()];
-            s = {box->windowTitle(), caption(box->button(QMessageBox::Ok)), caption(box->button(QMessageBox::Yes)),
-                 caption(box->button(QMessageBox::No)), box->width(), frame};
-            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->button(QMessageBox::Ok)->click();
+            s = {box->windowTitle(),
+                 caption(box->button(QMessageBox::Ok)),
+                 caption(box->button(QMessageBox::Yes)),
+                 caption(box->button(QMessageBox::No)),
+                 box->width(),
+                 frame};
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click()
+                                         : box->button(QMessageBox::Ok)->click();
         });
         watch->start(50);
     };

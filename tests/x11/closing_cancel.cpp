@@ -19,7 +19,7 @@ TEST(ClosingOnX11, CancelKeepsTheProgramAndItsHotkeys)
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
 
-    QStringList boxes;  // each box's text, in order
+    QStringList boxes; // each box's text, in order
     QString cancelCaption;
     bool shownAfterCancel = false;
     int unsavedAfterCancel = -1;

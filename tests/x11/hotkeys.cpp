@@ -24,7 +24,7 @@ namespace {
 constexpr int kVkF2 = 113;
 // A key of ours pressed after the key under test: its notification comes
 // after any that key caused, so once it is in, nothing more is due.
-constexpr int kVkSentinel = 123;  // F12
+constexpr int kVkSentinel = 123; // F12
 const QString kSentinelKey = QStringLiteral("F12");
 
 struct Receiver : HotkeyReceiver {
@@ -50,12 +50,13 @@ bool lockIsOn(uint16_t mask)
 }
 
 constexpr uint16_t kCapsLock = XCB_MOD_MASK_LOCK;
-constexpr uint16_t kNumLock = XCB_MOD_MASK_2;  // as Xvfb's default keymap has it
+constexpr uint16_t kNumLock = XCB_MOD_MASK_2; // as Xvfb's default keymap has it
 
 void setLock(uint16_t mask, bool on)
 {
     if (lockIsOn(mask) != on)
-        desktop::xdotool({QStringLiteral("key"), mask == kCapsLock ? QStringLiteral("Caps_Lock") : QStringLiteral("Num_Lock")});
+        desktop::xdotool(
+            {QStringLiteral("key"), mask == kCapsLock ? QStringLiteral("Caps_Lock") : QStringLiteral("Num_Lock")});
     ASSERT_EQ(lockIsOn(mask), on) << (mask == kCapsLock ? "Caps Lock" : "Num Lock");
 }
 
@@ -113,8 +114,8 @@ protected:
         if (!key.isEmpty())
             keys << key;
         EXPECT_TRUE(desktop::xdotool(keys << kSentinelKey));
-        EXPECT_TRUE(desktop::pumpUntil([&] { return std::count(receiver.ids.begin(), receiver.ids.end(), sentinel_); },
-                                       5000));
+        EXPECT_TRUE(
+            desktop::pumpUntil([&] { return std::count(receiver.ids.begin(), receiver.ids.end(), sentinel_); }, 5000));
         std::vector<int> ids;
         std::copy_if(receiver.ids.begin(), receiver.ids.end(), std::back_inserter(ids),
                      [this](int id) { return id != sentinel_; });
@@ -197,7 +198,7 @@ TEST_F(Hotkeys, AHeldKeyIsDeliveredOnceNotPerRepeat)
 TEST_F(Hotkeys, AKeyHeldElsewhereFailsWithNothingLeftGrabbedAndOthersWork)
 {
     KeyHolder holder;
-    ASSERT_EQ(holder.grab("none"), "ok");  // F1 alone, without lock keys
+    ASSERT_EQ(holder.grab("none"), "ok"); // F1 alone, without lock keys
 
     EXPECT_EQ(hotkeys.registerHotkey(owner, &receiver, hotkey::kModNone, hotkey::kVkF1), hotkey::kFailedId);
     // Our grabs of F1 with the lock keys were given back: the other client
@@ -254,7 +255,7 @@ int holdKeys()
         return 1;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, 0xFFBE);  // F1
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, 0xFFBE); // F1
     std::cout << "ready" << std::endl;
     std::string command, modifiers;
     while (std::cin >> command >> modifiers) {
@@ -263,9 +264,9 @@ int holdKeys()
             mask |= XCB_MOD_MASK_LOCK;
         if (modifiers.find("num") != std::string::npos)
             mask |= XCB_MOD_MASK_2;
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_grab_key_checked(connection, 0, root, mask, keycodes[0], XCB_GRAB_MODE_ASYNC,
-                                             XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_grab_key_checked(connection, 0, root, mask, keycodes[0],
+                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::cout << (error ? "busy" : "ok") << std::endl;
         free(error);
     }

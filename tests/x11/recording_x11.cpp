@@ -99,7 +99,8 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         ASSERT_TRUE(runEventsUntil([&] {
             before = picture::view(screen.snapshotScreen());
             return !before.isNull() && near(before.pixel(area.center()), kColours[0]);
-        })) << std::hex << before.pixel(area.center());
+        })) << std::hex
+            << before.pixel(area.center());
 
         // Two pointer places inside the area.
         const QPoint first = area.topLeft() + QPoint(60, 50);
@@ -139,8 +140,8 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         stopRecording(app);
         const qint64 recordedMs = recorded.elapsed();
         const int frames = state->frameCount;
-        EXPECT_GE(frames, 5);  // the first tick, three colours, one pointer move
-        EXPECT_LE(frames, 9);  // a repaint or a move may straddle a tick
+        EXPECT_GE(frames, 5); // the first tick, three colours, one pointer move
+        EXPECT_LE(frames, 9); // a repaint or a move may straddle a tick
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("recording.gif"));

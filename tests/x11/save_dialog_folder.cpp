@@ -45,7 +45,7 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
             startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
             if (startFolders.size() == 1) {
                 dialog->selectFile(saved);
-                static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+                static_cast<QDialog*>(dialog)->accept(); // as the Save button does
             } else {
                 dialog->reject();
             }

@@ -74,22 +74,22 @@ TEST(SavedSettingsOnX11, ApplyAtStartAndRecordWithoutTheWindow)
         startRecording(app);
 
         auto* poll = new QTimer(&app.main);
-        const auto giveUp = std::make_shared<int>(50);  // 5 s
-        QObject::connect(poll, &QTimer::timeout, &app.main, [&app, spy, poll, giveUp, &windowOpened,
-                                                             &stoppedByTheLimit, &frame] {
-            windowOpened = windowOpened || app.settings != nullptr;
-            // The stop shows the window and writes its status last.
-            const bool stopped = app.main.时钟_录制->intervalMs() == 0
-                && app.main.statusText() == QStringLiteral("录制完成!");
-            if (!stopped && --*giveUp > 0)
-                return;
-            poll->stop();
-            stoppedByTheLimit = stopped;
-            if (!spy->frames.empty())
-                frame = picture::view(spy->frames.front().picture).copy();
-            app.state.hasUnsavedRecording = 0;  // no closing question
-            app.main.close();
-        });
+        const auto giveUp = std::make_shared<int>(50); // 5 s
+        QObject::connect(poll, &QTimer::timeout, &app.main,
+                         [&app, spy, poll, giveUp, &windowOpened, &stoppedByTheLimit, &frame] {
+                             windowOpened = windowOpened || app.settings != nullptr;
+                             // The stop shows the window and writes its status last.
+                             const bool stopped = app.main.时钟_录制->intervalMs() == 0
+                                                  && app.main.statusText() == QStringLiteral("录制完成!");
+                             if (!stopped && --*giveUp > 0)
+                                 return;
+                             poll->stop();
+                             stoppedByTheLimit = stopped;
+                             if (!spy->frames.empty())
+                                 frame = picture::view(spy->frames.front().picture).copy();
+                             app.state.hasUnsavedRecording = 0; // no closing question
+                             app.main.close();
+                         });
         poll->start(100);
     };
     EXPECT_EQ(runProgram(hooks), 0);
@@ -106,5 +106,5 @@ TEST(SavedSettingsOnX11, ApplyAtStartAndRecordWithoutTheWindow)
     EXPECT_FALSE(windowOpened);
     EXPECT_TRUE(stoppedByTheLimit);
     ASSERT_EQ(frame.size(), QSize(200, 100));
-    EXPECT_GT(redPixels(frame.copy(0, 0, 100, 50)), 20);  // the red text at the top left
+    EXPECT_GT(redPixels(frame.copy(0, 0, 100, 50)), 20); // the red text at the top left
 }

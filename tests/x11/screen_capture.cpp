@@ -169,8 +169,8 @@ TEST_F(ScreenCapture, RectangleBeyondTheScreenIsBlackThere)
 
 TEST_F(ScreenCapture, EmptyAndAbsurdRectanglesGiveAnEmptyPicture)
 {
-    for (const CaptureRect& rect : {CaptureRect{5, 5, 5, 50}, CaptureRect{10, 10, 0, 0},
-                                    CaptureRect{0, 0, 1 << 30, 1 << 30}}) {
+    for (const CaptureRect& rect :
+         {CaptureRect{5, 5, 5, 50}, CaptureRect{10, 10, 0, 0}, CaptureRect{0, 0, 1 << 30, 1 << 30}}) {
         const Picture part = screen.snapshotRect(rect, 2);
         EXPECT_TRUE(picture::isOurFormat(part));
         EXPECT_EQ(picture::width(part), 0);
@@ -194,7 +194,7 @@ TEST_F(ScreenCapture, EqualScreensGiveEqualBytesAndHeldSnapshotsStayIntact)
     const QPoint at = window.place();
 
     const Picture a = screen.snapshotScreen();
-    screen.snapshotRect(CaptureRect{0, 0, 300, 200}, 2);  // between two snapshots of the screen
+    screen.snapshotRect(CaptureRect{0, 0, 300, 200}, 2); // between two snapshots of the screen
     const Picture b = screen.snapshotScreen();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.constData(), b.constData()) << "an unchanged screen hands out the same bytes";
@@ -220,7 +220,7 @@ TEST_F(ScreenCapture, PlainGetImageReadsWhatSharedMemoryReads)
     xcb_connection_t* connection = x11::qtConnection();
     ASSERT_NE(connection, nullptr);
 
-    x11::RootCapture plain(connection, x11::defaultScreen(connection));  // no segments: GetImage
+    x11::RootCapture plain(connection, x11::defaultScreen(connection)); // no segments: GetImage
     x11::RootCapture shared(connection, x11::defaultScreen(connection));
     shared.fitSegments(expected.width(), expected.height());
     ASSERT_TRUE(plain.supported());

@@ -142,8 +142,8 @@ public:
             const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
             return re.match(info).captured(1).toInt();
         };
-        const QString extents = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), client_,
-                                                                  QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QString extents =
+            runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), client_, QStringLiteral("_NET_FRAME_EXTENTS")});
         const QStringList e = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
         const int left = e.value(0).trimmed().toInt(), right = e.value(1).trimmed().toInt();
         const int top = e.value(2).trimmed().toInt(), bottom = e.value(3).trimmed().toInt();
@@ -284,8 +284,8 @@ TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRec
     }));
 
     const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
-    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()})
-                                                      << QStringLiteral("mousedown") << QStringLiteral("1"));
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()}) << QStringLiteral("mousedown")
+                                                     << QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([this] { return main->时钟_窗口模式->intervalMs() == 100; }));
     EXPECT_TRUE(main->图片框_选择位置->pictureBytes().isEmpty());
     // Over the other window's body, then its title bar.
@@ -314,8 +314,8 @@ TEST_F(SelectionOnX11, AQuickClickOnThePickerStillEndsThePick)
     // Press and release reach the program together; the release must not be
     // handled inside the start of the pick.
     const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
-    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()})
-                                                      << QStringLiteral("click") << QStringLiteral("1"));
+    xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()}) << QStringLiteral("click")
+                                                     << QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }))
         << main->statusText().toStdString();
     // A few turns of the mode watcher later it still holds.

@@ -48,21 +48,20 @@ class Driver {
 public:
     explicit Driver(AppContext& app) : app_(app) {}
 
-    template <typename F>
-    auto onGui(F f)
+    template <typename F> auto onGui(F f)
     {
         using R = decltype(f());
         if constexpr (std::is_void_v<R>) {
             QMetaObject::invokeMethod(&app_.main, f, Qt::BlockingQueuedConnection);
         } else {
             R result{};
-            QMetaObject::invokeMethod(&app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
             return result;
         }
     }
 
-    template <typename F>
-    bool waitUntil(F done, std::chrono::milliseconds timeout = 5000ms)
+    template <typename F> bool waitUntil(F done, std::chrono::milliseconds timeout = 5000ms)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
@@ -103,14 +102,14 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
         spy = encoder.get();
         app.state.gif = std::move(encoder);
         hotkeysRegistered = app.state.hotkeyIds[0] != hotkey::kFailedId && app.state.hotkeyIds[1] != hotkey::kFailedId
-            && app.state.hotkeyIds[4] != hotkey::kFailedId;
+                            && app.state.hotkeyIds[4] != hotkey::kFailedId;
         driving = std::thread([&] {
             Driver d(app);
             const auto finish = [&] {
                 d.onGui([&] {
                     if (app.settings)
                         app.settings->按钮_取消->click();
-                    app.state.hasUnsavedRecording = 0;  // no closing question
+                    app.state.hasUnsavedRecording = 0; // no closing question
                     app.main.close();
                 });
             };
@@ -142,8 +141,10 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
                 return finish();
             }
             // Saved, so that the next opening restores the font and colour.
-            QMetaObject::invokeMethod(&app.main, [&] { app.settings->按钮_确定->click(); }, Qt::QueuedConnection);
-            if (!d.waitUntil([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; })) {
+            QMetaObject::invokeMethod(
+                &app.main, [&] { app.settings->按钮_确定->click(); }, Qt::QueuedConnection);
+            if (!d.waitUntil(
+                    [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; })) {
                 ADD_FAILURE() << "no message after saving";
                 return finish();
             }

@@ -61,7 +61,7 @@ TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
                     }
                 });
                 w->按钮_确定->click();
-                w->close();  // the close box
+                w->close(); // the close box
             });
             openSettings(app);
             returned = true;

@@ -28,10 +28,12 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     // once the screen shows its blue where its geometry says.
     QImage blue(4, 4, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    ASSERT_TRUE(desktop::pumpUntil([&] {
-        const QRect now = tray.geometry();
-        return now.isValid() && !now.isEmpty() && desktop::screenShows(blue, now.center() - QPoint(2, 2));
-    }, 5000));
+    ASSERT_TRUE(desktop::pumpUntil(
+        [&] {
+            const QRect now = tray.geometry();
+            return now.isValid() && !now.isEmpty() && desktop::screenShows(blue, now.center() - QPoint(2, 2));
+        },
+        5000));
     EXPECT_EQ(tray.toolTip(), QStringLiteral("Tamrow"));
     const QPoint centre = tray.geometry().center();
     const QStringList move{"mousemove", QString::number(centre.x()), QString::number(centre.y())};
@@ -50,7 +52,7 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     EXPECT_EQ(kinds, (std::vector<int>{tray::kRightClick, tray::kLeftClick}));
 
     tray.remove();
-    tray.remove();  // twice is harmless
+    tray.remove(); // twice is harmless
     EXPECT_FALSE(tray.available());
 }
 

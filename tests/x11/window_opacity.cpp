@@ -67,8 +67,8 @@ protected:
 
     QImage shot(const QRect& area)
     {
-        return picture::view(screen.snapshotRect(
-            CaptureRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()}, 2));
+        return picture::view(
+            screen.snapshotRect(CaptureRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()}, 2));
     }
 
     // How many pixels of the capture of `area` are farther than `tolerance`
@@ -112,7 +112,7 @@ TEST_F(WindowOpacity, PartialAlphaTintsTheRealScreenInARootCapture)
     const QRgb tinted = blend(groundColour, qRgb(255, 255, 255), 100);
     EXPECT_EQ(pixelsOffOnceSettled(overlayPlace, tinted, 2), 0);
     // Drawing on the board shows through the same blend.
-    overlay.board->penColour = 255;  // red
+    overlay.board->penColour = 255; // red
     overlay.board->drawLine(10, 20, 150, 20);
     overlay.board->repaint();
     const QRgb redTinted = blend(groundColour, qRgb(255, 0, 0), 100);
@@ -156,7 +156,7 @@ TEST_F(WindowOpacity, AlphaZeroOrOneBeforeShowingKeepsTheWindowOffTheScreen)
     Ground ground(groundColour, groundPlace);
     for (int alpha : {0, 1}) {
         Overlay overlay(overlayPlace);
-        screen.setWindowAlpha(overlay.handle(), 100);  // as the overlay's set-up does first
+        screen.setWindowAlpha(overlay.handle(), 100); // as the overlay's set-up does first
         ASSERT_TRUE(screen.setWindowAlpha(overlay.handle(), alpha));
         overlay.show();
         ASSERT_TRUE(desktop::settleWindowManager());
@@ -180,7 +180,8 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
     ASSERT_TRUE(desktop::pumpUntil([&] {
         below = shot(moved);
         return below.pixel(50, 50) == groundColour;
-    })) << std::hex << below.pixel(50, 50);
+    })) << std::hex
+        << below.pixel(50, 50);
     Overlay overlay(overlayPlace);
     screen.setWindowAlpha(overlay.handle(), 100);
     overlay.show();
@@ -237,7 +238,8 @@ TEST_F(WindowOpacity, CapturedMouseReachesTheWindowAnywhereUntilReleased)
     // A click on the window itself is the sentinel: it comes after any event
     // the click outside could have sent, and is the only one that arrives.
     const QPoint inside = target.mapToGlobal(QPoint(40, 30));
-    ASSERT_TRUE(desktop::xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
+    ASSERT_TRUE(
+        desktop::xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
     ASSERT_TRUE(desktop::pumpUntil([&] { return target.releases.size() >= 2; }));
     EXPECT_EQ(target.presses, (std::vector<QPoint>{QPoint(900, 700), inside}));
 }

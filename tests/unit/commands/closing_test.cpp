@@ -13,7 +13,7 @@ protected:
 
     ClosingTest()
     {
-        spy->frames = {SpyEncoder::Frame{}};  // an animation to save
+        spy->frames = {SpyEncoder::Frame{}}; // an animation to save
         QDir().mkpath(folder());
         QFile(folder() + QStringLiteral("/kovrip.gif")).open(QIODevice::WriteOnly);
         for (const auto& r : fake.hotkeys.registrations)

@@ -26,10 +26,10 @@ enum class Wait {
     SaveDialog,
     SaveEncoding,
     PreviewEncoding,
-    StartQuestion,      // answered No
-    StartSaveDialog,    // the question answered Yes
-    ClosingQuestion,    // answered No
-    ClosingSaveDialog,  // the question answered Yes
+    StartQuestion,     // answered No
+    StartSaveDialog,   // the question answered Yes
+    ClosingQuestion,   // answered No
+    ClosingSaveDialog, // the question answered Yes
     PreviewWindow,
     SettingsWindow,
     AboutBox,
@@ -39,9 +39,9 @@ enum class Cmd { Start, Stop, Preview, Save, Settings, About, Close };
 
 const char* name(Wait w)
 {
-    static const char* names[] = {"SaveDialog",        "SaveEncoding",      "PreviewEncoding", "StartQuestion",
-                                  "StartSaveDialog",   "ClosingQuestion",   "ClosingSaveDialog",
-                                  "PreviewWindow",     "SettingsWindow",    "AboutBox"};
+    static const char* names[] = {"SaveDialog",      "SaveEncoding",    "PreviewEncoding",   "StartQuestion",
+                                  "StartSaveDialog", "ClosingQuestion", "ClosingSaveDialog", "PreviewWindow",
+                                  "SettingsWindow",  "AboutBox"};
     return names[int(w)];
 }
 
@@ -83,12 +83,18 @@ Outcome heldOutcome(Wait w)
     switch (w) {
     case Wait::SaveDialog:
     case Wait::SaveEncoding:
-    case Wait::StartSaveDialog: return {kAsked, kNone, "保存成功!", 0, 3, 0};
-    case Wait::PreviewEncoding: return {kNone, kAsked, "预览已结束!", 1, 3, 0};
-    case Wait::StartQuestion: return {kNone, kNone, "开始录制!", 1, 0, 0};
-    case Wait::ClosingQuestion: return {kNone, kNone, kModeText, 1, 3, 1};
-    case Wait::ClosingSaveDialog: return {kAsked, kNone, "保存成功!", 0, 3, 1};
-    default: break;
+    case Wait::StartSaveDialog:
+        return {kAsked, kNone, "保存成功!", 0, 3, 0};
+    case Wait::PreviewEncoding:
+        return {kNone, kAsked, "预览已结束!", 1, 3, 0};
+    case Wait::StartQuestion:
+        return {kNone, kNone, "开始录制!", 1, 0, 0};
+    case Wait::ClosingQuestion:
+        return {kNone, kNone, kModeText, 1, 3, 1};
+    case Wait::ClosingSaveDialog:
+        return {kAsked, kNone, "保存成功!", 0, 3, 1};
+    default:
+        break;
     }
     return {};
 }
@@ -101,20 +107,30 @@ Outcome freeOutcome(Wait w, Cmd c)
         // The watcher ends every cell with "预览已结束!", since the preview
         // was open; the closing removes the preview's folder.
         switch (c) {
-        case Cmd::Start: return {kNone, kAsked, "预览已结束!", 1, 0, 0};
-        case Cmd::Save: return {kAsked, kAsked, "预览已结束!", 0, 3, 0};
-        case Cmd::Close: return {kNone, kNone, "预览已结束!", 1, 3, 1};
-        default: return {kNone, kAsked, "预览已结束!", 1, 3, 0};
+        case Cmd::Start:
+            return {kNone, kAsked, "预览已结束!", 1, 0, 0};
+        case Cmd::Save:
+            return {kAsked, kAsked, "预览已结束!", 0, 3, 0};
+        case Cmd::Close:
+            return {kNone, kNone, "预览已结束!", 1, 3, 1};
+        default:
+            return {kNone, kAsked, "预览已结束!", 1, 3, 0};
         }
     }
     switch (c) {
-    case Cmd::Start: return {kNone, kNone, "开始录制!", 1, 0, 0};
-    case Cmd::Stop: return {kNone, kNone, "录制完成!", 1, 3, 0};
-    case Cmd::Preview: return {kNone, kAsked, "预览已结束!", 1, 3, 0};
-    case Cmd::Save: return {kAsked, kNone, "保存成功!", 0, 3, 0};
+    case Cmd::Start:
+        return {kNone, kNone, "开始录制!", 1, 0, 0};
+    case Cmd::Stop:
+        return {kNone, kNone, "录制完成!", 1, 3, 0};
+    case Cmd::Preview:
+        return {kNone, kAsked, "预览已结束!", 1, 3, 0};
+    case Cmd::Save:
+        return {kAsked, kNone, "保存成功!", 0, 3, 0};
     case Cmd::Settings:
-    case Cmd::About: return {kNone, kNone, kModeText, 1, 3, 0};
-    case Cmd::Close: return {kNone, kNone, kModeText, 1, 3, 1};
+    case Cmd::About:
+        return {kNone, kNone, kModeText, 1, 3, 0};
+    case Cmd::Close:
+        return {kNone, kNone, kModeText, 1, 3, 1};
     }
     return {};
 }
@@ -193,11 +209,14 @@ protected:
         switch (wait) {
         case Wait::SaveDialog:
         case Wait::StartSaveDialog:
-        case Wait::ClosingSaveDialog: return !fake.dialogs.saveFilters.empty();
+        case Wait::ClosingSaveDialog:
+            return !fake.dialogs.saveFilters.empty();
         case Wait::StartQuestion:
         case Wait::ClosingQuestion:
-        case Wait::AboutBox: return !fake.dialogs.messages.empty();
-        default: return false;
+        case Wait::AboutBox:
+            return !fake.dialogs.messages.empty();
+        default:
+            return false;
         }
     }
 
@@ -206,10 +225,14 @@ protected:
     {
         switch (wait) {
         case Wait::SaveEncoding:
-        case Wait::PreviewEncoding: return qobject_cast<QProgressDialog*>(&window) != nullptr;
-        case Wait::PreviewWindow: return qobject_cast<PreviewWindow*>(&window) != nullptr;
-        case Wait::SettingsWindow: return qobject_cast<SettingsWindow*>(&window) != nullptr;
-        default: return false;
+        case Wait::PreviewEncoding:
+            return qobject_cast<QProgressDialog*>(&window) != nullptr;
+        case Wait::PreviewWindow:
+            return qobject_cast<PreviewWindow*>(&window) != nullptr;
+        case Wait::SettingsWindow:
+            return qobject_cast<SettingsWindow*>(&window) != nullptr;
+        default:
+            return false;
         }
     }
 
@@ -239,36 +262,49 @@ protected:
     {
         switch (wait) {
         case Wait::SaveDialog:
-        case Wait::SaveEncoding: fake.hotkeys.press(hotkey::kModNone, 115); break;
+        case Wait::SaveEncoding:
+            fake.hotkeys.press(hotkey::kModNone, 115);
+            break;
         case Wait::PreviewEncoding:
-        case Wait::PreviewWindow: fake.hotkeys.press(hotkey::kModNone, 114); break;
+        case Wait::PreviewWindow:
+            fake.hotkeys.press(hotkey::kModNone, 114);
+            break;
         case Wait::StartQuestion:
-        case Wait::StartSaveDialog: fake.hotkeys.press(hotkey::kModNone, 112); break;
+        case Wait::StartSaveDialog:
+            fake.hotkeys.press(hotkey::kModNone, 112);
+            break;
         case Wait::ClosingQuestion:
-        case Wait::ClosingSaveDialog: w().close(); break;
-        case Wait::SettingsWindow: fake.hotkeys.press(hotkey::kModNone, 116); break;
-        case Wait::AboutBox: fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA); break;
+        case Wait::ClosingSaveDialog:
+            w().close();
+            break;
+        case Wait::SettingsWindow:
+            fake.hotkeys.press(hotkey::kModNone, 116);
+            break;
+        case Wait::AboutBox:
+            fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA);
+            break;
         }
     }
 
     void run()
     {
-        driveModals([this] { enterWait(); }, [this](QWidget& window) {
-            if (qobject_cast<SettingsWindow*>(&window))
-                ++settingsWindowsSeen;
-            if (!injected && isWaitWindow(window)) {
-                // Given from the event loop inside the wait, not from the
-                // driver's own poll.
-                QPointer<QWidget> open = &window;
-                QTimer::singleShot(0, &window, [this, open] {
-                    give();
-                    if (open && !qobject_cast<QProgressDialog*>(open.data()))
-                        open->close();
-                });
-                return;
-            }
-            window.close();  // windows the command opened; a progress dialog ends by itself
-        });
+        driveModals([this] { enterWait(); },
+                    [this](QWidget& window) {
+                        if (qobject_cast<SettingsWindow*>(&window))
+                            ++settingsWindowsSeen;
+                        if (!injected && isWaitWindow(window)) {
+                            // Given from the event loop inside the wait, not from the
+                            // driver's own poll.
+                            QPointer<QWidget> open = &window;
+                            QTimer::singleShot(0, &window, [this, open] {
+                                give();
+                                if (open && !qobject_cast<QProgressDialog*>(open.data()))
+                                    open->close();
+                            });
+                            return;
+                        }
+                        window.close(); // windows the command opened; a progress dialog ends by itself
+                    });
         runModeWatcher(*app);
     }
 
@@ -316,22 +352,19 @@ TEST_P(HeldRecordingTest, FileStatusAndRecordingAfterTheWait)
     EXPECT_FALSE(recordingHeld(s()));
 
     // A refused close runs no part of the closing sequence.
-    const bool closingRan = wait == Wait::ClosingQuestion || wait == Wait::ClosingSaveDialog ||
-                            (command == Cmd::Close && !refused);
+    const bool closingRan =
+        wait == Wait::ClosingQuestion || wait == Wait::ClosingSaveDialog || (command == Cmd::Close && !refused);
     EXPECT_EQ(fake.hotkeys.unregistered.size(), closingRan ? 6u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandsDuringWaits, HeldRecordingTest,
-    ::testing::Combine(::testing::Values(Wait::SaveDialog, Wait::SaveEncoding, Wait::PreviewEncoding,
-                                         Wait::StartQuestion, Wait::StartSaveDialog, Wait::ClosingQuestion,
-                                         Wait::ClosingSaveDialog, Wait::PreviewWindow, Wait::SettingsWindow,
-                                         Wait::AboutBox),
-                       ::testing::Values(Cmd::Start, Cmd::Stop, Cmd::Preview, Cmd::Save, Cmd::Settings,
-                                         Cmd::About, Cmd::Close)),
-    [](const auto& info) {
-        return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
-    });
+    ::testing::Combine(
+        ::testing::Values(Wait::SaveDialog, Wait::SaveEncoding, Wait::PreviewEncoding, Wait::StartQuestion,
+                          Wait::StartSaveDialog, Wait::ClosingQuestion, Wait::ClosingSaveDialog, Wait::PreviewWindow,
+                          Wait::SettingsWindow, Wait::AboutBox),
+        ::testing::Values(Cmd::Start, Cmd::Stop, Cmd::Preview, Cmd::Save, Cmd::Settings, Cmd::About, Cmd::Close)),
+    [](const auto& info) { return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param)); });
 
 using HeldRecording = AppFixture;
 
@@ -397,7 +430,7 @@ TEST_F(HeldRecording, RefusalGivesBackTheModeTextWhenTheHoldEnds)
             EXPECT_TRUE(refuseWhileHeld(*app));
         }
         EXPECT_EQ(status(), recordingHeldText());
-        w().show();  // laid out
+        w().show(); // laid out
         const QLabel* part = w().状态条1->part(5);
         EXPECT_LE(part->fontMetrics().horizontalAdvance(status()), part->contentsRect().width());
         runModeWatcher(*app);

@@ -40,12 +40,18 @@ struct Controls {
 Controls controlsOf(MainWindow& m, Command c)
 {
     switch (c) {
-    case Command::Start: return {m.按钮_开始, m.菜单_开始, hotkey::kModNone, 112};
-    case Command::Stop: return {m.按钮_停止, m.菜单_停止, hotkey::kModNone, 113};
-    case Command::Preview: return {m.按钮_预览, m.菜单_预览, hotkey::kModNone, 114};
-    case Command::Save: return {m.按钮_保存, m.菜单_保存, hotkey::kModNone, 115};
-    case Command::Settings: return {m.按钮_高级, m.菜单_高级, hotkey::kModNone, 116};
-    case Command::About: return {m.按钮_关于, m.菜单_关于, hotkey::kModAlt, 65};
+    case Command::Start:
+        return {m.按钮_开始, m.菜单_开始, hotkey::kModNone, 112};
+    case Command::Stop:
+        return {m.按钮_停止, m.菜单_停止, hotkey::kModNone, 113};
+    case Command::Preview:
+        return {m.按钮_预览, m.菜单_预览, hotkey::kModNone, 114};
+    case Command::Save:
+        return {m.按钮_保存, m.菜单_保存, hotkey::kModNone, 115};
+    case Command::Settings:
+        return {m.按钮_高级, m.菜单_高级, hotkey::kModNone, 116};
+    case Command::About:
+        return {m.按钮_关于, m.菜单_关于, hotkey::kModAlt, 65};
     }
     return {};
 }
@@ -75,8 +81,8 @@ protected:
                 c.item->trigger();
                 break;
             case Via::Hotkey:
-                for (Command other : {Command::Start, Command::Stop, Command::Preview, Command::Save,
-                                      Command::Settings, Command::About}) {
+                for (Command other : {Command::Start, Command::Stop, Command::Preview, Command::Save, Command::Settings,
+                                      Command::About}) {
                     controlsOf(w(), other).button->setEnabled(false);
                     controlsOf(w(), other).item->setVisible(false);
                 }
@@ -110,14 +116,13 @@ TEST_P(RouteTest, RunsItsCommandOnly)
     EXPECT_EQ(give(command, via), std::set<Command>{command});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllRoutes, RouteTest,
-    ::testing::Combine(::testing::Values(Command::Start, Command::Stop, Command::Preview, Command::Save,
-                                         Command::Settings, Command::About),
-                       ::testing::Values(Via::Button, Via::MenuItem, Via::Hotkey)),
-    [](const auto& info) {
-        return std::string(name(std::get<0>(info.param))) + "By" + name(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllRoutes, RouteTest,
+                         ::testing::Combine(::testing::Values(Command::Start, Command::Stop, Command::Preview,
+                                                              Command::Save, Command::Settings, Command::About),
+                                            ::testing::Values(Via::Button, Via::MenuItem, Via::Hotkey)),
+                         [](const auto& info) {
+                             return std::string(name(std::get<0>(info.param))) + "By" + name(std::get<1>(info.param));
+                         });
 
 using DispatchTest = WithARecording;
 

@@ -36,15 +36,15 @@ enum class Fault {
     FullDisk,
     FileSizeLimit,
     ReadOnlyFolder,
-    DanglingLinkIntoReadOnlyFolder,  // the chosen file is a link to a missing file in a read-only folder
+    DanglingLinkIntoReadOnlyFolder, // the chosen file is a link to a missing file in a read-only folder
     KilledWriter,
-    LinkedPreviewFolder,             // kovripTemp is a link to a folder of the user's
-    PreviewFolderIsAFile,            // kovripTemp is a file of the user's
-    OversizedResult,                 // the new file would be larger than its reader accepts
+    LinkedPreviewFolder,  // kovripTemp is a link to a folder of the user's
+    PreviewFolderIsAFile, // kovripTemp is a file of the user's
+    OversizedResult,      // the new file would be larger than its reader accepts
     Fifo,
     DevZero,
     Directory,
-    OversizedFile,                   // a valid image padded past 64 MiB
+    OversizedFile, // a valid image padded past 64 MiB
     LinkToFifo,
     LinkToDevZero,
     LinkToOversizedFile,
@@ -90,8 +90,8 @@ const QByteArray kUserFile = QByteArrayLiteral("a file of the user's");
 QMap<QString, QByteArray> withoutEmptyPreviewFolders(QMap<QString, QByteArray> entries)
 {
     for (auto it = entries.begin(); it != entries.end();) {
-        const bool ours = it.key() == QStringLiteral("kovripTemp")
-                          || it.key().startsWith(QStringLiteral("tamrow-preview-"));
+        const bool ours =
+            it.key() == QStringLiteral("kovripTemp") || it.key().startsWith(QStringLiteral("tamrow-preview-"));
         it = ours && it.value() == "<folder>" ? entries.erase(it) : std::next(it);
     }
     return entries;
@@ -229,8 +229,8 @@ void FaultTable::runKilledWriter()
     QProcess writer;
     writer.start(QStringLiteral(FAULT_WRITER_PATH), {programDir, target, QStringLiteral("16384")});
     ASSERT_TRUE(writer.waitForFinished(60000));
-    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << "exit code " << writer.exitCode() << ": "
-                                                        << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit)
+        << "exit code " << writer.exitCode() << ": " << writer.readAllStandardError().toStdString();
     EXPECT_EQ(readBytes(target), kOldGif);
 
     // The next start removes what the killed save left, and a temporary file
@@ -286,20 +286,21 @@ void FaultTable::runPreview(Fault fault)
             readOnly.emplace(programDir);
             ASSERT_TRUE(readOnly->active());
         }
-        titles = driveModals([&] { previewRecording(*program.app); }, [&](QWidget& window) {
-            auto* preview = qobject_cast<PreviewWindow*>(&window);
-            if (preview) {
-                shown = preview->图片框1->pictureBytes();
-                tmpWhileOpen = newFolderModes(tmpDir, tmpBefore);
-                // One row closes with the button, the other with the close box.
-                if (fault == Fault::LinkedPreviewFolder)
-                    preview->按钮1->click();
-                else
-                    preview->close();
-            } else {
-                window.close();
-            }
-        });
+        titles = driveModals([&] { previewRecording(*program.app); },
+                             [&](QWidget& window) {
+                                 auto* preview = qobject_cast<PreviewWindow*>(&window);
+                                 if (preview) {
+                                     shown = preview->图片框1->pictureBytes();
+                                     tmpWhileOpen = newFolderModes(tmpDir, tmpBefore);
+                                     // One row closes with the button, the other with the close box.
+                                     if (fault == Fault::LinkedPreviewFolder)
+                                         preview->按钮1->click();
+                                     else
+                                         preview->close();
+                                 } else {
+                                     window.close();
+                                 }
+                             });
     }
     EXPECT_EQ(program.state->hasUnsavedRecording, 1);
     EXPECT_EQ(snapshot(userDir), userBefore);

@@ -9,8 +9,8 @@ struct CommandLineCase {
     QStringList arguments;
     bool run;
     int exitCode;
-    const char* outputHas;  // empty: no output
-    const char* errorHas;   // empty: no error
+    const char* outputHas; // empty: no output
+    const char* errorHas;  // empty: no error
 };
 
 class CommandLineTable : public ::testing::TestWithParam<CommandLineCase> {};
@@ -33,15 +33,15 @@ TEST_P(CommandLineTable, GivesTheOutcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTable,
-    ::testing::Values(
-        CommandLineCase{"None", {"/usr/bin/tamrow"}, true, 0, "", ""},
-        CommandLineCase{"Version", {"/usr/bin/tamrow", "--version"}, false, 0, "tamrow " TAMROW_VERSION "\n", ""},
-        CommandLineCase{"VersionShort", {"tamrow", "-v"}, false, 0, "tamrow " TAMROW_VERSION, ""},
-        CommandLineCase{"Help", {"tamrow", "--help"}, false, 0, "--version", ""},
-        CommandLineCase{"HelpShort", {"tamrow", "-h"}, false, 0, "Usage: tamrow", ""},
-        CommandLineCase{"UnknownOption", {"tamrow", "--frobnicate"}, false, 2, "", "frobnicate"},
-        CommandLineCase{"UnknownShortOption", {"tamrow", "-x"}, false, 2, "", "Try 'tamrow --help'"},
-        CommandLineCase{"StrayArgument", {"tamrow", "clip.gif"}, false, 2, "", "clip.gif"}),
+    ::testing::Values(CommandLineCase{"None", {"/usr/bin/tamrow"}, true, 0, "", ""},
+                      CommandLineCase{
+                          "Version", {"/usr/bin/tamrow", "--version"}, false, 0, "tamrow " TAMROW_VERSION "\n", ""},
+                      CommandLineCase{"VersionShort", {"tamrow", "-v"}, false, 0, "tamrow " TAMROW_VERSION, ""},
+                      CommandLineCase{"Help", {"tamrow", "--help"}, false, 0, "--version", ""},
+                      CommandLineCase{"HelpShort", {"tamrow", "-h"}, false, 0, "Usage: tamrow", ""},
+                      CommandLineCase{"UnknownOption", {"tamrow", "--frobnicate"}, false, 2, "", "frobnicate"},
+                      CommandLineCase{"UnknownShortOption", {"tamrow", "-x"}, false, 2, "", "Try 'tamrow --help'"},
+                      CommandLineCase{"StrayArgument", {"tamrow", "clip.gif"}, false, 2, "", "clip.gif"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -63,7 +63,7 @@ TEST(StartupHotkeys, AKeyHeldElsewhereLeavesTheOthersRegistered)
 {
     testApplication();
     FakePlatform fake;
-    fake.hotkeys.heldElsewhere = {0 * 1000 + 112};  // F1
+    fake.hotkeys.heldElsewhere = {0 * 1000 + 112}; // F1
     auto state = initRecorderState(std::make_unique<SpyEncoder>());
     MainWindow main;
     AppContext app{*state, fake.services(), main};

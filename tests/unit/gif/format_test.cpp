@@ -11,9 +11,10 @@ class FormatTest : public EncoderTest {};
 TEST_F(FormatTest, HeaderLoopCommentAndControlOnEveryFrame)
 {
     const QImage a = fewColours(64, 48, 20, 1);
-    const auto gif = roundTrip(info(64, 48, 1, QStringLiteral("by varnokel")),
-                               {{a, 10}, {withRect(a, {5, 5, 10, 10}, qRgb(255, 0, 0)), 20},
-                                {withRect(a, {30, 20, 4, 4}, qRgb(0, 0, 255)), 30}});
+    const auto gif =
+        roundTrip(info(64, 48, 1, QStringLiteral("by varnokel")), {{a, 10},
+                                                                   {withRect(a, {5, 5, 10, 10}, qRgb(255, 0, 0)), 20},
+                                                                   {withRect(a, {30, 20, 4, 4}, qRgb(0, 0, 255)), 30}});
     EXPECT_EQ(gif.signature, "GIF89a");
     EXPECT_EQ(gif.width, 64);
     EXPECT_EQ(gif.height, 48);

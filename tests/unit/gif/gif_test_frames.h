@@ -49,7 +49,8 @@ inline QImage photoLike(int w, int h, unsigned seed)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             auto c = [&](double v) { return std::clamp(int(v + noise(random)), 0, 255); };
-            image.setPixel(x, y, qRgb(c(20 + 220.0 * y / h), c(60 + 110.0 * x / w), c(140 - 50.0 * y / h + 40.0 * x / w)));
+            image.setPixel(x, y,
+                           qRgb(c(20 + 220.0 * y / h), c(60 + 110.0 * x / w), c(140 - 50.0 * y / h + 40.0 * x / w)));
         }
     return image;
 }

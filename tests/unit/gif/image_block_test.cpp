@@ -70,7 +70,8 @@ TEST_P(ImageBlockTest, EveryChoiceDecodesToWhatItMayShow)
     file.insert(file.end(), block.bytes.begin(), block.bytes.end());
     gif::appendTrailer(file);
     QString error;
-    const auto gif = testgif::decodeGifBytes(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())), &error);
+    const auto gif =
+        testgif::decodeGifBytes(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())), &error);
     ASSERT_TRUE(gif.has_value()) << error.toStdString();
     ASSERT_EQ(gif->frames.size(), 1u);
 

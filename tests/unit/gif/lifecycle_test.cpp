@@ -144,8 +144,8 @@ TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
 TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
 {
     struct Case {
-        int failing;     // first frame whose analysis throws (all later ones throw too)
-        int shortBefore; // a frame of 1 hundredth just before it, or -1
+        int failing;      // first frame whose analysis throws (all later ones throw too)
+        int shortBefore;  // a frame of 1 hundredth just before it, or -1
         bool outOfMemory; // throws bad_alloc, else a plain exception
     };
     for (const Case c : {Case{0, -1, true}, Case{5, -1, false}, Case{5, 4, true}}) {
@@ -172,8 +172,8 @@ TEST_F(LifecycleTest, AWorkerThatThrowsKeepsTheFramesBeforeIt)
         const std::optional<gif::Error> failure = encoder->failure();
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->kind(), c.outOfMemory ? gif::Error::Kind::OutOfMemory : gif::Error::Kind::WorkFailed);
-        EXPECT_EQ(failure->message(), QStringLiteral("frame %1: %2").arg(c.failing)
-                                          .arg(c.outOfMemory ? "out of memory" : "no palette"));
+        EXPECT_EQ(failure->message(),
+                  QStringLiteral("frame %1: %2").arg(c.failing).arg(c.outOfMemory ? "out of memory" : "no palette"));
         EXPECT_FALSE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
         EXPECT_EQ(encoder->framesAdded(), c.failing);
         EXPECT_EQ(encoder->framesEncoded(), c.failing);

@@ -72,12 +72,11 @@ TEST_P(LzwTest, GiflibDecodesWhatWeCode)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodeSizes, LzwTest,
-                         ::testing::Combine(::testing::Values(LzwCase{2, 300, 200, 1}, LzwCase{2, 301, 199, 50},
-                                                              LzwCase{4, 250, 250, 3}, LzwCase{16, 400, 300, 1},
-                                                              LzwCase{17, 123, 457, 7}, LzwCase{128, 512, 300, 2},
-                                                              LzwCase{256, 640, 480, 1}, LzwCase{256, 1, 1, 1},
-                                                              LzwCase{3, 1, 7, 1}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    CodeSizes, LzwTest,
+    ::testing::Combine(::testing::Values(LzwCase{2, 300, 200, 1}, LzwCase{2, 301, 199, 50}, LzwCase{4, 250, 250, 3},
+                                         LzwCase{16, 400, 300, 1}, LzwCase{17, 123, 457, 7}, LzwCase{128, 512, 300, 2},
+                                         LzwCase{256, 640, 480, 1}, LzwCase{256, 1, 1, 1}, LzwCase{3, 1, 7, 1}),
+                       ::testing::Bool()));
 
 } // namespace

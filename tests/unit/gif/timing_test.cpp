@@ -9,8 +9,8 @@ namespace {
 
 struct TimingCase {
     const char* name;
-    std::vector<std::pair<char, int>> input;      // picture letter, delay
-    std::vector<std::pair<char, int>> expected;   // picture shown, delay written
+    std::vector<std::pair<char, int>> input;    // picture letter, delay
+    std::vector<std::pair<char, int>> expected; // picture shown, delay written
 };
 
 QImage pictureFor(char letter)
@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"ShortChain", {{'A', 1}, {'B', 0}, {'C', 1}, {'D', 3}}, {{'C', 2}, {'D', 3}}},
         TimingCase{"ShortLastTakesItsTimeFromTheOneBefore", {{'A', 10}, {'B', 1}}, {{'A', 9}, {'B', 2}}},
         TimingCase{"ShortLastAfterAShortOne", {{'A', 2}, {'B', 0}}, {{'A', 2}, {'B', 2}}},
-        TimingCase{"EveryOtherShortGivesOneFramePerTwo", {{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 2}},
+        TimingCase{"EveryOtherShortGivesOneFramePerTwo",
+                   {{'A', 1}, {'B', 1}, {'C', 1}, {'D', 1}, {'E', 2}},
                    {{'B', 2}, {'D', 2}, {'E', 2}}},
         TimingCase{"ShortFlickerBackToSame", {{'A', 10}, {'B', 1}, {'A', 10}}, {{'A', 21}}},
         TimingCase{"ShortLastSameAsBefore", {{'A', 10}, {'A', 1}}, {{'A', 11}}},

@@ -43,8 +43,8 @@ protected:
 };
 
 struct ProgressSeen {
-    QStringList titles;  // every modal window, in order
-    QStringList labels;  // the progress dialogs' texts
+    QStringList titles; // every modal window, in order
+    QStringList labels; // the progress dialogs' texts
     int watcherTicks = 0;
 };
 
@@ -54,7 +54,7 @@ ProgressSeen runAndWatch(MainWindow& main, const std::function<void()>& command)
     QObject::connect(main.时钟_等待, &IntervalTimer::tick, &main, [&] { ++seen.watcherTicks; });
     seen.titles = driveModals(command, [&](QWidget& window) {
         if (auto* progress = qobject_cast<QProgressDialog*>(&window))
-            seen.labels << progress->labelText();  // closes by itself
+            seen.labels << progress->labelText(); // closes by itself
         else
             window.close();
     });
@@ -68,7 +68,7 @@ TEST_F(EncoderProgressTest, SaveWaitsWithProgressWhileTheLoopRuns)
     const ProgressSeen seen = runAndWatch(w(), [&] { saveRecording(*app); });
     EXPECT_EQ(seen.labels, QStringList{QStringLiteral("正在保存...")});
     EXPECT_EQ(slow->encodedAtWrite, 4);
-    EXPECT_GE(seen.watcherTicks, 1);  // 4 frames x 30 ms: the 100 ms watcher ticked
+    EXPECT_GE(seen.watcherTicks, 1); // 4 frames x 30 ms: the 100 ms watcher ticked
     EXPECT_EQ(status(), QStringLiteral("保存成功!"));
 }
 

@@ -25,7 +25,7 @@ protected:
 
     // What the open preview looked like from inside.
     struct Seen {
-        bool registered = false;  // app.preview pointed at the window
+        bool registered = false; // app.preview pointed at the window
         int previewShowing = 0;
         QString status;
         QByteArray pictureBytes;
@@ -69,11 +69,12 @@ TEST_F(PreviewTest, PlaysTheTemporaryFileModallyAndItsButtonRemovesTheFolder)
     spy->fileBytes = animatedGif(3);
     Seen seen;
     QPointer<QWidget> opened;
-    const QStringList titles = driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
-        seen = look(window);
-        opened = &window;
-        qobject_cast<PreviewWindow*>(&window)->按钮1->click();
-    });
+    const QStringList titles = driveModals([&] { previewRecording(*app); },
+                                           [&](QWidget& window) {
+                                               seen = look(window);
+                                               opened = &window;
+                                               qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+                                           });
 
     EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
     EXPECT_EQ(spy->writtenPaths, std::vector<QString>{file()});
@@ -104,10 +105,11 @@ TEST_F(PreviewTest, CloseBoxDestroysTheWindowButLeavesTheFolder)
     // The next preview overwrites the file; closing the program removes it.
     spy->fileBytes = QByteArrayLiteral("GIF89a-second");
     QByteArray shown;
-    driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
-        shown = qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
-        window.close();
-    });
+    driveModals([&] { previewRecording(*app); },
+                [&](QWidget& window) {
+                    shown = qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
+                    window.close();
+                });
     EXPECT_EQ(shown, spy->fileBytes);
     w().close();
     EXPECT_FALSE(QDir(folder()).exists());
@@ -126,13 +128,14 @@ TEST_F(PreviewTest, WhileOpenTimersTickAndHotkeysWork)
     int watcherTicks = 0;
     QObject::connect(w().时钟_等待, &IntervalTimer::tick, &w(), [&] { ++watcherTicks; });
     int ticksSeenAtClose = 0;
-    driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
-        fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA);
-        QTimer::singleShot(350, &window, [&] {
-            ticksSeenAtClose = watcherTicks;
-            window.close();
-        });
-    });
+    driveModals([&] { previewRecording(*app); },
+                [&](QWidget& window) {
+                    fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA);
+                    QTimer::singleShot(350, &window, [&] {
+                        ticksSeenAtClose = watcherTicks;
+                        window.close();
+                    });
+                });
     EXPECT_GE(ticksSeenAtClose, 2);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("关于"));
@@ -198,8 +201,9 @@ protected:
     QStringList snapshot()
     {
         QStringList seen;
-        QDirIterator it(fake.files.programDirectory(), QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                           QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(fake.files.programDirectory(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info = it.nextFileInfo();
             QString entry = info.filePath();
@@ -227,7 +231,7 @@ TEST_F(ForeignPreviewFolderTest, IsLeftAloneAndAPrivateFolderServesUntilTheButto
         {"dangling link", Kind::DanglingLink},
         {"file", Kind::File},
     };
-    if (::geteuid() == 0)  // only root can hand a folder to another user
+    if (::geteuid() == 0) // only root can hand a folder to another user
         kinds.push_back({"another user's folder", Kind::OtherUsersFolder});
     for (const auto& [name, kind] : kinds) {
         SCOPED_TRACE(name);
@@ -240,14 +244,16 @@ TEST_F(ForeignPreviewFolderTest, IsLeftAloneAndAPrivateFolderServesUntilTheButto
         QString used;
         QByteArray shown;
         mode_t mode = 0;
-        const QStringList titles = driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
-            used = previewFolderPath(*app);
-            shown = qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
-            struct stat st;
-            if (::lstat(QFile::encodeName(used).constData(), &st) == 0)
-                mode = st.st_mode;
-            qobject_cast<PreviewWindow*>(&window)->按钮1->click();
-        });
+        const QStringList titles = driveModals([&] { previewRecording(*app); },
+                                               [&](QWidget& window) {
+                                                   used = previewFolderPath(*app);
+                                                   shown =
+                                                       qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
+                                                   struct stat st;
+                                                   if (::lstat(QFile::encodeName(used).constData(), &st) == 0)
+                                                       mode = st.st_mode;
+                                                   qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+                                               });
 
         EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
         EXPECT_EQ(shown, spy->fileBytes);

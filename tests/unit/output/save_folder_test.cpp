@@ -23,10 +23,10 @@ TEST_F(SaveFolderTest, DialogOpensWhereTheUserLastSavedElseInPictures)
     struct Step {
         const char* name;
         std::function<void()> before;
-        std::optional<QString> answer;  // nullopt: the dialog is cancelled
+        std::optional<QString> answer; // nullopt: the dialog is cancelled
         bool writeSucceeds;
-        QString startFolder;  // where this step's dialog opens
-        QString toolTip;      // of the status text afterwards
+        QString startFolder; // where this step's dialog opens
+        QString toolTip;     // of the status text afterwards
     } steps[] = {
         {"no pictures folder", [] {}, std::nullopt, true, home, QString()},
         {"pictures folder made", [&] { QDir().mkpath(pictures); }, first + QStringLiteral("/a.gif"), true, pictures,

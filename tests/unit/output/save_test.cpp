@@ -35,7 +35,7 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         const QString path = fake.files.programDirectory() + QStringLiteral("/out-") + QString::fromUtf8(c.name)
                              + QStringLiteral(".gif");
         s().hasUnsavedRecording = 1;
-        spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
+        spy->frames = {SpyEncoder::Frame{}}; // one frame recorded
         spy->writtenPaths.clear();
         spy->writeSucceeds = c.writeSucceeds;
         fake.dialogs.saveAnswers = {c.dialog == Dialog::Choose ? std::optional<QString>(path) : std::nullopt};
@@ -63,9 +63,9 @@ TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
     const QString kBadInterval = QStringLiteral("帧间隔必须大于0毫秒!");
     struct Case {
         const char* name;
-        const char* interval;  // nullptr: no recording before the save
+        const char* interval; // nullptr: no recording before the save
         int ticks;
-        bool refused;  // the start says why it does not start
+        bool refused; // the start says why it does not start
         bool saved;
     } cases[] = {
         {"before any recording", nullptr, 0, false, false},
@@ -99,7 +99,7 @@ TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
                 ASSERT_EQ(fake.dialogs.messages.size(), 1u);
                 EXPECT_EQ(fake.dialogs.messages[0].text, kBadInterval);
                 EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示"));
-                EXPECT_TRUE(spy->calls.isEmpty());  // the previous animation is kept
+                EXPECT_TRUE(spy->calls.isEmpty()); // the previous animation is kept
             } else {
                 EXPECT_TRUE(fake.dialogs.messages.empty());
             }
@@ -135,7 +135,7 @@ TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
                 markedDuringWrite = file.readAll();
         };
         spy->writeSucceeds = succeeds;
-        spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
+        spy->frames = {SpyEncoder::Frame{}}; // one frame recorded
         fake.dialogs.saveAnswers = {folder + QStringLiteral("/out.gif")};
         saveRecording(*app);
         EXPECT_EQ(markedDuringWrite, folder.toUtf8() + '\n');

@@ -56,21 +56,21 @@ TEST_F(Surface, StartsWhiteAndResizingDropsDrawingButKeepsTheBackground)
 
     board.setSurfaceSize(-5, 0);
     EXPECT_EQ(board.surfaceWidth(), 0);
-    board.drawLine(0, 0, 5, 5);  // nothing to draw on, nothing breaks
+    board.drawLine(0, 0, 5, 5); // nothing to draw on, nothing breaks
     EXPECT_TRUE(board.takePicture().isEmpty());
 }
 
 TEST_F(Surface, DrawingOutsideIsClipped)
 {
     board.setSurfaceSize(10, 10);
-    board.penColour = 0x00FF00;  // green in 0x00BBGGRR
+    board.penColour = 0x00FF00; // green in 0x00BBGGRR
     board.drawLine(-50, 5, 50, 5);
     board.drawLine(100, 100, 200, 200);
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(board.image().pixel(x, 5), qRgb(0, 255, 0)) << x;
     EXPECT_EQ(board.image().pixel(0, 4), kWhite);
 
-    board.textColour = 0xFF0000;  // blue
+    board.textColour = 0xFF0000; // blue
     board.fontSize = 40;
     board.writeText(-3, -8, QStringLiteral("WWW"));
     board.writeText(5000, 5000, QStringLiteral("far away"));
@@ -137,7 +137,7 @@ TEST_F(Surface, CopyToWritesBlackWhereTheRectangleLeavesTheSource)
         for (int y = 0; y < out.height(); ++y) {
             for (int x = 0; x < out.width(); ++x) {
                 const QPoint source = QPoint(x, y) - c.to + c.from.topLeft();
-                QRgb expected = kWhite;  // untouched part of the target
+                QRgb expected = kWhite; // untouched part of the target
                 if (QRect(c.to, c.from.size()).contains(x, y))
                     expected = board.image().rect().contains(source) ? qRgb(source.x(), source.y(), 77) : kBlack;
                 ASSERT_EQ(out.pixel(x, y), expected) << x << "," << y;

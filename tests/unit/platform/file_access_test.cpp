@@ -42,7 +42,7 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesWithinTheLimitAndNeverBlocks)
     write(QStringLiteral("empty"), QByteArray());
     QFile sparse(at(QStringLiteral("oversized")));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(sparse.resize(kLimit + 1));  // sparse: costs no disk
+    ASSERT_TRUE(sparse.resize(kLimit + 1)); // sparse: costs no disk
     sparse.close();
     QFile full(at(QStringLiteral("at-limit")));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
@@ -57,7 +57,7 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesWithinTheLimitAndNeverBlocks)
     link(at(QStringLiteral("nowhere")), QStringLiteral("dangling"));
 
     struct Case {
-        const char* path;  // relative to the root unless absolute
+        const char* path; // relative to the root unless absolute
         qint64 limit;
         std::optional<QByteArray> expected;
     };
@@ -74,9 +74,9 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesWithinTheLimitAndNeverBlocks)
         {"dangling", kLimit, std::nullopt},
         {"folder", kLimit, std::nullopt},
         {"to-folder", kLimit, std::nullopt},
-        {"fifo", kLimit, std::nullopt},  // no writer: a blocking open would wait for ever
+        {"fifo", kLimit, std::nullopt}, // no writer: a blocking open would wait for ever
         {"to-fifo", files::kNoLimit, std::nullopt},
-        {"/dev/zero", kLimit, std::nullopt},  // endless: a read to the end never ends
+        {"/dev/zero", kLimit, std::nullopt}, // endless: a read to the end never ends
         {"/dev/zero", files::kNoLimit, std::nullopt},
         {"to-zero", kLimit, std::nullopt},
         {"/dev/null", kLimit, std::nullopt},
@@ -136,10 +136,10 @@ TEST_F(FileAccess, FolderStateLooksAtThePathItself)
         files::FolderState state;
     };
     const Case cases[] = {
-        {"missing", files::FolderState::Missing}, {"mine", files::FolderState::Own},
-        {"to-mine", files::FolderState::Foreign}, {"to-mine/", files::FolderState::Foreign},
-        {"dangling", files::FolderState::Foreign},
-        {"file", files::FolderState::Foreign},    {"file/below", files::FolderState::Foreign},
+        {"missing", files::FolderState::Missing},    {"mine", files::FolderState::Own},
+        {"to-mine", files::FolderState::Foreign},    {"to-mine/", files::FolderState::Foreign},
+        {"dangling", files::FolderState::Foreign},   {"file", files::FolderState::Foreign},
+        {"file/below", files::FolderState::Foreign},
     };
     for (const Case& c : cases)
         EXPECT_EQ(files.folderState(at(QString::fromUtf8(c.name))), c.state) << c.name;

@@ -34,14 +34,14 @@ struct Unaligned {
 TEST(RawFrameTest, HeadersThatDoNotHoldTheirPixelsGiveNoFrameAlignedOrNot)
 {
     const QByteArray cases[] = {
-        header(0x7FFFFFFF, 0x7FFFFFFF, 1),                 // the size's product overflows 64 bits
+        header(0x7FFFFFFF, 0x7FFFFFFF, 1), // the size's product overflows 64 bits
         header(0xFFFFFFFF, 0xFFFFFFFF, 2),
         header(0x40000000, 1, 1),                          // a product that wraps to 0 in 32 bits
-        header(65536, 1, 1) + QByteArray(65536 * 4, '\0'),  // wider than a GIF can be
+        header(65536, 1, 1) + QByteArray(65536 * 4, '\0'), // wider than a GIF can be
         header(0, 0, 1),
-        header(2, 1, 3) + QByteArray(8, '\0'),             // a format that is not ours
-        header(2, 2, 1) + QByteArray(12, '\0'),            // short
-        QByteArray("not a picture"),                       // neither ours nor an image file
+        header(2, 1, 3) + QByteArray(8, '\0'),  // a format that is not ours
+        header(2, 2, 1) + QByteArray(12, '\0'), // short
+        QByteArray("not a picture"),            // neither ours nor an image file
         QByteArray(),
     };
     for (const QByteArray& bytes : cases) {

@@ -38,27 +38,27 @@ void putU32(QByteArray& out, quint32 value)
 QByteArray iconFile(int type)
 {
     QByteArray dib;
-    putU32(dib, 40);  // BITMAPINFOHEADER
+    putU32(dib, 40); // BITMAPINFOHEADER
     putU32(dib, 8);
-    putU32(dib, 16);  // colour and mask rows
+    putU32(dib, 16); // colour and mask rows
     putU16(dib, 1);
     putU16(dib, 1);
     for (int i = 0; i < 6; ++i)
         putU32(dib, 0);
-    putU32(dib, 0x00000000);  // palette: black, white
+    putU32(dib, 0x00000000); // palette: black, white
     putU32(dib, 0x00FFFFFF);
     for (int row = 0; row < 8; ++row)
-        dib.append(QByteArray("\x0F\x00\x00\x00", 4));  // colour: right half white
+        dib.append(QByteArray("\x0F\x00\x00\x00", 4)); // colour: right half white
     for (int row = 0; row < 8; ++row)
-        dib.append(QByteArray("\xF0\x00\x00\x00", 4));  // mask: left half transparent
+        dib.append(QByteArray("\xF0\x00\x00\x00", 4)); // mask: left half transparent
 
     QByteArray file;
     putU16(file, 0);
     putU16(file, type);
     putU16(file, 1);
     file.append(char(8)).append(char(8)).append(char(2)).append(char(0));
-    putU16(file, type == 2 ? 3 : 1);  // hot spot x, or planes
-    putU16(file, type == 2 ? 4 : 1);  // hot spot y, or bits per pixel
+    putU16(file, type == 2 ? 3 : 1); // hot spot x, or planes
+    putU16(file, type == 2 ? 4 : 1); // hot spot y, or bits per pixel
     putU32(file, quint32(dib.size()));
     putU32(file, 22);
     return file + dib;
@@ -80,7 +80,7 @@ QByteArray gifFile()
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, 4, 1, 2, 0, map);
-    const GifByteType control[4] = {0x01, 0, 0, 1};  // transparent index 1
+    const GifByteType control[4] = {0x01, 0, 0, 1}; // transparent index 1
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     EGifPutImageDesc(gif, 0, 0, 4, 1, false, nullptr);
     GifPixelType line[4] = {0, 1, 2, 1};
@@ -129,7 +129,7 @@ TEST_F(Pictures, TransparencyIsKeptAndViewsShareTheBytes)
     EXPECT_EQ(view.format(), QImage::Format_ARGB32);
     EXPECT_EQ(view.pixel(1, 0), qRgba(0, 0, 255, 128));
     EXPECT_EQ(view.constBits(), reinterpret_cast<const uchar*>(bytes.constData() + picture::kHeaderSize));
-    bytes = Picture();  // the view keeps its pixels alive
+    bytes = Picture(); // the view keeps its pixels alive
     EXPECT_EQ(view.pixel(0, 0), qRgba(255, 0, 0, 0));
 }
 
@@ -145,7 +145,7 @@ TEST_F(Pictures, HeaderChecksRejectInconsistentBytes)
     Picture badFormat = good;
     badFormat[12] = 7;
     Picture huge = good;
-    huge[7] = 0x40;  // width beyond the limit
+    huge[7] = 0x40; // width beyond the limit
     Picture badMagic = good;
     badMagic[0] = 'X';
     for (const Picture& bytes : {shorter, longer, badFormat, huge, badMagic, Picture("TPIC")}) {
@@ -223,8 +223,10 @@ TEST_F(Pictures, BytesThatDoNotDecodeGiveANullHandle)
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = char((i * 7919) & 0xFF);
     const std::vector<QByteArray> inputs{
-        QByteArray(), junk, png.left(8), png.left(20), QByteArray("GIF89a"), QByteArray("TPIC\x01\x00\x00\x00", 8),
-        QByteArray("BM"), QByteArray(1, '\0'),
+        QByteArray(),         junk,
+        png.left(8),          png.left(20),
+        QByteArray("GIF89a"), QByteArray("TPIC\x01\x00\x00\x00", 8),
+        QByteArray("BM"),     QByteArray(1, '\0'),
     };
     for (const QByteArray& bytes : inputs)
         EXPECT_TRUE(loadPicture(bytes).isNull()) << bytes.toHex().left(40).toStdString();

@@ -30,12 +30,17 @@ protected:
         window.setWindowFlags(Qt::FramelessWindowHint);
         window.setGeometry(40, 30, 100, 80);
         board = new DrawingSurface(&window);
-        board->setSurfaceSize(60, 80);  // leaves 40 columns of the bare window
+        board->setSurfaceSize(60, 80); // leaves 40 columns of the bare window
     }
     void apply(int alpha)
     {
         opacity::apply(
-            &window, alpha, [&] { ++grabs; return screenPicture(); }, QPoint(0, 0));
+            &window, alpha,
+            [&] {
+                ++grabs;
+                return screenPicture();
+            },
+            QPoint(0, 0));
     }
     // What the window looks like, as it paints itself.
     QImage look() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -61,8 +66,8 @@ TEST_F(Opacity, PartialAlphaBlendsBoardAndWindowOverTheScreenBehind)
         QPoint at;
         QRgb over;
     };
-    for (const Probe& p : {Probe{{5, 5}, qRgb(255, 255, 255)}, Probe{{20, 10}, qRgb(255, 0, 0)},
-                           Probe{{80, 50}, windowColour.rgb()}}) {
+    for (const Probe& p :
+         {Probe{{5, 5}, qRgb(255, 255, 255)}, Probe{{20, 10}, qRgb(255, 0, 0)}, Probe{{80, 50}, windowColour.rgb()}}) {
         const QPoint screen = p.at + window.geometry().topLeft();
         const QRgb got = image.pixel(p.at);
         EXPECT_NEAR(qRed(got), mix(screen.x(), qRed(p.over), 100), 2) << p.at.x();
@@ -88,10 +93,10 @@ TEST_F(Opacity, InvisibleShowsTheBareScreenAndOpaqueTheBoardAlone)
 TEST_F(Opacity, BackdropIsTakenOnlyWhileTheWindowIsOffTheScreen)
 {
     apply(100);
-    apply(120);  // still off the screen: a fresher one
+    apply(120); // still off the screen: a fresher one
     EXPECT_EQ(grabs, 2);
     window.show();
-    apply(150);  // on the screen: kept, never taken through the window itself
+    apply(150); // on the screen: kept, never taken through the window itself
     EXPECT_EQ(grabs, 2);
     EXPECT_EQ(opacity::alphaOf(&window), 150);
     window.hide();

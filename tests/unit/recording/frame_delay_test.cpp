@@ -22,10 +22,10 @@ QRgb changeColour(int k)
 struct DelayCase {
     const char* name;
     int intervalMs;
-    int lateMs;               // each tick comes this much after its interval: a busy machine
-    std::vector<int> stills;  // per change, the still ticks after it
-    int stopAfterMs;          // from the last tick to the stop
-    std::vector<int> delays;  // the delays written, when the case fixes them
+    int lateMs;              // each tick comes this much after its interval: a busy machine
+    std::vector<int> stills; // per change, the still ticks after it
+    int stopAfterMs;         // from the last tick to the stop
+    std::vector<int> delays; // the delays written, when the case fixes them
 };
 
 std::vector<int> repeated(int count, int value)
@@ -54,7 +54,7 @@ protected:
         s().gif = makeGifEncoder(options);
         fake.screen.image = QImage(200, 100, QImage::Format_RGB32);
         fake.screen.image.fill(qRgb(90, 90, 90));
-        fake.screen.pointerX = 150;  // off the area: the pictures differ only by their colour
+        fake.screen.pointerX = 150; // off the area: the pictures differ only by their colour
         fake.screen.pointerY = 80;
         s().captureRect = {0, 0, kAreaWidth, kAreaHeight};
     }
@@ -151,7 +151,7 @@ TEST_F(FrameDelays, SaveWhileRecordingEndsWithTheFrameOnTheScreenAndItsTimeSoFar
     tickAt(500);
     change(1);
     tickAt(1000);
-    tickAt(1500);  // still
+    tickAt(1500); // still
 
     fake.clock.monotonic = 1730;
     const testgif::DecodedGif during = saved(QStringLiteral("during.gif"));

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         fake.screen.image = markedScreen(640, 480);
-        fake.screen.pointerX = 600;  // off the area until a test moves it
+        fake.screen.pointerX = 600; // off the area until a test moves it
         fake.screen.pointerY = 5;
     }
     void startOn(const CaptureRect& rect)
@@ -49,10 +49,10 @@ TEST_F(FrameTick, FirstTickTakesTheAreaCutOutOfTheScreen)
 
 TEST_F(FrameTick, EveryFrameIsTheAreaOfItsOwnSnapshot)
 {
-    fake.screen.pointerX = -40;  // the arrow lies off the screen
+    fake.screen.pointerX = -40; // the arrow lies off the screen
     // A band of whole rows, the whole screen, and an area inside it.
-    for (const CaptureRect rect : {CaptureRect{0, 100, 640, 300}, CaptureRect{0, 0, 640, 480},
-                                   CaptureRect{3, 7, 613, 477}}) {
+    for (const CaptureRect rect :
+         {CaptureRect{0, 100, 640, 300}, CaptureRect{0, 0, 640, 480}, CaptureRect{3, 7, 613, 477}}) {
         SCOPED_TRACE(rect.top);
         s().hasUnsavedRecording = 0;
         fake.screen.image = markedScreen(640, 480);
@@ -62,7 +62,9 @@ TEST_F(FrameTick, EveryFrameIsTheAreaOfItsOwnSnapshot)
             fake.screen.image.setPixel(rect.left + i, rect.bottom - 1, qRgb(255, 255, 0));
             tick();
             ASSERT_EQ(takenFrames().size(), size_t(i + 1));
-            EXPECT_TRUE(frameImage(size_t(i)) == fake.screen.image.copy(rect.left, rect.top, rect.width(), rect.height())) << i;
+            EXPECT_TRUE(frameImage(size_t(i))
+                        == fake.screen.image.copy(rect.left, rect.top, rect.width(), rect.height()))
+                << i;
         }
         stop();
     }
@@ -73,11 +75,11 @@ TEST_F(FrameTick, PointerMovesAndChangesOutsideTheAreaAddFrames)
     startOn({0, 0, 100, 100});
     tick();
     for (int i = 0; i < 3; ++i) {
-        fake.screen.pointerY += 1;  // pointer only
+        fake.screen.pointerY += 1; // pointer only
         tick();
     }
     EXPECT_EQ(takenFrames().size(), 4u);
-    fake.screen.image.setPixel(500, 400, qRgb(9, 9, 9));  // far outside the area
+    fake.screen.image.setPixel(500, 400, qRgb(9, 9, 9)); // far outside the area
     tick();
     ASSERT_EQ(takenFrames().size(), 5u);
     EXPECT_EQ(takenFrames()[4], takenFrames()[3]);
@@ -108,15 +110,15 @@ TEST_F(FrameTick, FollowTheMouseMovesTheAreaAndBlackFillsBeyondTheScreen)
 {
     fake.screen.image.fill(qRgb(128, 128, 128));
     w().选择框_跟随鼠标->setChecked(true);
-    w().选择框_跟随鼠标->setEnabled(false);  // read even while disabled
+    w().选择框_跟随鼠标->setEnabled(false); // read even while disabled
     startOn({100, 100, 300, 250});
     fake.screen.pointerX = 30;
     fake.screen.pointerY = 40;
     tick();
     EXPECT_EQ(s().captureRect, (CaptureRect{30, 40, 230, 190}));
-    EXPECT_EQ(frameImage(0).pixel(2, 4), qRgb(0, 0, 0));  // the arrow at the frame's corner
+    EXPECT_EQ(frameImage(0).pixel(2, 4), qRgb(0, 0, 0)); // the arrow at the frame's corner
 
-    fake.screen.pointerX = 600;  // near the right and bottom edges
+    fake.screen.pointerX = 600; // near the right and bottom edges
     fake.screen.pointerY = 400;
     tick();
     EXPECT_EQ(s().captureRect, (CaptureRect{600, 400, 800, 550}));
@@ -155,7 +157,7 @@ TEST_F(FrameTick, FrameLimitStopsInTheTickThatAddsTheLastFrame)
 {
     struct Case {
         int limit;
-        int framesAtStop;  // 0: never stops
+        int framesAtStop; // 0: never stops
     };
     for (const Case c : {Case{20, 20}, Case{1, 1}, Case{0, 0}, Case{-3, 0}}) {
         SCOPED_TRACE(c.limit);
@@ -189,10 +191,10 @@ TEST_F(FrameTick, LimitLoweredBelowWhatIsRecordedStopsAtTheNextTick)
 {
     struct Case {
         const char* limit;
-        int framesOn, frames, timeOn, seconds;  // the lowered limits
+        int framesOn, frames, timeOn, seconds; // the lowered limits
     };
-    for (const Case c : {Case{"frames", 1, 3, 0, 0}, Case{"frames to the count", 1, 5, 0, 0},
-                         Case{"seconds", 0, 0, 1, 2}}) {
+    for (const Case c :
+         {Case{"frames", 1, 3, 0, 0}, Case{"frames to the count", 1, 5, 0, 0}, Case{"seconds", 0, 0, 1, 2}}) {
         SCOPED_TRACE(c.limit);
         s().hasUnsavedRecording = 0;
         s().stopByFramesOn = 1;
@@ -200,7 +202,7 @@ TEST_F(FrameTick, LimitLoweredBelowWhatIsRecordedStopsAtTheNextTick)
         s().stopByTimeOn = 1;
         s().stopSeconds = 100;
         startOn({0, 0, 100, 100});
-        for (int i = 0; i < 5; ++i) {  // 5 frames in 2.5 s
+        for (int i = 0; i < 5; ++i) { // 5 frames in 2.5 s
             nudgePointer();
             tick();
         }
@@ -209,10 +211,10 @@ TEST_F(FrameTick, LimitLoweredBelowWhatIsRecordedStopsAtTheNextTick)
         s().stopFrameCount = c.frames;
         s().stopByTimeOn = c.timeOn;
         s().stopSeconds = c.seconds;
-        tick();  // still: no frame comes, the limit stops all the same
+        tick(); // still: no frame comes, the limit stops all the same
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("录制完成!"));
-        EXPECT_EQ(spy->frames.size(), 5u);  // all handed over, the last one with its time
+        EXPECT_EQ(spy->frames.size(), 5u); // all handed over, the last one with its time
     }
 }
 
@@ -257,7 +259,7 @@ TEST_F(FrameTick, RecordingAcrossTheFullHourCountsOnAndStopsAtItsLimit)
 {
     s().stopByTimeOn = 1;
     s().stopSeconds = 30;
-    fake.clock.minuteSecond = 59 * 60 + 50;  // 10 s before the full hour
+    fake.clock.minuteSecond = 59 * 60 + 50; // 10 s before the full hour
     startOn({0, 0, 100, 100});
     EXPECT_EQ(s().startSecond, 59 * 60 + 50);
     for (int second = 1; second <= 40 && recording(); ++second) {
@@ -273,10 +275,10 @@ TEST_F(FrameTick, RecordingAcrossTheFullHourCountsOnAndStopsAtItsLimit)
 
 TEST_F(FrameTick, DelayBeyondSixteenBitsIsPassedAsTheLongest)
 {
-    setIntervalMs("999999");  // 99999 hundredths per tick
+    setIntervalMs("999999"); // 99999 hundredths per tick
     startOn({0, 0, 100, 100});
     tick();
-    tick();  // still: the first frame has been shown for 199998 hundredths
+    tick(); // still: the first frame has been shown for 199998 hundredths
     nudgePointer();
     tick();
     fake.clock.monotonic += 999999;
@@ -298,7 +300,7 @@ TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
             tick();
         }
         ASSERT_TRUE(recording());
-        ASSERT_EQ(spy->frames.size(), 2u);  // the third is held
+        ASSERT_EQ(spy->frames.size(), 2u); // the third is held
         spy->refuseFrames = when != When::WorkerFailed;
         spy->workerFailed = when == When::WorkerFailed;
         const bool atStop = when == When::Stop;
@@ -307,14 +309,14 @@ TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
         } else {
             if (when == When::NextChange)
                 nudgePointer();
-            tick();  // after a worker failure, a still tick stops too
+            tick(); // after a worker failure, a still tick stops too
         }
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("帧编码失败,录制已停止!"));
         EXPECT_EQ(s().frameCount, 2);
         EXPECT_EQ(w().状态条1->partText(1), QStringLiteral("2"));
         EXPECT_EQ(spy->frames.size(), 2u);
-        EXPECT_TRUE(takenFrames().size() == 2u);  // nothing left held
+        EXPECT_TRUE(takenFrames().size() == 2u); // nothing left held
         EXPECT_TRUE(w().按钮_保存->isEnabled());
         EXPECT_EQ(s().hasUnsavedRecording, 1);
         spy->refuseFrames = false;

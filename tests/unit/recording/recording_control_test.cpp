@@ -90,7 +90,7 @@ TEST_F(RecordingStart, PlayCountOnceGivesNoLoopAndANewStartResetsTheCounters)
     EXPECT_EQ(spy->info.loop, 1);
     EXPECT_EQ(s().frameCount, 0);
     EXPECT_TRUE(s().lastScreen.isEmpty());
-    EXPECT_TRUE(spy->frames.empty());  // the old animation is gone
+    EXPECT_TRUE(spy->frames.empty()); // the old animation is gone
 }
 
 TEST_F(RecordingStart, IntervalGivesTheTimerInterval)
@@ -145,7 +145,7 @@ TEST_F(RecordingStart, TimerDrivesTheTick)
     while (fake.screen.snapshotCount < 3 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_GE(fake.screen.snapshotCount, 3);
-    EXPECT_EQ(takenFrames().size(), 1u);  // the screen stood still after the first frame
+    EXPECT_EQ(takenFrames().size(), 1u); // the screen stood still after the first frame
     stop();
     const int snapshots = fake.screen.snapshotCount;
     runEventsForMs(30);
@@ -198,7 +198,7 @@ TEST_F(RecordingStart, StartWhileRecordingAsksAndNoStartsAfresh)
     EXPECT_TRUE(takenFrames().empty());
     EXPECT_TRUE(recording());
     tick();
-    EXPECT_EQ(takenFrames().size(), 1u);  // the first tick of the new recording takes a frame
+    EXPECT_EQ(takenFrames().size(), 1u); // the first tick of the new recording takes a frame
 }
 
 TEST_F(RecordingStart, YesSavesInsteadOfStarting)

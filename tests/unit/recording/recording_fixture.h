@@ -12,7 +12,10 @@
 
 class RecordingFixture : public AppFixture {
 protected:
-    void selectArea(int left, int top, int right, int bottom) { s().captureRect = CaptureRect{left, top, right, bottom}; }
+    void selectArea(int left, int top, int right, int bottom)
+    {
+        s().captureRect = CaptureRect{left, top, right, bottom};
+    }
     void setIntervalMs(const QString& text) { w().编辑框_帧间隔->setText(text); }
     void start() { startRecording(*app); }
     void stop() { stopRecording(*app); }

@@ -20,7 +20,7 @@ TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
         bool stopKey;
         bool hidden;
         QString status;
-        QString whileRunning;  // after a tick
+        QString whileRunning; // after a tick
     } cases[] = {
         {"tray and F2", true, true, true, QStringLiteral("开始录制!"), QStringLiteral("正在录制...")},
         {"F2 only", false, true, true, QStringLiteral("开始录制!"), QStringLiteral("正在录制...")},
@@ -35,7 +35,7 @@ TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
         unregisterProgramHotkeys(*app);
         fake.hotkeys.heldElsewhere.clear();
         if (!c.stopKey)
-            fake.hotkeys.heldElsewhere.push_back(113);  // F2 held by another program
+            fake.hotkeys.heldElsewhere.push_back(113); // F2 held by another program
         registerProgramHotkeys(*app);
         w().show();
         s().hasUnsavedRecording = 0;

@@ -40,7 +40,7 @@ TEST_F(TrayIndicatorTest, TipCountsFramesAndSecondsWhileRecording)
         EXPECT_TRUE(showsRedDot(fake.tray.icon, side)) << side;
     EXPECT_EQ(fake.tray.tip, QStringLiteral("Tamrow 录制中: 帧数 0, 时间 0 秒"));
 
-    tick();  // a frame, two seconds in
+    tick(); // a frame, two seconds in
     EXPECT_EQ(fake.tray.tip, QStringLiteral("Tamrow 录制中: 帧数 1, 时间 2 秒"));
 
     // Between two frames of a long interval the watcher moves the seconds on.

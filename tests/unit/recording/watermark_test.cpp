@@ -61,8 +61,8 @@ TEST(WatermarkPoint, KeepsTheWatermarkInsideTheFrame)
     };
     for (const Case& c : cases)
         EXPECT_EQ(watermarkPoint(QString::fromUtf8(c.position), c.frame, c.mark), c.point)
-            << c.position << " " << c.frame.width() << "x" << c.frame.height() << " mark " << c.mark.width()
-            << "x" << c.mark.height();
+            << c.position << " " << c.frame.width() << "x" << c.frame.height() << " mark " << c.mark.width() << "x"
+            << c.mark.height();
 }
 
 class Watermarks : public RecordingFixture {
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         fake.screen.image.fill(kBackground);
-        fake.screen.pointerX = 630;  // the arrow stays off the area
+        fake.screen.pointerX = 630; // the arrow stays off the area
         fake.screen.pointerY = 470;
         imagePath = fake.files.programDirectory() + QStringLiteral("/mark.png");
     }
@@ -86,7 +86,7 @@ protected:
         s().watermarkText = QStringLiteral("MMMM");
         s().watermarkFontSize = 20;
         s().watermarkFontBold = 1;
-        s().watermarkTextColour = 0x000000FF;  // red
+        s().watermarkTextColour = 0x000000FF; // red
         s().watermarkPosition = QString::fromUtf8(position);
     }
     void useImage(const char* position)
@@ -125,7 +125,7 @@ TEST_F(Watermarks, TextAndImageLieWhollyInsideTheFrameAtEveryPosition)
 
     useText("左上");
     s().watermarkFontName = QStringLiteral("WenQuanYi Micro Hei");
-    DrawingSurface alone;  // the text on its own, with room to spare
+    DrawingSurface alone; // the text on its own, with room to spare
     QImage blank(1000, 400, QImage::Format_RGB32);
     blank.fill(kBackground);
     alone.setSurfaceSize(blank.width(), blank.height());
@@ -188,7 +188,7 @@ TEST_F(Watermarks, TextIsWrittenInTheChosenFontAndColour)
     const QImage frame = recordOneFrame({0, 0, 400, 300});
     const QRect box = inked(frame, kBackground);
     ASSERT_FALSE(box.isEmpty());
-    bool red = false;  // the colour of the settings, 0x00BBGGRR
+    bool red = false; // the colour of the settings, 0x00BBGGRR
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
             red = red || frame.pixel(x, y) == qRgb(255, 0, 0);
@@ -218,7 +218,7 @@ TEST_F(Watermarks, ImageIsScaledToATenthOfTheFrameAtThePosition)
     frame = recordOneFrame({0, 0, 401, 301});
     EXPECT_EQ(inked(frame, kBackground), QRect(180, 135, 40, 30));
 
-    s().watermarkPosition = QStringLiteral("中间");  // no such position: no watermark
+    s().watermarkPosition = QStringLiteral("中间"); // no such position: no watermark
     frame = recordOneFrame({0, 0, 400, 300});
     EXPECT_TRUE(inked(frame, kBackground).isEmpty());
 }
@@ -226,13 +226,13 @@ TEST_F(Watermarks, ImageIsScaledToATenthOfTheFrameAtThePosition)
 TEST_F(Watermarks, ImageCoversTheText)
 {
     writeImage(Qt::green);
-    useText("左上");  // red
+    useText("左上"); // red
     useImage("左上");
     s().watermarkFontSize = 40;
     const QImage frame = recordOneFrame({0, 0, 400, 300});
     const QRect image(5, 10, 40, 30);
     EXPECT_TRUE(allOf(frame, image, qRgb(0, 255, 0)));
-    EXPECT_GT(inked(frame, kBackground).right(), image.right());  // the text goes on to the right
+    EXPECT_GT(inked(frame, kBackground).right(), image.right()); // the text goes on to the right
 }
 
 TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
@@ -243,7 +243,7 @@ TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
     start();
     tick();
     const int reads = fake.files.readCount;
-    tick();  // still: the file is not read
+    tick(); // still: the file is not read
     EXPECT_EQ(fake.files.readCount, reads);
     nudgePointer();
     tick();
@@ -256,7 +256,7 @@ TEST_F(Watermarks, ImageFileIsReadForEveryFrameAndAChangedFileShows)
     EXPECT_EQ(frameImage(2).pixel(20, 20), qRgb(0, 255, 0));
     EXPECT_EQ(inked(frameImage(2), kBackground), QRect(5, 10, 40, 30));
 
-    ASSERT_TRUE(QFile::remove(imagePath));  // gone: the frame comes without it
+    ASSERT_TRUE(QFile::remove(imagePath)); // gone: the frame comes without it
     nudgePointer();
     tick();
     ASSERT_EQ(takenFrames().size(), 4u);

@@ -15,9 +15,9 @@ const StatusCase kStatusCases[] = {
     {"全屏模式被选择!", true},
     {"窗口模式被选择!", true},
     {"区域模式被选择!", true},
-    {"全屏模式被选择! ", false},   // trailing space
-    {" 窗口模式被选择!", false},   // leading space
-    {"区域模式被选择！", false},   // full-width exclamation mark
+    {"全屏模式被选择! ", false}, // trailing space
+    {" 窗口模式被选择!", false}, // leading space
+    {"区域模式被选择！", false}, // full-width exclamation mark
     {"区域模式被选择", false},
     {"窗口模式被选中!", false},
     {"就绪!", false},
@@ -37,7 +37,7 @@ TEST_F(ModeWatcherTest, OnlyAModeTextEqualInEveryCharacterOffersStart)
         tick();
         EXPECT_EQ(w().按钮_开始->isEnabled(), c.offersStart);
         EXPECT_EQ(w().菜单_开始->isVisible(), c.offersStart);
-        EXPECT_EQ(status(), QString::fromUtf8(c.status));  // never rewritten
+        EXPECT_EQ(status(), QString::fromUtf8(c.status)); // never rewritten
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(ModeWatcherTest, RegionIsReportedOnlyOnceTheOverlayIsGoneAndStartComesInT
     press(10, 10);
     release(60, 40);
     EXPECT_EQ(overlay(), nullptr);
-    EXPECT_EQ(status(), QStringLiteral("模式选择中..."));  // the release writes nothing
+    EXPECT_EQ(status(), QStringLiteral("模式选择中...")); // the release writes nothing
     tick();
     EXPECT_EQ(status(), QStringLiteral("区域模式被选择!"));
     EXPECT_EQ(s().regionStatusPending, 0);
@@ -106,7 +106,9 @@ TEST_F(ModeWatcherTest, FollowBoxIsEnabledExactlyInRegionModeAndKeepsItsTick)
     const struct {
         QRadioButton* mode;
         bool enabled;
-    } steps[] = {{w().单选框_窗口模式, false}, {w().单选框_区域模式, true}, {w().单选框_全屏模式, false},
+    } steps[] = {{w().单选框_窗口模式, false},
+                 {w().单选框_区域模式, true},
+                 {w().单选框_全屏模式, false},
                  {w().单选框_区域模式, true}};
     for (const auto& step : steps) {
         step.mode->setChecked(true);

@@ -60,7 +60,7 @@ TEST_F(RegionTest, OverlayLayout)
     EXPECT_TRUE(o.isWindow());
     EXPECT_TRUE(o.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(o.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(o.windowType(), Qt::Tool);  // no task-bar button
+    EXPECT_EQ(o.windowType(), Qt::Tool); // no task-bar button
     EXPECT_EQ(o.画板1->objectName(), QStringLiteral("画板1"));
     EXPECT_EQ(o.画板1->pos(), QPoint(0, 0));
     EXPECT_EQ(o.画板1->size(), QSize(120, 100));
@@ -134,19 +134,19 @@ TEST_F(RegionTest, RubberBandShowsOnlyTheLatestRectangleInPureRed)
     onRegionButtonClicked(*app);
     const QImage& board = overlay()->画板1->image();
 
-    move(200, 150);  // before any press
+    move(200, 150); // before any press
     EXPECT_TRUE(markedPixels(board).empty());
 
     press(100, 100);
     move(200, 150);
     EXPECT_EQ(markedPixels(board), outline(100, 100, 200, 150));
-    move(50, 60);  // up and to the left of the press point
+    move(50, 60); // up and to the left of the press point
     EXPECT_EQ(markedPixels(board), outline(100, 100, 50, 60));
     for (const auto& [x, y] : markedPixels(board))
         ASSERT_EQ(board.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
     EXPECT_EQ(overlay()->画板1->penColour, 255);
 
-    move(100, 100);  // back onto the press point: a single dot
+    move(100, 100); // back onto the press point: a single dot
     EXPECT_EQ(markedPixels(board), outline(100, 100, 100, 100));
 }
 

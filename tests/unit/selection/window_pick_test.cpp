@@ -9,7 +9,7 @@ namespace {
 constexpr WindowHandle kEditor = 0x400001;
 constexpr WindowHandle kMaximised = 0x500001;
 const CaptureRect kEditorRect{10, 20, 310, 220};
-const CaptureRect kMaximisedRect{-4, -4, 644, 484};  // reaches beyond the screen
+const CaptureRect kMaximisedRect{-4, -4, 644, 484}; // reaches beyond the screen
 
 } // namespace
 
@@ -18,7 +18,7 @@ TEST_F(WindowPickTest, PressTakesTheReticleCapturesTheMouseAndStartsBothTimers)
     emit w().图片框_选择位置->leftButtonDown();
 
     EXPECT_TRUE(w().图片框_选择位置->pictureBytes().isEmpty());
-    EXPECT_EQ(w().图片框_选择位置->pointerNumber(), -1);  // the reticle cursor
+    EXPECT_EQ(w().图片框_选择位置->pointerNumber(), -1); // the reticle cursor
     EXPECT_EQ(fake.screen.capturedBy, WindowHandle(w().图片框_选择位置->winId()));
     ASSERT_NE(overlay(), nullptr);
     const WindowHandle window = overlayWindow(*overlay());
@@ -41,9 +41,13 @@ TEST_F(WindowPickTest, PollsStartTheFollowTimerOnlyWhenTheHoveredWindowChanges)
         int followMs;
         CaptureRect rect;
     } polls[] = {
-        {kEditor, 100, kEditorRect},       {kEditor, 0, kEditorRect},         {kEditor, 0, kEditorRect},
-        {kMaximised, 100, kMaximisedRect}, {kMaximised, 0, kMaximisedRect},   {kEditor, 100, kEditorRect},
-        {0, 100, kEditorRect},  // no window: the rectangle stays
+        {kEditor, 100, kEditorRect},
+        {kEditor, 0, kEditorRect},
+        {kEditor, 0, kEditorRect},
+        {kMaximised, 100, kMaximisedRect},
+        {kMaximised, 0, kMaximisedRect},
+        {kEditor, 100, kEditorRect},
+        {0, 100, kEditorRect}, // no window: the rectangle stays
         {0, 0, kEditorRect},
     };
     WindowHandle before = 0;
@@ -84,8 +88,8 @@ TEST_F(WindowPickTest, AFollowDueWithThePollRunsBeforeThePollStopsIt)
     // Each poll comes before the follow tick that the previous poll started.
     for (const auto& [window, rect] : fake.screen.windowRects) {
         fake.screen.windowUnder = window;
-        emit w().时钟_窗口模式->tick();  // a new window: the follow timer starts
-        emit w().时钟_窗口模式->tick();  // the same window: the follow comes first
+        emit w().时钟_窗口模式->tick(); // a new window: the follow timer starts
+        emit w().时钟_窗口模式->tick(); // the same window: the follow comes first
         EXPECT_EQ(overlay()->时钟_窗口选区->intervalMs(), 0);
         EXPECT_EQ(overlay()->geometry(), QRect(rect.left, rect.top, rect.width(), rect.height()));
         EXPECT_EQ(s().thumbnailPicture, expectedSnapshot(rect));
@@ -141,7 +145,7 @@ TEST_F(WindowPickTest, PickWithFullScreenCheckedLosesTheOverlayAtOnceAndStillEnd
 
     fake.screen.windowUnder = kEditor;
     emit w().时钟_窗口模式->tick();
-    onOverlayFollow(*app);  // a tick already due when the overlay went
+    onOverlayFollow(*app); // a tick already due when the overlay went
     EXPECT_EQ(s().captureRect, kEditorRect);
     emit w().图片框_选择位置->leftButtonUp();
     EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);

@@ -29,7 +29,7 @@ protected:
 
 struct WriteCase {
     const char* name;
-    QStringList before;  // lines of the file before; empty: no file
+    QStringList before; // lines of the file before; empty: no file
     QString section, key, value;
     QStringList after;
 };
@@ -57,20 +57,38 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NewFile", {}, "甲", "键", "值", {"[甲]", "键=值"}},
         WriteCase{"NewSectionAtEnd", {"[甲]", "a=1"}, "乙", "b", "2", {"[甲]", "a=1", "[乙]", "b=2"}},
         WriteCase{"NewKeyAtEndOfItsSection",
-                  {"[甲]", "a=1", "", "[乙]", "b=2"}, "甲", "c", "3", {"[甲]", "a=1", "c=3", "", "[乙]", "b=2"}},
-        WriteCase{"ExistingKeyKeepsItsPlace",
-                  {"[甲]", "a=1", "b=2", "c=3"}, "甲", "b", "新", {"[甲]", "a=1", "b=新", "c=3"}},
+                  {"[甲]", "a=1", "", "[乙]", "b=2"},
+                  "甲",
+                  "c",
+                  "3",
+                  {"[甲]", "a=1", "c=3", "", "[乙]", "b=2"}},
+        WriteCase{
+            "ExistingKeyKeepsItsPlace", {"[甲]", "a=1", "b=2", "c=3"}, "甲", "b", "新", {"[甲]", "a=1", "b=新", "c=3"}},
         WriteCase{"KeyMatchedWithoutCaseKeepsTheFileSpelling",
-                  {"[Sec]", " Key = old "}, "sec", "KEY", "new", {"[Sec]", "Key=new"}},
-        WriteCase{"FirstOfDuplicateKeysIsChanged",
-                  {"[s]", "k=1", "k=2"}, "s", "k", "9", {"[s]", "k=9", "k=2"}},
+                  {"[Sec]", " Key = old "},
+                  "sec",
+                  "KEY",
+                  "new",
+                  {"[Sec]", "Key=new"}},
+        WriteCase{"FirstOfDuplicateKeysIsChanged", {"[s]", "k=1", "k=2"}, "s", "k", "9", {"[s]", "k=9", "k=2"}},
         WriteCase{"NewKeyGoesToTheFirstOfDuplicateSections",
-                  {"[s]", "a=1", "[s]", "b=2"}, "s", "c", "3", {"[s]", "a=1", "c=3", "[s]", "b=2"}},
+                  {"[s]", "a=1", "[s]", "b=2"},
+                  "s",
+                  "c",
+                  "3",
+                  {"[s]", "a=1", "c=3", "[s]", "b=2"}},
         WriteCase{"CommentsAndJunkLinesStay",
-                  {"; comment", "[s]", "no equals sign", "k=1"}, "s", "k", "2",
+                  {"; comment", "[s]", "no equals sign", "k=1"},
+                  "s",
+                  "k",
+                  "2",
                   {"; comment", "[s]", "no equals sign", "k=2"}},
         WriteCase{"ValueWithALineBreakKeepsItsFirstLineOnly",
-                  {"[s]", "k=1", "z=0"}, "s", "k", "first\r\nsecond=2\n[evil]\nx=1", {"[s]", "k=first", "z=0"}},
+                  {"[s]", "k=1", "z=0"},
+                  "s",
+                  "k",
+                  "first\r\nsecond=2\n[evil]\nx=1",
+                  {"[s]", "k=first", "z=0"}},
         WriteCase{"LeadingBlanksAreQuoted", {}, "s", "k", "  two spaces", {"[s]", "k=\"  two spaces\""}},
         WriteCase{"OwnQuotesAreQuoted", {}, "s", "k", "\"q\"", {"[s]", "k=\"\"q\"\""}},
         WriteCase{"EmptyValue", {}, "s", "k", "", {"[s]", "k="}}),
@@ -88,9 +106,16 @@ TEST_F(ProfileFileTest, LineEndsBecomeCrLfAndOtherLinesKeepTheirBytes)
 TEST_F(ProfileFileTest, ValuesReadBackAsWritten)
 {
     const QString values[] = {
-        QStringLiteral("  lead"), QStringLiteral("trail\t"), QStringLiteral("\"dq\""), QStringLiteral("'sq'"),
-        QStringLiteral("\""), QStringLiteral("a=b;c[d]"), QStringLiteral("C:\\图片\\new.jpg"),
-        QStringLiteral("全角　空格　"), QStringLiteral("€"), QString(),
+        QStringLiteral("  lead"),
+        QStringLiteral("trail\t"),
+        QStringLiteral("\"dq\""),
+        QStringLiteral("'sq'"),
+        QStringLiteral("\""),
+        QStringLiteral("a=b;c[d]"),
+        QStringLiteral("C:\\图片\\new.jpg"),
+        QStringLiteral("全角　空格　"),
+        QStringLiteral("€"),
+        QString(),
     };
     for (const QString& value : values) {
         ASSERT_TRUE(profile.write(path(), kSection, kKey, value)) << value.toStdString();
@@ -104,7 +129,7 @@ struct ReadCase {
     const char* name;
     QByteArray file;
     QString section, key;
-    QString expected;  // "<none>" when the fallback is given
+    QString expected; // "<none>" when the fallback is given
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out)
@@ -119,7 +144,7 @@ TEST_P(ProfileReads, AreTolerant)
     const ReadCase& c = GetParam();
     writeBytes(path(), c.file);
     EXPECT_EQ(read(c.section, c.key), c.expected);
-    EXPECT_EQ(readBytes(path()), c.file);  // reading never changes the file
+    EXPECT_EQ(readBytes(path()), c.file); // reading never changes the file
 }
 
 QByteArray g(const char* utf8)
@@ -129,25 +154,27 @@ QByteArray g(const char* utf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileReads,
-    ::testing::Values(
-        ReadCase{"Plain", g("[甲]\r\n键=值\r\n"), "甲", "键", "值"},
-        ReadCase{"Trimmed", g("  [ 甲 ]  \r\n\t键 =  值 \t\r\n"), "甲", "键", "值"},
-        ReadCase{"LettersInAnyCase", g("[Section]\r\nKey=v\r\n"), "SECTION", "key", "v"},
-        ReadCase{"FirstDuplicateKeyWins", g("[s]\r\nk=1\r\nk=2\r\n"), "s", "k", "1"},
-        ReadCase{"FirstDuplicateSectionWins", g("[s]\r\na=1\r\n[s]\r\nk=2\r\n"), "s", "k", "<none>"},
-        ReadCase{"CommentIsNoKey", g("[s]\r\n;k=1\r\nk=2\r\n"), "s", "k", "2"},
-        ReadCase{"LineWithoutEqualsIsSkipped", g("[s]\r\nk\r\nk=2\r\n"), "s", "k", "2"},
-        ReadCase{"KeyBeforeAnySectionBelongsToNone", g("k=0\r\n[s]\r\n"), "s", "k", "<none>"},
-        ReadCase{"KeyOfAnotherSection", g("[a]\r\nk=1\r\n[s]\r\n"), "s", "k", "<none>"},
-        ReadCase{"EmptyValueIsNotMissing", g("[s]\r\nk=\r\n"), "s", "k", ""},
-        ReadCase{"QuotesRemoved", g("[s]\r\nk=\" v \"\r\n"), "s", "k", " v "},
-        ReadCase{"LfAndLoneCr", g("[s]\rk=1\nj=2"), "s", "j", "2"},
-        ReadCase{"UnclosedSectionIsNoSection", g("[s\r\nk=1\r\n"), "s", "k", "<none>"},
-        ReadCase{"InvalidGbkElsewhere", QByteArray("[s]\r\n\xff\xfe=\x81\r\nk=1\r\n", 16), "s", "k", "1"},
-        ReadCase{"InvalidGbkInTheValue", QByteArray("[s]\r\nk=a\x81" "0b\r\n", 13), "s", "k",
-                 QStringLiteral("a\uFFFD0b")},
-        ReadCase{"NulBytes", QByteArray("[s]\r\n\0\0k=1\r\nk=2\r\n", 17), "s", "k", "2"},
-        ReadCase{"Empty", QByteArray(), "s", "k", "<none>"}),
+    ::testing::Values(ReadCase{"Plain", g("[甲]\r\n键=值\r\n"), "甲", "键", "值"},
+                      ReadCase{"Trimmed", g("  [ 甲 ]  \r\n\t键 =  值 \t\r\n"), "甲", "键", "值"},
+                      ReadCase{"LettersInAnyCase", g("[Section]\r\nKey=v\r\n"), "SECTION", "key", "v"},
+                      ReadCase{"FirstDuplicateKeyWins", g("[s]\r\nk=1\r\nk=2\r\n"), "s", "k", "1"},
+                      ReadCase{"FirstDuplicateSectionWins", g("[s]\r\na=1\r\n[s]\r\nk=2\r\n"), "s", "k", "<none>"},
+                      ReadCase{"CommentIsNoKey", g("[s]\r\n;k=1\r\nk=2\r\n"), "s", "k", "2"},
+                      ReadCase{"LineWithoutEqualsIsSkipped", g("[s]\r\nk\r\nk=2\r\n"), "s", "k", "2"},
+                      ReadCase{"KeyBeforeAnySectionBelongsToNone", g("k=0\r\n[s]\r\n"), "s", "k", "<none>"},
+                      ReadCase{"KeyOfAnotherSection", g("[a]\r\nk=1\r\n[s]\r\n"), "s", "k", "<none>"},
+                      ReadCase{"EmptyValueIsNotMissing", g("[s]\r\nk=\r\n"), "s", "k", ""},
+                      ReadCase{"QuotesRemoved", g("[s]\r\nk=\" v \"\r\n"), "s", "k", " v "},
+                      ReadCase{"LfAndLoneCr", g("[s]\rk=1\nj=2"), "s", "j", "2"},
+                      ReadCase{"UnclosedSectionIsNoSection", g("[s\r\nk=1\r\n"), "s", "k", "<none>"},
+                      ReadCase{"InvalidGbkElsewhere", QByteArray("[s]\r\n\xff\xfe=\x81\r\nk=1\r\n", 16), "s", "k", "1"},
+                      ReadCase{"InvalidGbkInTheValue",
+                               QByteArray("[s]\r\nk=a\x81"
+                                          "0b\r\n",
+                                          13),
+                               "s", "k", QStringLiteral("a\uFFFD0b")},
+                      ReadCase{"NulBytes", QByteArray("[s]\r\n\0\0k=1\r\nk=2\r\n", 17), "s", "k", "2"},
+                      ReadCase{"Empty", QByteArray(), "s", "k", "<none>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileFileTest, MissingFileGivesTheFallback)
@@ -163,8 +190,12 @@ TEST_F(ProfileFileTest, HostileFilesNeverCrashAndAWriteAddsOnlyItsKey)
     for (char& byte : random)
         byte = char(generator.bounded(256));
     const QByteArray longLine = "[s]\r\nk=" + QByteArray(2 * 1024 * 1024, 'x') + "\r\n";
-    const QByteArray files[] = {random, longLine, QByteArray(1024, '['), QByteArray(1024, '='),
-                                QByteArray(1024, '\r'), QByteArray(1024, '\xff')};
+    const QByteArray files[] = {random,
+                                longLine,
+                                QByteArray(1024, '['),
+                                QByteArray(1024, '='),
+                                QByteArray(1024, '\r'),
+                                QByteArray(1024, '\xff')};
     for (const QByteArray& file : files) {
         writeBytes(path(), file);
         profile.read(path(), QStringLiteral("s"), QStringLiteral("k"));
@@ -264,10 +295,14 @@ TEST_F(ProfileFileTest, TextGbkCannotHoldIsRefusedAndTheFileKept)
 TEST_F(ProfileFileTest, NamesThatWouldBreakTheLayoutAreRefused)
 {
     const std::pair<QString, QString> names[] = {
-        {QStringLiteral("a]b"), QStringLiteral("k")}, {QStringLiteral("a\nb"), QStringLiteral("k")},
-        {QString(), QStringLiteral("k")},             {QStringLiteral("s"), QStringLiteral("a=b")},
-        {QStringLiteral("s"), QStringLiteral("[k")},  {QStringLiteral("s"), QStringLiteral(";k")},
-        {QStringLiteral("s"), QStringLiteral("k\r")}, {QStringLiteral("s"), QString()},
+        {QStringLiteral("a]b"), QStringLiteral("k")},
+        {QStringLiteral("a\nb"), QStringLiteral("k")},
+        {QString(), QStringLiteral("k")},
+        {QStringLiteral("s"), QStringLiteral("a=b")},
+        {QStringLiteral("s"), QStringLiteral("[k")},
+        {QStringLiteral("s"), QStringLiteral(";k")},
+        {QStringLiteral("s"), QStringLiteral("k\r")},
+        {QStringLiteral("s"), QString()},
     };
     for (const auto& [section, key] : names)
         EXPECT_FALSE(profile.write(path(), section, key, QStringLiteral("v")));

@@ -18,8 +18,8 @@ using SettingsFileTest = SettingsFixture;
 
 QByteArray fixture(const char* name)
 {
-    return readBytes(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/")
-                                                                          + QString::fromUtf8(name)));
+    return readBytes(
+        QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + QString::fromUtf8(name)));
 }
 
 QStringList lines(const QByteArray& gbkBytes)
@@ -91,7 +91,7 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
-    EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.文本颜色=255")));  // pure red
+    EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.文本颜色=255"))); // pure red
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_文字.选中=真")));
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_图像.选中=假")));
     EXPECT_EQ(saved.mid(13), (QStringList{"[水印字体]", "编辑框_文字内容.字体.粗体=真", "编辑框_文字内容.字体.斜体=假",
@@ -234,9 +234,9 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFileWhole)
     struct Case {
         const char* name;
         QByteArray before;
-        QString text;  // typed into the watermark text box before OK
+        QString text; // typed into the watermark text box before OK
         bool readOnlyFolder;
-        rlim_t fileSizeLimit;  // 0: none
+        rlim_t fileSizeLimit; // 0: none
     };
     const Case cases[] = {
         {"TextGbkCannotHold", small, QStringLiteral("笑😀"), false, 0},
@@ -273,7 +273,7 @@ TEST_F(SettingsFileTest, FailedSaveSaysSoAndKeepsThePreviousFileWhole)
         EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示")) << c.name;
         EXPECT_TRUE(config() == c.before) << c.name;
         EXPECT_EQ(folderEntries(fake.files.programDirectory()), QStringList{QStringLiteral("config.ini")}) << c.name;
-        EXPECT_EQ(s().watermarkText, c.text) << c.name;  // the state keeps what the controls set
+        EXPECT_EQ(s().watermarkText, c.text) << c.name; // the state keeps what the controls set
         EXPECT_EQ(s().textWatermarkOn, 1) << c.name;
     }
 }
@@ -294,7 +294,8 @@ TEST_F(SettingsFileTest, TextGbkCannotHoldWritesNoFile)
 TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
 {
     withSettings([&](SettingsWindow& w) {
-        w.编辑框_文字内容->setPlainText(QStringLiteral("第一行\n选择框_文字.选中=真\n[自动停止]\n编辑框_总帧数.内容=1"));
+        w.编辑框_文字内容->setPlainText(
+            QStringLiteral("第一行\n选择框_文字.选中=真\n[自动停止]\n编辑框_总帧数.内容=1"));
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
@@ -327,8 +328,8 @@ TEST_F(SettingsFileTest, HostileFilesNeverCrashAndNeverGainKeys)
     QRandomGenerator generator(5);
     for (char& byte : random)
         byte = char(generator.bounded(256));
-    const QByteArray longText = gbk(QStringLiteral("[嵌入水印]\r\n编辑框_文字内容.内容=")) + QByteArray(100 * 1024, 'w')
-        + "\r\n";
+    const QByteArray longText =
+        gbk(QStringLiteral("[嵌入水印]\r\n编辑框_文字内容.内容=")) + QByteArray(100 * 1024, 'w') + "\r\n";
     const QByteArray sections = gbk(QStringLiteral("[嵌入水印\r\n]嵌入水印[\r\n[[嵌入水印]]\r\n=真\r\n"
                                                    "选择框_文字.选中\r\n[自动停止]\r\n[自动停止]\r\n"));
     const QByteArray nuls = QByteArray(512, '\0') + gbk(QStringLiteral("\r\n[自动停止]\r\n")) + QByteArray(64, '\0');
@@ -338,13 +339,13 @@ TEST_F(SettingsFileTest, HostileFilesNeverCrashAndNeverGainKeys)
         writeBytes(configPath(), file);
         restart();
         withSettings([](SettingsWindow& w) { tick(w); });
-        EXPECT_EQ(config(), file);  // opening never writes
+        EXPECT_EQ(config(), file); // opening never writes
 
         fake.dialogs.messages.clear();
         withSettings([](SettingsWindow& w) { w.按钮_确定->click(); });
         ASSERT_EQ(fake.dialogs.messages.size(), 1u);
         if (fake.dialogs.messages[0].text != QStringLiteral("已保存选项!"))
-            continue;  // the file's text was no GBK: refused, and the file kept
+            continue; // the file's text was no GBK: refused, and the file kept
         const QByteArray saved = config();
         for (int i = 0; i < kSettingCount; ++i) {
             const QByteArray keyLine = "\r\n" + gbk(QString::fromUtf8(settingKey(Setting(i)).key)) + "=";

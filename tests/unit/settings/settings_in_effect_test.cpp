@@ -17,7 +17,7 @@ protected:
     {
         fake.screen.image = QImage(160, 120, QImage::Format_RGB32);
         fake.screen.image.fill(Qt::blue);
-        fake.screen.pointerX = 150;  // the arrow stays off the area
+        fake.screen.pointerX = 150; // the arrow stays off the area
         fake.screen.pointerY = 110;
     }
 
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(SettingsInEffectTest, SavedSettingsRecordAfterARestartWithoutOpeningTheWindow)
 {
-    fake.dialogs.fontResult = FontChoice{.faceName = QString(), .size = 20, .bold = true, .italic = true,
-                                         .colour = 0x000000FF};
+    fake.dialogs.fontResult =
+        FontChoice{.faceName = QString(), .size = 20, .bold = true, .italic = true, .colour = 0x000000FF};
     withSettings([&](SettingsWindow& w) {
         w.选择框_文字->click();
         w.编辑框_文字内容->setPlainText(QStringLiteral("MMMM"));
@@ -80,18 +80,18 @@ TEST_F(SettingsInEffectTest, SavedSettingsRecordAfterARestartWithoutOpeningTheWi
         frameTick();
         ++ticks;
     }
-    EXPECT_EQ(ticks, 3);  // the restored frame limit
+    EXPECT_EQ(ticks, 3); // the restored frame limit
     ASSERT_EQ(spy->frames.size(), 3u);
     EXPECT_EQ(status(), QStringLiteral("录制完成!"));
     const QImage stamped = frame(0);
-    EXPECT_GT(redPixels(stamped.copy(0, 0, 60, 40)), 20);  // the red text at the top left
+    EXPECT_GT(redPixels(stamped.copy(0, 0, 60, 40)), 20); // the red text at the top left
     EXPECT_EQ(redPixels(stamped.copy(60, 40, 60, 40)), 0);
 
     // The italic style is in the frames: the same text upright looks different.
     s().watermarkFontItalic = 0;
     startOn({0, 0, 120, 80});
     frameTick();
-    stopRecording(*app);  // hands over the frame on the screen
+    stopRecording(*app); // hands over the frame on the screen
     ASSERT_EQ(spy->frames.size(), 1u);
     EXPECT_GT(redPixels(frame(0)), 20);
     EXPECT_FALSE(frame(0) == stamped);
@@ -104,7 +104,7 @@ TEST_F(SettingsInEffectTest, OpeningTheWindowDuringARecordingPastTheLayoutLimits
         const char* name;
         QStringList config;
         std::function<void()> recordPastTheLayoutLimit;
-        int frameLimit, seconds;  // in effect throughout
+        int frameLimit, seconds; // in effect throughout
     };
     const Case cases[] = {
         {"PastFrame500",
@@ -113,7 +113,8 @@ TEST_F(SettingsInEffectTest, OpeningTheWindowDuringARecordingPastTheLayoutLimits
              for (int i = 0; i < 501; ++i)
                  frameTick();
          },
-         1000, 30},
+         1000,
+         30},
         {"Past30Seconds",
          {"[自动停止]", "选择框_总时间.选中=真", "编辑框_总时间.内容=60"},
          [&] {
@@ -121,7 +122,8 @@ TEST_F(SettingsInEffectTest, OpeningTheWindowDuringARecordingPastTheLayoutLimits
              fake.clock.monotonic += 45'000;
              frameTick();
          },
-         500, 60},
+         500,
+         60},
     };
     for (const Case& c : cases) {
         restartWith(c.config);
@@ -134,12 +136,12 @@ TEST_F(SettingsInEffectTest, OpeningTheWindowDuringARecordingPastTheLayoutLimits
         QTimer::singleShot(0, main.get(), [&] {
             SettingsWindow* window = app->settings;
             opened = window != nullptr;
-            frameTick();  // the recording goes on while the window is open
+            frameTick(); // the recording goes on while the window is open
             EXPECT_TRUE(recording()) << c.name;
             if (window)
                 window->按钮_取消->click();
         });
-        fake.hotkeys.press(0, 116);  // F5
+        fake.hotkeys.press(0, 116); // F5
         settle();
         EXPECT_TRUE(opened) << c.name;
         frameTick();

@@ -11,7 +11,7 @@ namespace {
 struct ControlCase {
     const char* name;
     QRect geometry;
-    const char* text;  // caption or content; nullptr for none
+    const char* text; // caption or content; nullptr for none
 };
 
 QString textOf(QWidget* control)
@@ -43,26 +43,16 @@ TEST(SettingsWindowLayout, EveryControlInPlaceWithItsText)
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const ControlCase controls[] = {
-        {"分组框1", {8, 0, 288, 128}, "嵌入水印"},
-        {"分组框2", {8, 128, 160, 72}, "自动停止"},
-        {"分组框3", {176, 128, 120, 72}, "保存选项"},
-        {"选择框_图像", {16, 16, 80, 24}, "图像:"},
-        {"编辑框_图像位置", {72, 16, 152, 20}, ""},
-        {"按钮_选择", {232, 14, 56, 24}, "选择"},
-        {"选择框_文字", {16, 48, 80, 24}, "文字:"},
-        {"编辑框_文字内容", {72, 48, 152, 40}, ""},
-        {"按钮_字体", {232, 48, 56, 24}, "字体"},
-        {"标签1", {16, 96, 80, 24}, "水印位置:"},
-        {"组合框_水印位置", {72, 96, 64, 20}, "左上"},
-        {"选择框_总帧数", {16, 144, 80, 24}, "总帧数:"},
-        {"编辑框_总帧数", {80, 144, 40, 20}, "500"},
-        {"调节钮_总帧数", {120, 144, 16, 20}, nullptr},
-        {"标签3", {144, 144, 16, 24}, "帧"},
-        {"选择框_总时间", {16, 168, 80, 24}, "总时间:"},
-        {"编辑框_总时间", {80, 168, 40, 20}, "30"},
-        {"调节钮_总时间", {120, 168, 16, 20}, nullptr},
-        {"标签4", {144, 168, 16, 24}, "秒"},
-        {"按钮_确定", {232, 144, 56, 24}, "确定"},
+        {"分组框1", {8, 0, 288, 128}, "嵌入水印"},     {"分组框2", {8, 128, 160, 72}, "自动停止"},
+        {"分组框3", {176, 128, 120, 72}, "保存选项"},  {"选择框_图像", {16, 16, 80, 24}, "图像:"},
+        {"编辑框_图像位置", {72, 16, 152, 20}, ""},    {"按钮_选择", {232, 14, 56, 24}, "选择"},
+        {"选择框_文字", {16, 48, 80, 24}, "文字:"},    {"编辑框_文字内容", {72, 48, 152, 40}, ""},
+        {"按钮_字体", {232, 48, 56, 24}, "字体"},      {"标签1", {16, 96, 80, 24}, "水印位置:"},
+        {"组合框_水印位置", {72, 96, 64, 20}, "左上"}, {"选择框_总帧数", {16, 144, 80, 24}, "总帧数:"},
+        {"编辑框_总帧数", {80, 144, 40, 20}, "500"},   {"调节钮_总帧数", {120, 144, 16, 20}, nullptr},
+        {"标签3", {144, 144, 16, 24}, "帧"},           {"选择框_总时间", {16, 168, 80, 24}, "总时间:"},
+        {"编辑框_总时间", {80, 168, 40, 20}, "30"},    {"调节钮_总时间", {120, 168, 16, 20}, nullptr},
+        {"标签4", {144, 168, 16, 24}, "秒"},           {"按钮_确定", {232, 144, 56, 24}, "确定"},
         {"按钮_取消", {232, 168, 56, 24}, "关闭"},
     };
     for (const ControlCase& c : controls) {
@@ -109,10 +99,10 @@ TEST(SettingsWindowLayout, SpinnersStepWithinTheirRangeButTypingIsFree)
         const char* after;
     };
     const Step steps[] = {
-        {w.调节钮_总帧数, "500", +1, "500"}, {w.调节钮_总帧数, "499", +1, "500"}, {w.调节钮_总帧数, "0", -1, "0"},
-        {w.调节钮_总帧数, "7", -1, "6"},     {w.调节钮_总帧数, "abc", +1, "1"},   {w.调节钮_总帧数, "", -1, "0"},
-        {w.调节钮_总帧数, "9000", -1, "499"}, {w.调节钮_总帧数, "-5", +1, "1"},
-        {w.调节钮_总时间, "30", +1, "30"},   {w.调节钮_总时间, "29", +1, "30"},   {w.调节钮_总时间, "45", -1, "29"},
+        {w.调节钮_总帧数, "500", +1, "500"},  {w.调节钮_总帧数, "499", +1, "500"}, {w.调节钮_总帧数, "0", -1, "0"},
+        {w.调节钮_总帧数, "7", -1, "6"},      {w.调节钮_总帧数, "abc", +1, "1"},   {w.调节钮_总帧数, "", -1, "0"},
+        {w.调节钮_总帧数, "9000", -1, "499"}, {w.调节钮_总帧数, "-5", +1, "1"},    {w.调节钮_总时间, "30", +1, "30"},
+        {w.调节钮_总时间, "29", +1, "30"},    {w.调节钮_总时间, "45", -1, "29"},
     };
     for (const Step& s : steps) {
         s.spinner->buddy()->setText(QString::fromUtf8(s.before));
@@ -141,7 +131,7 @@ TEST(SettingsWindowLayout, TextBoxFontPropertiesHoldWhatWasSet)
     box.setFontSize(0);
     EXPECT_EQ(box.fontName(), QString());
     EXPECT_EQ(box.fontSize(), 0);
-    EXPECT_GT(box.font().pointSize(), 0);  // shown in the default size
+    EXPECT_GT(box.font().pointSize(), 0); // shown in the default size
 
     box.setFontName(QStringLiteral("WenQuanYi Micro Hei"));
     box.setFontSize(2147483647);
@@ -155,7 +145,7 @@ TEST(SettingsWindowLayout, TextBoxFontPropertiesHoldWhatWasSet)
     EXPECT_LE(box.font().pointSize(), 200);
     EXPECT_EQ(box.textColour(), 255);
     EXPECT_EQ(box.palette().color(QPalette::Text), QColor(255, 0, 0));
-    box.setTextColour(0x00FF8000);  // blue 255, green 128
+    box.setTextColour(0x00FF8000); // blue 255, green 128
     EXPECT_EQ(box.palette().color(QPalette::Text), QColor(0, 128, 255));
 }
 

@@ -70,8 +70,9 @@ TEST_F(InstalledCopyTest, SavesTheSameBytesInTheUsersFolder)
 {
     withSettings([&](SettingsWindow& w) { w.按钮_确定->click(); });
     EXPECT_FALSE(QFileInfo::exists(besideConfig()));
-    EXPECT_EQ(readBytes(userConfig()),
-              readBytes(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/first_write.ini"))));
+    EXPECT_EQ(
+        readBytes(userConfig()),
+        readBytes(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/first_write.ini"))));
 }
 
 TEST_F(InstalledCopyTest, AConfigLeftBesideTheExecutableIsReadUntilTheUsersOwnExists)
@@ -87,27 +88,28 @@ TEST_F(InstalledCopyTest, AConfigLeftBesideTheExecutableIsReadUntilTheUsersOwnEx
 
 TEST_F(InstalledCopyTest, PreviewsInAPrivateFolderAndSavesMarkTheUsersFolder)
 {
-    spy->frames = {SpyEncoder::Frame{}};  // one frame recorded
+    spy->frames = {SpyEncoder::Frame{}}; // one frame recorded
     QString used;
-    driveModals([&] { previewRecording(*app); }, [&](QWidget& window) {
-        used = previewFolderPath(*app);
-        EXPECT_TRUE(QFileInfo(used + QStringLiteral("/kovrip.gif")).isFile());
-        qobject_cast<PreviewWindow*>(&window)->按钮1->click();
-    });
+    driveModals([&] { previewRecording(*app); },
+                [&](QWidget& window) {
+                    used = previewFolderPath(*app);
+                    EXPECT_TRUE(QFileInfo(used + QStringLiteral("/kovrip.gif")).isFile());
+                    qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+                });
     EXPECT_TRUE(used.startsWith(fake.files.systemTemporaryFolder() + QStringLiteral("/tamrow-preview-")))
         << used.toStdString();
     EXPECT_FALSE(QFileInfo::exists(used));
 
     QByteArray marked;
-    spy->duringWrite = [&](const QString&) {
-        marked = readBytes(saveMarkerPath(userSettings.path()));
-    };
+    spy->duringWrite = [&](const QString&) { marked = readBytes(saveMarkerPath(userSettings.path())); };
     const QString out = userSettings.filePath(QStringLiteral("clip.gif"));
     fake.dialogs.saveAnswers = {out};
     saveRecording(*app);
     EXPECT_EQ(marked, userSettings.path().toUtf8() + '\n');
     // Nothing of ours beside the executable.
-    EXPECT_TRUE(QDir(fake.files.programDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(fake.files.programDirectory())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
 }
 
 } // namespace

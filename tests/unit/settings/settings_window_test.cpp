@@ -80,9 +80,9 @@ TEST_F(SettingsWindowTest, TicksFromTheFileApplyAtStartAndEveryClickTakesEffect)
         for (const Flag& f : ticks) {
             const std::string name = (w.*f.box)->objectName().toStdString();
             EXPECT_TRUE((w.*f.box)->isChecked()) << name;
-            (w.*f.box)->click();  // unticks
+            (w.*f.box)->click(); // unticks
             EXPECT_EQ(s().*f.flag, 0) << name;
-            (w.*f.box)->click();  // ticks again
+            (w.*f.box)->click(); // ticks again
             EXPECT_EQ(s().*f.flag, 1) << name;
         }
     });
@@ -91,7 +91,7 @@ TEST_F(SettingsWindowTest, TicksFromTheFileApplyAtStartAndEveryClickTakesEffect)
 TEST_F(SettingsWindowTest, EveryPositionEntrySetsItsTextAndReopeningKeepsIt)
 {
     const char* entries[] = {"左上", "左下", "右上", "右下", "居中"};
-    EXPECT_EQ(s().watermarkPosition, QStringLiteral("左上"));  // from the start
+    EXPECT_EQ(s().watermarkPosition, QStringLiteral("左上")); // from the start
     int previous = 0;
     for (int last = 4; last >= 1; --last) {
         withSettings([&](SettingsWindow& w) {
@@ -101,10 +101,10 @@ TEST_F(SettingsWindowTest, EveryPositionEntrySetsItsTextAndReopeningKeepsIt)
                 w.组合框_水印位置->setCurrentIndex(i);
                 EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[i]));
             }
-            w.组合框_水印位置->setCurrentIndex(-1);  // no entry: nothing changes
+            w.组合框_水印位置->setCurrentIndex(-1); // no entry: nothing changes
             EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[last]));
         });
-        EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[last]));  // kept after closing
+        EXPECT_EQ(s().watermarkPosition, QString::fromUtf8(entries[last])); // kept after closing
         previous = last;
     }
 }
@@ -145,7 +145,7 @@ TEST_F(SettingsWindowTest, AutoStopFollowsEveryChangeOfItsBoxes)
          [](SettingsWindow& w) {
              w.选择框_总帧数->click();
              w.编辑框_总帧数->selectAll();
-             w.编辑框_总帧数->insert(QStringLiteral("120"));  // as typed over the selection
+             w.编辑框_总帧数->insert(QStringLiteral("120")); // as typed over the selection
          },
          1, 120, 0, 30},
         {"SpinnerStepsApply",
@@ -192,8 +192,13 @@ TEST_F(SettingsWindowTest, AutoStopFollowsEveryChangeOfItsBoxes)
 TEST_F(SettingsWindowTest, ReopeningShowsWhatIsInEffectAndChangesNothing)
 {
     restartWith({"[自动停止]", "选择框_总帧数.选中=真", "编辑框_总帧数.内容=80", "编辑框_总时间.内容=9"});
-    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("黑体"), .size = 15, .bold = true,
-                                         .italic = true, .underline = true, .strikeOut = true, .colour = 255};
+    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("黑体"),
+                                         .size = 15,
+                                         .bold = true,
+                                         .italic = true,
+                                         .underline = true,
+                                         .strikeOut = true,
+                                         .colour = 255};
     withSettings([&](SettingsWindow& w) {
         expectStateShows(w, "opened");
         w.编辑框_总帧数->setText(QStringLiteral("900"));
@@ -205,7 +210,7 @@ TEST_F(SettingsWindowTest, ReopeningShowsWhatIsInEffectAndChangesNothing)
         w.按钮_字体->click();
         w.组合框_水印位置->setCurrentIndex(4);
         expectStateShows(w, "changed");
-    });  // closed without OK: the file keeps the old counts
+    }); // closed without OK: the file keeps the old counts
     auto settingsOf = [](const RecorderState& st) {
         return std::make_tuple(st.textWatermarkOn, st.imageWatermarkOn, st.stopByFramesOn, st.stopByTimeOn,
                                st.watermarkImagePath, st.watermarkText, st.watermarkFontName, st.watermarkFontSize,
@@ -236,18 +241,25 @@ TEST_F(SettingsWindowTest, ImageChooserPutsTheChosenPathIntoTheBoxAndTheState)
         w.按钮_选择->click();
         EXPECT_EQ(w.编辑框_图像位置->text(), QStringLiteral("/home/u/标志.jpg"));
         EXPECT_EQ(s().watermarkImagePath, QStringLiteral("/home/u/标志.jpg"));
-        w.按钮_选择->click();  // cancelled
+        w.按钮_选择->click(); // cancelled
         EXPECT_EQ(w.编辑框_图像位置->text(), QStringLiteral("/home/u/标志.jpg"));
         EXPECT_EQ(s().watermarkImagePath, QStringLiteral("/home/u/标志.jpg"));
     });
-    EXPECT_EQ(fake.dialogs.openFilters,
-              std::vector<QString>(2, QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
+    EXPECT_EQ(
+        fake.dialogs.openFilters,
+        std::vector<QString>(
+            2, QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*")));
 }
 
 TEST_F(SettingsWindowTest, ChosenFontWithItsStylesTakesEffectAtOnce)
 {
-    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("WenQuanYi Micro Hei"), .size = 18, .bold = true,
-                                         .italic = true, .underline = true, .strikeOut = true, .colour = 0x0000FF00};
+    fake.dialogs.fontResult = FontChoice{.faceName = QStringLiteral("WenQuanYi Micro Hei"),
+                                         .size = 18,
+                                         .bold = true,
+                                         .italic = true,
+                                         .underline = true,
+                                         .strikeOut = true,
+                                         .colour = 0x0000FF00};
     withSettings([&](SettingsWindow& w) {
         w.按钮_字体->click();
         WatermarkTextBox& box = *w.编辑框_文字内容;
@@ -256,7 +268,7 @@ TEST_F(SettingsWindowTest, ChosenFontWithItsStylesTakesEffectAtOnce)
         EXPECT_TRUE(box.fontBold() && box.fontItalic() && box.fontUnderline() && box.fontStrikeOut());
         EXPECT_TRUE(box.font().italic() && box.font().underline() && box.font().strikeOut());
         EXPECT_EQ(box.textColour(), 0x0000FF00);
-        expectStateShows(w, "chosen");  // no need to wait for the timer
+        expectStateShows(w, "chosen"); // no need to wait for the timer
         tick(w);
         expectStateShows(w, "ticked");
     });
@@ -275,8 +287,8 @@ public:
     bool chooseFont(FontChoice& current) override
     {
         ++fontCalls;
-        current = FontChoice{.faceName = QStringLiteral("Elsewhere"), .size = 99, .bold = true, .italic = true,
-                             .colour = 12345};
+        current = FontChoice{
+            .faceName = QStringLiteral("Elsewhere"), .size = 99, .bold = true, .italic = true, .colour = 12345};
         return false;
     }
 };
@@ -349,7 +361,7 @@ TEST_F(SettingsWindowTest, HotKeysAndTimersGoOnWhileTheWindowIsOpen)
         QTimer::singleShot(250, &wait, &QEventLoop::quit);
         wait.exec();
     });
-    EXPECT_GE(ticks, 1);  // the main window's 100 ms timer ticked inside
+    EXPECT_GE(ticks, 1); // the main window's 100 ms timer ticked inside
 }
 
 } // namespace
@@ -368,7 +380,7 @@ TEST_F(SettingsWindowTest, F5TheButtonAndTheMenuItemOpenTheWindowAndF5AgainDoesN
         QTimer::singleShot(0, main.get(), [&] {
             SettingsWindow* window = app->settings;
             opened = window != nullptr;
-            fake.hotkeys.press(0, 116);  // once more while it is open
+            fake.hotkeys.press(0, 116); // once more while it is open
             EXPECT_EQ(app->settings, window);
             if (window)
                 window->按钮_取消->click();
