@@ -7,7 +7,7 @@ TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-ke
 TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils"
 TAMROW_TEST_PACKAGES="libgtest-dev libgmock-dev libgif-dev xdotool xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-pil python3-xlib
-  desktop-file-utils appstream dpkg-dev file clang libclang-rt-dev"
+  desktop-file-utils appstream dpkg-dev file clang libclang-rt-dev clang-format git"
 
 # Installs whichever of the given packages are missing. As root it uses
 # apt-get; otherwise it prints the one command to run (as root, which a
