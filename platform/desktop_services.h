@@ -4,6 +4,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/profile_file.h"
 #include "platform/tray.h"
 
 #include <QElapsedTimer>
@@ -83,3 +85,19 @@ private:
 // Converts a filter "description|pattern|description|pattern" into Qt's
 // "description (pattern);;description (pattern)".
 QString toQtFilter(const QString& filter);
+
+// The services every backend takes from Qt alone; a backend adds its screen
+// and hot keys.
+struct DesktopServices {
+    DesktopTray tray;
+    DesktopFiles files;
+    DesktopClock clock;
+    ProfileFile profile;
+    DesktopDialogs dialogs;
+    DesktopStyles styles;
+
+    Platform with(ScreenService* screen, HotkeyService* hotkeys)
+    {
+        return Platform{screen, hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles};
+    }
+};

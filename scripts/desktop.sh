@@ -39,20 +39,7 @@ desktop_start() {
   export DISPLAY=":$n"
   desktop_wait_pid "Xvfb :$n" "$xvfb_pid" xdpyinfo -display ":$n" || return 1
 
-  openbox >/dev/null 2>&1 &
-  TAMROW_DESKTOP_PIDS+=($!)
-  # The window manager is up once it has announced itself on the root window.
-  desktop_wait_pid "openbox" "$xvfb_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
-  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
-    --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
-  TAMROW_DESKTOP_PIDS+=($!)
-  # The tray host is up once it owns the system tray selection.
-  desktop_wait_pid "trayer" "$xvfb_pid" sh -c "xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
-  if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
-    XDG_RUNTIME_DIR="$TAMROW_DESKTOP_DIR/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    export XDG_RUNTIME_DIR
-  fi
+  desktop_session_start "$xvfb_pid" "$TAMROW_DESKTOP_DIR" TAMROW_DESKTOP_PIDS || return 1
   TAMROW_DESKTOP_DISPLAY=$n
 }
 
@@ -72,18 +59,46 @@ desktop_wait_pid() {
 }
 
 desktop_stop() {
-  local pid
-  for pid in "${TAMROW_DESKTOP_PIDS[@]}"; do
+  desktop_end TAMROW_DESKTOP_PIDS "$TAMROW_DESKTOP_DIR"
+  TAMROW_DESKTOP_DIR=
+}
+
+# On the X server `server_pid` at DISPLAY: starts openbox and the tray host,
+# waiting for each, and gives the session a private runtime folder inside
+# `dir` when it has none. Their PIDs go onto the array named `pids_name`.
+desktop_session_start() {
+  local server_pid=$1 dir=$2
+  local -n session_pids=$3
+  openbox >/dev/null 2>&1 &
+  session_pids+=($!)
+  # The window manager is up once it has announced itself on the root window.
+  desktop_wait_pid "openbox" "$server_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
+  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
+    --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
+  session_pids+=($!)
+  # The tray host is up once it owns the system tray selection.
+  desktop_wait_pid "trayer" "$server_pid" sh -c "xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
+  if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
+    XDG_RUNTIME_DIR="$dir/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+  fi
+}
+
+# Ends exactly the processes of the array named `pids_name`, then removes
+# the folder `dir` (when given) that their start made.
+desktop_end() {
+  local -n ended_pids=$1
+  local dir=${2:-} pid
+  for pid in "${ended_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
-  for pid in "${TAMROW_DESKTOP_PIDS[@]}"; do
+  for pid in "${ended_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
-  TAMROW_DESKTOP_PIDS=()
-  if [ -n "$TAMROW_DESKTOP_DIR" ]; then
-    rm -rf "$TAMROW_DESKTOP_DIR"
-    TAMROW_DESKTOP_DIR=
-  fi
+  ended_pids=()
+  [ -n "$dir" ] && rm -rf "$dir"
+  return 0
 }
 
 # True when DISPLAY names an X server that answers.

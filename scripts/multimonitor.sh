@@ -99,31 +99,10 @@ multimonitor_start() {
   xrandr --addmode DUMMY1 B1280x1024
   multimonitor_layout "$layout" || return 1
 
-  openbox >/dev/null 2>&1 &
-  TAMROW_MULTIMONITOR_PIDS+=($!)
-  desktop_wait_pid "openbox" "$xorg_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
-  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
-    --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
-  TAMROW_MULTIMONITOR_PIDS+=($!)
-  desktop_wait_pid "trayer" "$xorg_pid" sh -c "xwininfo -root -tree | grep -q -i 'panel\\|trayer'" || return 1
-  if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
-    XDG_RUNTIME_DIR="$TAMROW_MULTIMONITOR_DIR/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    export XDG_RUNTIME_DIR
-  fi
+  desktop_session_start "$xorg_pid" "$TAMROW_MULTIMONITOR_DIR" TAMROW_MULTIMONITOR_PIDS || return 1
 }
 
 multimonitor_stop() {
-  local pid
-  for pid in "${TAMROW_MULTIMONITOR_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${TAMROW_MULTIMONITOR_PIDS[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  TAMROW_MULTIMONITOR_PIDS=()
-  if [ -n "$TAMROW_MULTIMONITOR_DIR" ]; then
-    rm -rf "$TAMROW_MULTIMONITOR_DIR"
-    TAMROW_MULTIMONITOR_DIR=
-  fi
+  desktop_end TAMROW_MULTIMONITOR_PIDS "$TAMROW_MULTIMONITOR_DIR"
+  TAMROW_MULTIMONITOR_DIR=
 }

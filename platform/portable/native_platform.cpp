@@ -1,9 +1,7 @@
 // The platform of a build without a backend for its window system: the
 // fallback screen and hot keys plus the Qt services shared by every OS.
 #include "platform/desktop_services.h"
-#include "platform/platform.h"
 #include "platform/portable/fallback_services.h"
-#include "platform/profile_file.h"
 
 #include <QGuiApplication>
 
@@ -18,20 +16,11 @@ public:
     {
     }
 
-    Platform services() override
-    {
-        return Platform{
-            fallback_.screen.get(), fallback_.hotkeys.get(), &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
-    }
+    Platform services() override { return desktop_.with(fallback_.screen.get(), fallback_.hotkeys.get()); }
 
 private:
     FallbackServices fallback_;
-    DesktopTray tray_;
-    DesktopFiles files_;
-    DesktopClock clock_;
-    ProfileFile profile_;
-    DesktopDialogs dialogs_;
-    DesktopStyles styles_;
+    DesktopServices desktop_;
 };
 
 } // namespace

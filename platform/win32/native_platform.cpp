@@ -1,8 +1,6 @@
 // The Windows platform: the GDI screen and RegisterHotKey services plus the
 // Qt services shared by every OS.
 #include "platform/desktop_services.h"
-#include "platform/platform.h"
-#include "platform/profile_file.h"
 #include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_screen.h"
 
@@ -25,20 +23,12 @@ class Win32Platform : public NativePlatform {
 public:
     Win32Platform() { addShippedFonts(); }
 
-    Platform services() override
-    {
-        return Platform{&screen_, &hotkeys_, &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
-    }
+    Platform services() override { return desktop_.with(&screen_, &hotkeys_); }
 
 private:
     Win32Screen screen_;
     Win32Hotkeys hotkeys_;
-    DesktopTray tray_;
-    DesktopFiles files_;
-    DesktopClock clock_;
-    ProfileFile profile_;
-    DesktopDialogs dialogs_;
-    DesktopStyles styles_;
+    DesktopServices desktop_;
 };
 
 } // namespace

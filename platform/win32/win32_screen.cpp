@@ -209,20 +209,10 @@ bool Win32Screen::setWindowAlpha(WindowHandle window, int alpha)
 
 bool Win32Screen::captureMouse(WindowHandle window)
 {
-    QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
-    if (!widget || !widget->isVisible())
-        return false;
-    releaseMouse();
-    widget->grabMouse();
-    mouseGrabber_ = widget;
-    return true;
+    return mouseCapture_.capture(window);
 }
 
 bool Win32Screen::releaseMouse()
 {
-    if (!mouseGrabber_)
-        return false;
-    mouseGrabber_->releaseMouse();
-    mouseGrabber_ = nullptr;
-    return true;
+    return mouseCapture_.release();
 }

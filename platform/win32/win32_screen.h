@@ -3,9 +3,9 @@
 // window under the pointer, opacity through Qt's layered windows.
 #pragma once
 
+#include "platform/qt_mouse_capture.h"
 #include "platform/screen.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class Win32Screen : public ScreenService {
@@ -30,5 +30,5 @@ public:
     bool releaseMouse() override;
 
 private:
-    QPointer<QWidget> mouseGrabber_;
+    QtMouseCapture mouseCapture_;
 };

@@ -2,8 +2,6 @@
 // services shared by every OS. Without an X11 connection (another Qt
 // platform) it runs on the fallback screen and hot keys.
 #include "platform/desktop_services.h"
-#include "platform/platform.h"
-#include "platform/profile_file.h"
 #include "platform/portable/fallback_services.h"
 #include "platform/x11/x11_hotkeys.h"
 #include "platform/x11/x11_screen.h"
@@ -28,20 +26,12 @@ public:
         }
     }
 
-    Platform services() override
-    {
-        return Platform{screen_.get(), hotkeys_.get(), &tray_, &files_, &clock_, &profile_, &dialogs_, &styles_};
-    }
+    Platform services() override { return desktop_.with(screen_.get(), hotkeys_.get()); }
 
 private:
     std::unique_ptr<ScreenService> screen_;
     std::unique_ptr<HotkeyService> hotkeys_;
-    DesktopTray tray_;
-    DesktopFiles files_;
-    DesktopClock clock_;
-    ProfileFile profile_;
-    DesktopDialogs dialogs_;
-    DesktopStyles styles_;
+    DesktopServices desktop_;
 };
 
 } // namespace

@@ -273,20 +273,10 @@ bool X11Screen::setWindowAlpha(WindowHandle window, int alpha)
 
 bool X11Screen::captureMouse(WindowHandle window)
 {
-    QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
-    if (!widget || !widget->isVisible())
-        return false;
-    releaseMouse();
-    widget->grabMouse();
-    mouseGrabber_ = widget;
-    return true;
+    return mouseCapture_.capture(window);
 }
 
 bool X11Screen::releaseMouse()
 {
-    if (!mouseGrabber_)
-        return false;
-    mouseGrabber_->releaseMouse();
-    mouseGrabber_ = nullptr;
-    return true;
+    return mouseCapture_.release();
 }

@@ -4,12 +4,12 @@
 // coordinates are root coordinates.
 #pragma once
 
+#include "platform/qt_mouse_capture.h"
 #include "platform/screen.h"
 #include "platform/snapshot_pool.h"
 #include "platform/x11/root_capture.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QVector>
@@ -67,5 +67,5 @@ private:
     int lastScreenSlot_ = -1; // the segment holding the last whole screen, or -1
     Layout layout_;
     QElapsedTimer layoutAge_;
-    QPointer<QWidget> mouseGrabber_;
+    QtMouseCapture mouseCapture_;
 };
