@@ -1,6 +1,7 @@
 #include "gif/change_parts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace gif {
@@ -8,86 +9,58 @@ namespace {
 
 // Past this many pieces the cutting stops: the merging that follows is
 // quadratic in their number.
-constexpr size_t kMaxPieces = 64;
+constexpr size_t kMaxPieces = 16;
 
 class Splitter {
 public:
     Splitter(const AnalysedFrame& frame, int minGap) : frame_(frame), minGap_(std::max(1, minGap)) {}
 
     // Local coordinates (relative to frame.rect) throughout.
-    void split(PixelRect r, std::vector<PixelRect>& out)
+    void split(const PixelRect& r, std::vector<PixelRect>& out)
     {
-        r = tighten(r);
-        if (r.isEmpty())
-            return;
-        if (out.size() + 1 < kMaxPieces) {
-            std::vector<PixelRect> pieces = cut(r, true);
-            if (pieces.size() <= 1)
-                pieces = cut(r, false);
-            if (pieces.size() > 1) {
-                for (const PixelRect& piece : pieces)
-                    split(piece, out);
-                return;
+        // Which rows and columns of `r` hold a change, in one pass.
+        std::vector<std::uint8_t> rows(size_t(r.height), 0), columns(size_t(r.width), 0);
+        for (int y = 0; y < r.height; ++y) {
+            const std::uint8_t* kinds = frame_.kinds.data() + size_t(r.y + y) * size_t(frame_.rect.width) + size_t(r.x);
+            std::uint8_t any = 0;
+            for (int x = 0; x < r.width; ++x) {
+                const std::uint8_t changed = kinds[x] >= kExact;
+                columns[size_t(x)] |= changed;
+                any |= changed;
             }
+            rows[size_t(y)] = any;
         }
-        out.push_back(r);
+        std::vector<std::pair<int, int>> rowBands = bands(rows);
+        if (rowBands.empty())
+            return;
+        std::vector<std::pair<int, int>> columnBands = bands(columns);
+        const int top = rowBands.front().first, bottom = rowBands.back().second;
+        const int left = columnBands.front().first, right = columnBands.back().second;
+        if (out.size() + 1 < kMaxPieces && rowBands.size() > 1) {
+            for (const auto& [first, last] : rowBands)
+                split({r.x + left, r.y + first, right - left + 1, last - first + 1}, out);
+        } else if (out.size() + 1 < kMaxPieces && columnBands.size() > 1) {
+            for (const auto& [first, last] : columnBands)
+                split({r.x + first, r.y + top, last - first + 1, bottom - top + 1}, out);
+        } else {
+            out.push_back({r.x + left, r.y + top, right - left + 1, bottom - top + 1});
+        }
     }
 
 private:
-    bool changed(int x, int y) const
+    // Runs of busy lines, apart where at least minGap idle lines separate them.
+    std::vector<std::pair<int, int>> bands(const std::vector<std::uint8_t>& busy) const
     {
-        return frame_.kinds[size_t(y) * size_t(frame_.rect.width) + size_t(x)] >= kExact;
-    }
-
-    PixelRect tighten(const PixelRect& r) const
-    {
-        int left = r.x + r.width, right = r.x - 1, top = r.y + r.height, bottom = r.y - 1;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x)
-                if (changed(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        if (right < left)
-            return {};
-        return {left, top, right - left + 1, bottom - top + 1};
-    }
-
-    // Bands of `r` (rows when `rows`, else columns) holding changes, apart
-    // where at least minGap empty lines separate them.
-    std::vector<PixelRect> cut(const PixelRect& r, bool rows) const
-    {
-        const int lines = rows ? r.height : r.width;
-        std::vector<char> busy(size_t(lines), 0);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x)
-                if (changed(x, y))
-                    busy[size_t(rows ? y - r.y : x - r.x)] = 1;
-        std::vector<PixelRect> pieces;
-        int start = -1, lastBusy = -1;
-        auto close = [&] {
-            if (start < 0)
-                return;
-            if (rows)
-                pieces.push_back({r.x, r.y + start, r.width, lastBusy - start + 1});
-            else
-                pieces.push_back({r.x + start, r.y, lastBusy - start + 1, r.height});
-        };
-        for (int i = 0; i < lines; ++i) {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < int(busy.size()); ++i) {
             if (!busy[size_t(i)])
                 continue;
-            if (start >= 0 && i - lastBusy - 1 >= minGap_) {
-                close();
-                start = -1;
-            }
-            if (start < 0)
-                start = i;
-            lastBusy = i;
+            if (out.empty() || i - out.back().second - 1 >= minGap_)
+                out.emplace_back(i, i);
+            else
+                out.back().second = i;
         }
-        close();
-        return pieces;
+        return out;
     }
 
     const AnalysedFrame& frame_;

@@ -10,9 +10,12 @@ namespace {
 
 // Rows or columns without a change that make it worth cutting the change in
 // two. Each part shows ahead of the frame's time, so cutting must pay: leave
-// out at least kMinSkippedPixels of still area and save kMinPartSaving bytes.
+// out at least kMinSkippedPixels of still area, and a quarter of the
+// rectangle (less saves little and costs a second coding of most of it), and
+// save kMinPartSaving bytes.
 constexpr int kPartGap = 8;
 constexpr qsizetype kMinSkippedPixels = 4096;
+constexpr qsizetype kMinSkippedShare = 4;
 constexpr size_t kMinPartSaving = 64;
 constexpr size_t kGraphicControlBytes = 8;
 
@@ -237,7 +240,8 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
     qsizetype partsArea = 0;
     for (const PixelRect& rect : rects)
         partsArea += rect.area();
-    if (frame.rect.area() - partsArea < kMinSkippedPixels)
+    const qsizetype skipped = frame.rect.area() - partsArea;
+    if (skipped < kMinSkippedPixels || skipped * kMinSkippedShare < frame.rect.area())
         return whole;
     std::vector<ImageBlock> parts;
     size_t splitBytes = 0;
