@@ -9,12 +9,14 @@ namespace gif {
 namespace {
 
 // Rows or columns without a change that make it worth cutting the change in
-// two. Each part shows ahead of the frame's time, so cutting must pay: leave
-// out at least kMinSkippedPixels of still area, and a quarter of the
+// two. Each part shows ahead of the frame's time, so for those 2 hundredths
+// the screen holds some of the frame's changes and not the others: cutting
+// must pay for that. It must leave out at least kMinSkippedPixels of still
+// area (a small area costs few bytes as one block) and a quarter of the
 // rectangle (less saves little and costs a second coding of most of it), and
 // save kMinPartSaving bytes.
 constexpr int kPartGap = 8;
-constexpr qsizetype kMinSkippedPixels = 4096;
+constexpr qsizetype kMinSkippedPixels = 32768;
 constexpr qsizetype kMinSkippedShare = 4;
 constexpr size_t kMinPartSaving = 64;
 constexpr size_t kGraphicControlBytes = 8;

@@ -235,7 +235,16 @@ TEST_P(SplitFidelityTest, EveryFrameIsShownExactlyAtItsTime)
     const SplitCase& c = GetParam();
     const QImage base = fewColours(320, 240, 6, 3);
     const std::vector<Frame> frames{{base, c.firstDelayCs}, {patched(base, 10), 10}, {patched(base, 20), 10}};
-    const auto gif = roundTrip(info(320, 240), frames);
+    // The parts a frame may have follow from the frames before it, never
+    // from which worker finished first.
+    GifEncoderOptions one;
+    one.threads = 1;
+    roundTrip(info(320, 240), frames, one);
+    const QByteArray single = readAll(path());
+    GifEncoderOptions many;
+    many.threads = 8;
+    const auto gif = roundTrip(info(320, 240), frames, many);
+    EXPECT_EQ(readAll(path()), single);
     ASSERT_EQ(gif.frames.size(), c.expectedBlocks);
 
     int total = 0;
