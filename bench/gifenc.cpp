@@ -2,8 +2,11 @@
 // does, and reports how long the encoder took and how large the file is.
 //
 //   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]
-//                [--cycle N] [--size WxH] [--memory-mib M]
+//                [--cycle N] [--size WxH] [--memory-mib M] [--blocks]
 //   bench_gifenc SEQ_DIR OUT.gif [...]      (SEQ_DIR/frames/NNNN.png, SEQ_DIR/delays.txt)
+//
+// --blocks prints where the file's bytes go: one line per image block (its
+// delay, rectangle, colour table and image data bytes), then the totals.
 //
 // --cycle N plays the sequence N times over (a long recording from a short
 // sequence), --size scales every frame, --memory-mib sets how many encoded
@@ -53,6 +56,7 @@ struct Options {
     int cycle = 1;
     QSize size;
     int memoryMib = 0; // 0: the encoder's default
+    bool blocks = false;
 };
 
 // The process's resident memory now and at its peak, in MB.
@@ -79,6 +83,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]\n"
+        "                    [--cycle N] [--size WxH] [--memory-mib M] [--blocks]\n"
         "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
     return 2;
 }
@@ -109,6 +114,8 @@ bool parse(const QStringList& args, Options& options)
                 return false;
         } else if (arg == QLatin1String("--stream")) {
             options.stream = true;
+        } else if (arg == QLatin1String("--blocks")) {
+            options.blocks = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return false;
         } else {
@@ -173,6 +180,64 @@ std::vector<Picture> readFrames(const QString& dir, size_t count)
     for (auto& reader : readers)
         reader.join();
     return frames;
+}
+
+// Walks the written file block by block and prints where its bytes go.
+bool printBlocks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto* d = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    auto u16 = [&](qsizetype at) { return at + 1 < n ? int(d[at]) | int(d[at + 1]) << 8 : 0; };
+    // Skips data sub-blocks from `at`; returns the position after the terminator.
+    auto skipSubBlocks = [&](qsizetype at) {
+        while (at < n && d[at] != 0)
+            at += d[at] + 1;
+        return at + 1;
+    };
+    if (n < 13)
+        return false;
+    qsizetype at = 13;
+    if (d[10] & 0x80)
+        at += 3 * (2 << (d[10] & 7));
+    const qsizetype head = at;
+    qsizetype tables = 0, data = 0, extensions = 0;
+    int delay = -1, index = 0;
+    std::printf("  block  delay  x,y wxh              table     data\n");
+    while (at < n) {
+        if (d[at] == 0x21 && at + 1 < n) {
+            const qsizetype start = at;
+            if (d[at + 1] == 0xF9 && at + 5 < n)
+                delay = u16(at + 4);
+            at = skipSubBlocks(at + 2);
+            extensions += at - start;
+        } else if (d[at] == 0x2C && at + 9 < n) {
+            const int x = u16(at + 1), y = u16(at + 3), w = u16(at + 5), h = u16(at + 7);
+            const std::uint8_t flags = d[at + 9];
+            at += 10;
+            const int entries = flags & 0x80 ? 2 << (flags & 7) : 0;
+            at += 3 * entries;
+            tables += 3 * entries;
+            const qsizetype start = at;
+            at = skipSubBlocks(at + 1);
+            data += at - start;
+            const QString rect = QStringLiteral("%1,%2 %3x%4").arg(x).arg(y).arg(w).arg(h);
+            const QString table = entries ? QStringLiteral("local %1").arg(entries) : QStringLiteral("global");
+            std::printf("  %5d  %5d  %-20s %-9s %6lld\n", index++, delay, qPrintable(rect), qPrintable(table),
+                        static_cast<long long>(at - start));
+            delay = -1;
+        } else {
+            break; // the trailer
+        }
+    }
+    std::printf("  %d blocks: header and global table %lld, local tables %lld, image data %lld, extensions %lld "
+                "bytes\n",
+                index, static_cast<long long>(head), static_cast<long long>(tables), static_cast<long long>(data),
+                static_cast<long long>(extensions));
+    return true;
 }
 
 } // namespace
@@ -267,5 +332,9 @@ int main(int argc, char** argv)
     std::printf("  size: %lld bytes (%.3f MB)\n", static_cast<long long>(size), double(size) / 1e6);
     std::printf("  resident memory: %.0f MB before the first frame, %.0f MB at the peak\n", residentBefore,
                 peakResidentMb());
+    if (options.blocks && !printBlocks(options.outPath)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(options.outPath));
+        return 1;
+    }
     return 0;
 }
