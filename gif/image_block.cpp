@@ -62,6 +62,14 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
     const PixelRect& r = frame.rect;
     const size_t count = size_t(r.area());
     std::vector<std::uint8_t> indices(count);
+    // Approximate pixels: their true colour, and how far from it the entry
+    // written may be (no further than the quantiser's choice), -1 elsewhere.
+    std::vector<std::uint32_t> colours;
+    std::vector<std::int32_t> limits;
+    if (!frame.lossless) {
+        colours.assign(count, 0);
+        limits.assign(count, -1);
+    }
     std::vector<std::int16_t> alternatives;
     bool anyAlternative = false;
     for (size_t i = 0; i < count; ++i)
@@ -95,9 +103,11 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int k = nearest.find(rgb);
-                    if (k >= 0 && k != indices[i]
-                        && distance(table[size_t(k)], rgb) <= distance(table[indices[i]], rgb))
+                    const int chosen = distance(table[indices[i]], rgb);
+                    if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
+                    colours[i] = rgb;
+                    limits[i] = chosen;
                 }
             }
         }
@@ -107,8 +117,13 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
     out.bytes.clear();
     out.bytes.reserve(count / 4 + 1024);
     appendImageDescriptor(out.bytes, r.x, r.y, r.width, r.height, localTable);
+    ApproximatePixels approximate;
+    approximate.colours = colours.data();
+    approximate.limits = limits.data();
+    approximate.table = table.data();
+    approximate.transparentIndex = transparentIndex;
     appendLzwImageData(out.bytes, indices.data(), anyAlternative ? alternatives.data() : nullptr, count,
-                       lzwMinCodeSize(colourTableSize(tableColours)));
+                       lzwMinCodeSize(colourTableSize(tableColours)), frame.lossless ? nullptr : &approximate);
 }
 
 // The frame's palette indices in the global table, or empty when a colour
