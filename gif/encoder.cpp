@@ -77,6 +77,8 @@ bool Encoder::writeFile(const QString& path)
             for (const FinishedAnimation::Frame& frame : animation->frames) {
                 Bytes control;
                 appendGraphicControl(control, frame.delayCs, frame.transparentIndex);
+                if (!frame.lead.isNull())
+                    ok = ok && pipeline_->copyBlock(frame.lead, sink);
                 ok = ok && write(file, control) && pipeline_->copyBlock(frame.block, sink);
             }
         }

@@ -16,6 +16,10 @@ enum class Step { Analyse, Sequence, Compress, Done };
 // Changes covering at most 1/8 of the screen count as small.
 constexpr qsizetype kSmallChangeShare = 8;
 
+// The most blocks one frame's change is written as: the first parts show
+// ahead of the frame, kMinDelayCs each.
+constexpr int kMaxParts = 3;
+
 struct FrameSlot {
     FrameTiming timing;
     Step step = Step::Analyse;
@@ -25,6 +29,7 @@ struct FrameSlot {
     std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
     EncodedStore::Ref block;
+    EncodedStore::Ref lead;
 };
 
 } // namespace
@@ -41,6 +46,27 @@ struct Recording {
     bool superseded(int index) const
     {
         return frames[size_t(index)].timing.shortDelay && size_t(index) + 1 < frames.size();
+    }
+
+    // How many blocks frame `index` may be written as: each part before the
+    // last shows kMinDelayCs ahead, taken from the frame written before it,
+    // which keeps at least kMinDelayCs. Depends only on frames already
+    // sequenced, so it is the same whatever the timing of the workers.
+    int maxParts(int index) const
+    {
+        const FrameSlot& slot = frames[size_t(index)];
+        if (slot.previous.isNull() || slot.timing.shortDelay)
+            return 1;
+        std::uint16_t before = 0; // the delay the frame written before will have
+        for (int j = index - 1; j >= 0; --j) {
+            if (superseded(j))
+                continue; // its delay went to the frame after it
+            const FrameTiming& timing = frames[size_t(j)].timing;
+            before = addDelays(before, timing.delayCs);
+            if (!timing.unchanged)
+                return before < kMinDelayCs ? 1 : std::min(kMaxParts, 1 + (before - kMinDelayCs) / kMinDelayCs);
+        }
+        return 1;
     }
 
     const std::uint64_t generation;
@@ -179,7 +205,7 @@ std::optional<FinishedAnimation> FramePipeline::finish()
         timings.push_back(recording->frames[size_t(i)].timing);
     for (const WrittenFrame& written : planTimeline(timings)) {
         const FrameSlot& slot = recording->frames[size_t(written.frame)];
-        out.frames.push_back({written.delayCs, slot.transparentIndex, slot.block});
+        out.frames.push_back({written.delayCs, slot.transparentIndex, slot.block, slot.lead});
     }
     return out;
 }
@@ -379,12 +405,18 @@ void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& loc
     }
     const std::shared_ptr<const GlobalPalette> global = rec.global;
     const bool ownsGlobal = rec.globalOwner == task.index;
+    const int maxParts = rec.maxParts(task.index);
     lock.unlock();
-    ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal);
+    ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal, maxParts);
     EncodedStore::Ref ref = store_.put(rec.generation, std::move(block.bytes));
+    EncodedStore::Ref lead;
+    if (block.leadParts > 0)
+        lead = store_.put(rec.generation, std::move(block.lead));
     lock.lock();
     slot.transparentIndex = block.transparentIndex;
     slot.block = std::move(ref);
+    slot.lead = std::move(lead);
+    slot.timing.leadCs = std::uint16_t(block.leadParts * kMinDelayCs);
     finishLocked(rec, task.index);
 }
 

@@ -40,6 +40,7 @@ struct FinishedAnimation {
         std::uint16_t delayCs = 0;
         int transparentIndex = -1;
         EncodedStore::Ref block;
+        EncodedStore::Ref lead; // parts shown ahead of it, with their own controls; may be null
     };
     GifInfo info;
     std::shared_ptr<const GlobalPalette> global;

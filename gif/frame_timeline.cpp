@@ -26,6 +26,10 @@ std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames)
             if (!written.empty() && written.back().delayCs >= kMinDelayCs + extra)
                 written.back().delayCs = std::uint16_t(written.back().delayCs - extra);
         }
+        if (frame.leadCs > 0 && !written.empty()) {
+            std::uint16_t& before = written.back().delayCs;
+            before = before > frame.leadCs ? std::uint16_t(before - frame.leadCs) : 0;
+        }
         written.push_back({int(i), delay});
     }
     return written;

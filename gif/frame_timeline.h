@@ -25,6 +25,9 @@ struct FrameTiming {
     bool shortDelay = false;
     // Same picture as the frame written before it.
     bool unchanged = false;
+    // Time its first parts show ahead of it, taken from the frame written
+    // before it (which was checked to keep at least kMinDelayCs).
+    std::uint16_t leadCs = 0;
 };
 
 struct WrittenFrame {
@@ -36,7 +39,8 @@ struct WrittenFrame {
 // a run of short frames still gives one frame per kMinDelayCs; a short last
 // frame is written with kMinDelayCs, taken from the frame before where that
 // one keeps at least kMinDelayCs; and a frame that shows the same picture as
-// the one before adds its delay to it.
+// the one before adds its delay to it. A frame's lead comes off the delay of
+// the frame written before it.
 std::vector<WrittenFrame> planTimeline(const std::vector<FrameTiming>& frames);
 
 } // namespace gif

@@ -1,10 +1,20 @@
 #include "gif/image_block.h"
 
+#include "gif/change_parts.h"
+#include "gif/frame_timeline.h"
 #include "gif/gif_blocks.h"
 #include "gif/lzw_encoder.h"
 
 namespace gif {
 namespace {
+
+// Rows or columns without a change that make it worth cutting the change in
+// two. Each part shows ahead of the frame's time, so cutting must pay: leave
+// out at least kMinSkippedPixels of still area and save kMinPartSaving bytes.
+constexpr int kPartGap = 8;
+constexpr qsizetype kMinSkippedPixels = 4096;
+constexpr size_t kMinPartSaving = 64;
+constexpr size_t kGraphicControlBytes = 8;
 
 int distance(std::uint32_t a, std::uint32_t b)
 {
@@ -50,16 +60,29 @@ private:
     std::vector<std::int16_t> answers_;
 };
 
-// Indices and alternatives for one colour table: `remap` takes the frame's
-// palette index to the table's; `indexOf` finds a colour in the table.
+// The part of a frame to code and its colour table: `remap` takes the
+// frame's palette index to the table's (null: the same); `localTable` is the
+// table to write in the descriptor (null: the global one).
+struct PartCoding {
+    PixelRect rect; // screen coordinates, inside the frame's rectangle
+    const std::vector<int>* remap = nullptr;
+    int transparentIndex = -1;
+    const std::vector<std::uint32_t>* table = nullptr;
+    const std::vector<std::uint32_t>* localTable = nullptr;
+};
+
+// Indices and alternatives for one part; `indexOf` finds a colour in the table.
 template <typename IndexOf>
-void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::vector<int>* remap, int transparentIndex,
-               IndexOf indexOf, const std::vector<std::uint32_t>& table, const std::vector<std::uint32_t>* localTable,
+void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCoding& part, IndexOf indexOf,
                ImageBlock& out)
 {
+    const std::vector<std::uint32_t>& table = *part.table;
     const int tableColours = int(table.size());
+    const std::vector<int>* remap = part.remap;
+    const int transparentIndex = part.transparentIndex;
 
-    const PixelRect& r = frame.rect;
+    const PixelRect& r = part.rect;
+    const PixelRect& fr = frame.rect;
     const size_t count = size_t(r.area());
     std::vector<std::uint8_t> indices(count);
     // Approximate pixels: their true colour, and how far from it the entry
@@ -72,11 +95,14 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
     }
     std::vector<std::int16_t> alternatives;
     bool anyAlternative = false;
-    for (size_t i = 0; i < count; ++i)
-        if (frame.kinds[i] == kKeptShown || frame.kinds[i] == kApproximate) {
-            anyAlternative = true;
-            break;
-        }
+    for (int y = 0; y < r.height && !anyAlternative; ++y) {
+        const std::uint8_t* kinds = frame.kinds.data() + size_t(r.y - fr.y + y) * size_t(fr.width) + size_t(r.x - fr.x);
+        for (int x = 0; x < r.width; ++x)
+            if (kinds[x] == kKeptShown || kinds[x] == kApproximate) {
+                anyAlternative = true;
+                break;
+            }
+    }
     if (anyAlternative)
         alternatives.assign(count, -1);
     NearestEntry nearest(table, transparentIndex);
@@ -85,9 +111,11 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
     int lastIndex = -1;
     for (int y = 0; y < r.height; ++y) {
         const std::uint32_t* row = current.row(r.y + y) + r.x;
+        const size_t frameRow = size_t(r.y - fr.y + y) * size_t(fr.width) + size_t(r.x - fr.x);
         for (int x = 0; x < r.width; ++x) {
             const size_t i = size_t(y) * size_t(r.width) + size_t(x);
-            const std::uint8_t kind = frame.kinds[i];
+            const size_t f = frameRow + size_t(x);
+            const std::uint8_t kind = frame.kinds[f];
             if (kind == kKept || kind == kKeptShown) {
                 indices[i] = std::uint8_t(transparentIndex);
                 if (kind == kKeptShown) {
@@ -99,7 +127,7 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
                     alternatives[i] = std::int16_t(lastIndex);
                 }
             } else {
-                indices[i] = std::uint8_t(remap ? (*remap)[frame.indices[i]] : frame.indices[i]);
+                indices[i] = std::uint8_t(remap ? (*remap)[frame.indices[f]] : frame.indices[f]);
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int k = nearest.find(rgb);
@@ -116,7 +144,7 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
     out.transparentIndex = transparentIndex;
     out.bytes.clear();
     out.bytes.reserve(count / 4 + 1024);
-    appendImageDescriptor(out.bytes, r.x, r.y, r.width, r.height, localTable);
+    appendImageDescriptor(out.bytes, r.x, r.y, r.width, r.height, part.localTable);
     ApproximatePixels approximate;
     approximate.colours = colours.data();
     approximate.limits = limits.data();
@@ -126,17 +154,38 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const std::v
                        lzwMinCodeSize(colourTableSize(tableColours)), frame.lossless ? nullptr : &approximate);
 }
 
-// The frame's palette indices in the global table, or empty when a colour
-// the frame writes is not there.
-std::vector<int> remapToGlobal(const AnalysedFrame& frame, const GlobalPalette& global)
+// Which of the frame's palette entries the changed pixels of `r` write, and
+// whether `r` holds pixels left as shown.
+struct PaletteUse {
+    std::vector<char> used;
+    bool kept = false;
+};
+
+PaletteUse paletteUse(const AnalysedFrame& frame, const PixelRect& r)
 {
-    std::vector<char> used(frame.palette.size(), 0);
-    for (size_t i = 0; i < frame.indices.size(); ++i)
-        if (frame.kinds[i] >= kExact)
-            used[frame.indices[i]] = 1;
+    PaletteUse use;
+    use.used.assign(frame.palette.size(), 0);
+    const PixelRect& fr = frame.rect;
+    for (int y = 0; y < r.height; ++y) {
+        const size_t row = size_t(r.y - fr.y + y) * size_t(fr.width) + size_t(r.x - fr.x);
+        for (int x = 0; x < r.width; ++x) {
+            const size_t f = row + size_t(x);
+            if (frame.kinds[f] >= kExact)
+                use.used[frame.indices[f]] = 1;
+            else
+                use.kept = true;
+        }
+    }
+    return use;
+}
+
+// The frame's palette indices in the global table, or empty when a colour
+// the part writes is not there.
+std::vector<int> remapToGlobal(const AnalysedFrame& frame, const PaletteUse& use, const GlobalPalette& global)
+{
     std::vector<int> remap(frame.palette.size(), 0);
     for (size_t k = 0; k < frame.palette.size(); ++k) {
-        if (!used[k])
+        if (!use.used[k])
             continue;
         const int index = global.index.find(frame.palette[k]);
         if (index < 0)
@@ -146,35 +195,83 @@ std::vector<int> remapToGlobal(const AnalysedFrame& frame, const GlobalPalette& 
     return remap;
 }
 
-} // namespace
-
-ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
-                           bool ownsGlobal)
+// One part as an image block: with a colour table of only the colours it
+// writes, or with the global table when that holds them all and the result
+// is smaller. The frame whose palette became the global table
+// (`ownsGlobal`) and frames mapped onto it always use it.
+ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const PixelRect& rect,
+                    const GlobalPalette* global, bool ownsGlobal)
 {
     ImageBlock local;
-    const bool hasKept = frame.transparentIndex >= 0;
     if ((ownsGlobal || frame.usesGlobalPalette) && global) {
+        const PartCoding part{rect, nullptr, frame.transparentIndex, &global->colours, nullptr};
         codeBlock(
-            frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
-            global->colours, nullptr, local);
+            frame, current, part, [&](std::uint32_t rgb) { return global->index.find(rgb); }, local);
         return local;
     }
 
-    const PaletteLookup own(frame.palette, frame.transparentIndex);
+    const PaletteUse use = paletteUse(frame, rect);
+    std::vector<std::uint32_t> colours;
+    std::vector<int> remap(frame.palette.size(), 0);
+    for (size_t k = 0; k < frame.palette.size(); ++k)
+        if (use.used[k]) {
+            remap[k] = int(colours.size());
+            colours.push_back(frame.palette[k]);
+        }
+    const int transparentIndex = use.kept ? int(colours.size()) : -1;
+    if (use.kept)
+        colours.push_back(0);
+    const PaletteLookup own(colours, transparentIndex);
     codeBlock(
-        frame, current, nullptr, frame.transparentIndex, [&](std::uint32_t rgb) { return own.find(rgb); },
-        frame.palette, &frame.palette, local);
+        frame, current, {rect, &remap, transparentIndex, &colours, &colours},
+        [&](std::uint32_t rgb) { return own.find(rgb); }, local);
 
-    if (!global || (hasKept && global->transparentIndex < 0))
+    if (!global || (use.kept && global->transparentIndex < 0))
         return local;
-    const std::vector<int> remap = remapToGlobal(frame, *global);
-    if (remap.empty())
+    const std::vector<int> toGlobal = remapToGlobal(frame, use, *global);
+    if (toGlobal.empty())
         return local;
     ImageBlock shared;
     codeBlock(
-        frame, current, &remap, global->transparentIndex, [&](std::uint32_t rgb) { return global->index.find(rgb); },
-        global->colours, nullptr, shared);
+        frame, current, {rect, &toGlobal, global->transparentIndex, &global->colours, nullptr},
+        [&](std::uint32_t rgb) { return global->index.find(rgb); }, shared);
     return shared.bytes.size() < local.bytes.size() ? shared : local;
+}
+
+} // namespace
+
+ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
+                           bool ownsGlobal, int maxParts)
+{
+    ImageBlock whole = codePart(frame, current, frame.rect, global, ownsGlobal);
+    if (maxParts <= 1)
+        return whole;
+    const std::vector<PixelRect> rects = splitChanges(frame, kPartGap, maxParts);
+    if (rects.size() <= 1)
+        return whole;
+    qsizetype partsArea = 0;
+    for (const PixelRect& rect : rects)
+        partsArea += rect.area();
+    if (frame.rect.area() - partsArea < kMinSkippedPixels)
+        return whole;
+    std::vector<ImageBlock> parts;
+    size_t splitBytes = 0;
+    for (const PixelRect& rect : rects) {
+        parts.push_back(codePart(frame, current, rect, global, ownsGlobal));
+        splitBytes += parts.back().bytes.size() + kGraphicControlBytes;
+        if (splitBytes + kMinPartSaving >= whole.bytes.size() + kGraphicControlBytes)
+            return whole;
+    }
+    // The other parts go first, each shown for the shortest delay viewers
+    // keep, so the whole change is on the screen when the frame's time comes.
+    ImageBlock split = std::move(parts.back());
+    parts.pop_back();
+    for (const ImageBlock& part : parts) {
+        appendGraphicControl(split.lead, kMinDelayCs, part.transparentIndex);
+        split.lead.insert(split.lead.end(), part.bytes.begin(), part.bytes.end());
+    }
+    split.leadParts = int(parts.size());
+    return split;
 }
 
 } // namespace gif

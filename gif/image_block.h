@@ -13,17 +13,24 @@ namespace gif {
 struct ImageBlock {
     int transparentIndex = -1;       // for the graphic control extension
     std::vector<std::uint8_t> bytes; // image descriptor, colour table, image data
+    // Parts of the change written before it, each with its own graphic
+    // control extension of kMinDelayCs: they show that long each ahead of
+    // the frame, so the frame before gives up leadParts * kMinDelayCs.
+    std::vector<std::uint8_t> lead;
+    int leadParts = 0;
 };
 
-// The frame's block with its own colour table, or with the global table when
-// that holds every colour the frame writes and the result is smaller. The
-// frame whose palette became the global table (`ownsGlobal`) and frames
-// mapped onto it always use it.
+// The frame's block with a colour table of only the colours it writes, or
+// with the global table when that holds them all and the result is smaller.
+// The frame whose palette became the global table (`ownsGlobal`) and frames
+// mapped onto it always use it. With `maxParts` above 1, changes far apart
+// may be written as up to that many blocks (`lead` and `bytes`) when that is
+// clearly smaller than one block over the still area between them.
 // `current` supplies the colours of the kept pixels the viewer shows exactly,
 // which may be written instead of "transparent", and the true colours of the
 // approximate pixels, which may take the table's nearest entry instead of
 // the quantiser's: whichever continues the LZW string.
 ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
-                           bool ownsGlobal);
+                           bool ownsGlobal, int maxParts = 1);
 
 } // namespace gif

@@ -203,3 +203,79 @@ TEST_F(FidelityTest, ResetWhileLossyFramesWaitThenRecordAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Changes far apart may be written as several blocks, the first ones shown
+// ahead of the frame for the shortest delay viewers keep, taken from the
+// frame before. Whatever the split, each frame's picture must be on the
+// screen, exactly, at the frame's own time, no block may be shorter than
+// 2 hundredths, and the file lasts as long as the frames.
+struct SplitCase {
+    const char* name;
+    int firstDelayCs;      // the time the frame before the split one can give
+    size_t expectedBlocks; // for the three frames
+};
+
+class SplitFidelityTest : public EncoderTest, public ::testing::WithParamInterface<SplitCase> {};
+
+// Many-coloured patches in three corners of a noisy screen.
+QImage patched(const QImage& base, unsigned seed)
+{
+    QImage image = base;
+    QPainter painter(&image);
+    const QPoint corners[] = {{6, 6}, {290, 10}, {12, 205}};
+    for (const QPoint& at : corners)
+        painter.drawImage(at, fewColours(24, 20, 60, seed++));
+    return image;
+}
+
+TEST_P(SplitFidelityTest, EveryFrameIsShownExactlyAtItsTime)
+{
+    const SplitCase& c = GetParam();
+    const QImage base = fewColours(320, 240, 6, 3);
+    const std::vector<Frame> frames{{base, c.firstDelayCs}, {patched(base, 10), 10}, {patched(base, 20), 10}};
+    const auto gif = roundTrip(info(320, 240), frames);
+    ASSERT_EQ(gif.frames.size(), c.expectedBlocks);
+
+    int total = 0;
+    for (const auto& block : gif.frames) {
+        EXPECT_GE(block.delayCs, 2);
+        total += block.delayCs;
+    }
+    EXPECT_EQ(total, c.firstDelayCs + 20);
+
+    // The screen at each frame's start: after the last block begun by then.
+    int start = 0;
+    for (const Frame& frame : frames) {
+        int shownAt = 0;
+        const QImage* screen = nullptr;
+        for (const auto& block : gif.frames) {
+            if (shownAt > start)
+                break;
+            screen = &block.screen;
+            shownAt += block.delayCs;
+        }
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(differingPixels(*screen, frame.image), 0) << "at " << start;
+        start += frame.delayCs;
+    }
+    // A block shown ahead holds only pixels of the frame before or after it.
+    for (size_t b = 0; b < gif.frames.size(); ++b)
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const QRgb shown = gif.frames[b].screen.pixel(x, y);
+                bool known = false;
+                for (const Frame& frame : frames)
+                    known = known || shown == frame.image.pixel(x, y);
+                ASSERT_TRUE(known) << "block " << b << " at " << x << "," << y;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lead, SplitFidelityTest,
+                         ::testing::Values(SplitCase{"ThreePartsWhenTheFrameBeforeSparesFour", 10, 7},
+                                           SplitCase{"TwoPartsWhenItSparesTwo", 4, 6},
+                                           SplitCase{"OneBlockWhenItSparesLess", 3, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

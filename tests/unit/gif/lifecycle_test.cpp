@@ -214,7 +214,8 @@ TEST_F(LifecycleTest, TinyLimitsGiveTheSameFile)
 
 // Every choice that could follow the order in which workers finish: the
 // global palette that large lossy changes wait for, small changes with their
-// own palettes, still pixels written as either value, short frames merged.
+// own palettes, still pixels written as either value, short frames merged,
+// changes far apart written as parts.
 TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
 {
     const int w = 160, h = 100;
@@ -226,6 +227,8 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
             image = withRect(photoLike(w, h, unsigned(i)), {0, 0, w, 10}, qRgb(20, 20, 20));
         else
             image = withRect(image, {(7 * i) % (w - 8), (5 * i) % (h - 8), 8, 8}, qRgb(12 * i % 256, 90, 200));
+        if (i % 4 == 3) // changes far apart, written as parts
+            image = withRect(withRect(image, {0, 0, 6, 6}, qRgb(i, 0, 0)), {w - 6, h - 6, 6, 6}, qRgb(0, i, 0));
         frames.push_back({image, i % 5 == 0 ? 1 : 10});
     }
     QByteArray expected;
