@@ -90,6 +90,14 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
     const PixelRect& fr = frame.rect;
     const size_t count = size_t(r.area());
     std::vector<std::uint8_t> indices(count);
+    // Approximate pixels: their true colour, and how far from it the entry
+    // written may be (no further than the quantiser's choice), -1 elsewhere.
+    std::vector<std::uint32_t> colours;
+    std::vector<std::int32_t> limits;
+    if (!frame.lossless) {
+        colours.assign(count, 0);
+        limits.assign(count, -1);
+    }
     std::vector<std::int16_t> alternatives;
     bool anyAlternative = false;
     for (int y = 0; y < r.height && !anyAlternative; ++y) {
@@ -128,9 +136,11 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int k = nearest.find(rgb);
-                    if (k >= 0 && k != indices[i]
-                        && distance(table[size_t(k)], rgb) <= distance(table[indices[i]], rgb))
+                    const int chosen = distance(table[indices[i]], rgb);
+                    if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
+                    colours[i] = rgb;
+                    limits[i] = chosen;
                 }
             }
         }
@@ -140,8 +150,13 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
     out.bytes.clear();
     out.bytes.reserve(count / 4 + 1024);
     appendImageDescriptor(out.bytes, r.x, r.y, r.width, r.height, part.localTable);
+    ApproximatePixels approximate;
+    approximate.colours = colours.data();
+    approximate.limits = limits.data();
+    approximate.table = table.data();
+    approximate.transparentIndex = transparentIndex;
     appendLzwImageData(out.bytes, indices.data(), anyAlternative ? alternatives.data() : nullptr, count,
-                       lzwMinCodeSize(colourTableSize(tableColours)));
+                       lzwMinCodeSize(colourTableSize(tableColours)), frame.lossless ? nullptr : &approximate);
 }
 
 // Which of the frame's palette entries the changed pixels of `r` write, and

@@ -48,9 +48,14 @@ private:
 // The code table as a direct array child[prefix << alphabetBits | symbol];
 // 0 means "no entry" (no code below the first free code is ever a child).
 // One per thread, reused between frames; only the entries set are wiped.
+// Each code's children are also linked in a list (firstChild, nextSibling,
+// symbolOf), for the approximate pixels that may take any of them.
 struct CodeTable {
     std::vector<std::uint16_t> child;
     std::vector<std::uint32_t> used;
+    std::uint16_t firstChild[kCodeLimit];
+    std::uint16_t nextSibling[kCodeLimit];
+    std::uint16_t symbolOf[kCodeLimit];
 
     void prepare(int alphabetBits)
     {
@@ -65,7 +70,15 @@ struct CodeTable {
         for (std::uint32_t slot : used)
             child[slot] = 0;
         used.clear();
+        std::fill(std::begin(firstChild), std::end(firstChild), std::uint16_t(0));
     }
+    void link(std::uint32_t prefix, std::uint32_t symbol, std::uint32_t code)
+    {
+        symbolOf[code] = std::uint16_t(symbol);
+        nextSibling[code] = firstChild[prefix];
+        firstChild[prefix] = std::uint16_t(code);
+    }
+    void unlink(std::uint32_t prefix, std::uint32_t code) { firstChild[prefix] = nextSibling[code]; }
 };
 
 // Two per thread: the table in use and one for trying a fresh start.
@@ -111,14 +124,23 @@ void appendSubBlocks(std::vector<std::uint8_t>& out, const std::vector<std::uint
     *dst = 0; // block terminator
 }
 
+std::int32_t distance(std::uint32_t a, std::uint32_t b)
+{
+    const std::int32_t dr = std::int32_t(a >> 16 & 0xFF) - std::int32_t(b >> 16 & 0xFF);
+    const std::int32_t dg = std::int32_t(a >> 8 & 0xFF) - std::int32_t(b >> 8 & 0xFF);
+    const std::int32_t db = std::int32_t(a & 0xFF) - std::int32_t(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
 // Pixels over which a full table and a fresh one are compared.
 constexpr size_t kTrialPixels = 16384;
 
 class Coder {
 public:
-    Coder(const std::uint8_t* primary, const std::int16_t* alternative, size_t count, int minCodeSize)
-        : primary_(primary), alternative_(alternative), count_(count), alphabetBits_(minCodeSize),
-          clearCode_(1u << minCodeSize), firstFree_(clearCode_ + 2), bits_(count / 2)
+    Coder(const std::uint8_t* primary, const std::int16_t* alternative, const ApproximatePixels* approximate,
+          size_t count, int minCodeSize)
+        : primary_(primary), alternative_(alternative), approximate_(approximate), count_(count),
+          alphabetBits_(minCodeSize), clearCode_(1u << minCodeSize), firstFree_(clearCode_ + 2), bits_(count / 2)
     {
         t_tables[0].prepare(minCodeSize);
         t_tables[1].prepare(minCodeSize);
@@ -219,6 +241,7 @@ private:
         const std::uint32_t slot = prefix << alphabetBits_ | symbol;
         s.table->child[slot] = std::uint16_t(s.next);
         s.table->used.push_back(slot);
+        s.table->link(prefix, symbol, s.next);
         ++s.next;
         // The decoder adds its entries one code later, so the width grows
         // once the code just added no longer fits.
@@ -230,15 +253,20 @@ private:
     // (previous string + first) in the table as it will be once chosen.
     Match tryStart(const State& s, int first)
     {
-        std::uint16_t* child = s.table->child.data();
+        CodeTable& table = *s.table;
+        std::uint16_t* child = table.child.data();
         const bool tentative = s.previousCode >= 0 && s.next < kCodeLimit;
         const std::uint32_t slot =
             tentative ? std::uint32_t(s.previousCode) << alphabetBits_ | std::uint32_t(first) : 0;
-        if (tentative)
+        if (tentative) {
             child[slot] = std::uint16_t(s.next);
-        const Match match = walk(child, first, s.pos);
-        if (tentative)
+            table.link(std::uint32_t(s.previousCode), std::uint32_t(first), s.next);
+        }
+        const Match match = approximate_ ? walkApproximate(table, first, s.pos) : walk(child, first, s.pos);
+        if (tentative) {
             child[slot] = 0;
+            table.unlink(std::uint32_t(s.previousCode), s.next);
+        }
         return match;
     }
 
@@ -276,8 +304,63 @@ private:
         return {j - pos, code, first, last};
     }
 
+    // As walk(), but where neither index continues the string, an
+    // approximate pixel goes on with the child nearest to its colour among
+    // those within its limit.
+    Match walkApproximate(const CodeTable& table, int first, size_t pos) const
+    {
+        const std::uint16_t* child = table.child.data();
+        std::uint32_t code = std::uint32_t(first);
+        int last = first;
+        size_t j = pos + 1;
+        for (; j < count_; ++j) {
+            const int p = primary_[j];
+            const int q = alternative_ ? alternative_[j] : -1;
+            const std::uint16_t viaPrimary = child[code << alphabetBits_ | std::uint32_t(p)];
+            const std::uint16_t viaAlternative = q >= 0 ? child[code << alphabetBits_ | std::uint32_t(q)] : 0;
+            if (viaAlternative != 0 && (viaPrimary == 0 || q == last)) {
+                code = viaAlternative;
+                last = q;
+            } else if (viaPrimary != 0) {
+                code = viaPrimary;
+                last = p;
+            } else {
+                const std::uint32_t other = nearestChild(table, code, j);
+                if (other == 0)
+                    break;
+                code = other;
+                last = table.symbolOf[other];
+            }
+        }
+        return {j - pos, code, first, last};
+    }
+
+    // The child of `code` whose colour is nearest to pixel j's, within its
+    // limit; 0 when there is none (or the pixel is not approximate).
+    std::uint32_t nearestChild(const CodeTable& table, std::uint32_t code, size_t j) const
+    {
+        const std::int32_t limit = approximate_->limits[j];
+        if (limit < 0)
+            return 0;
+        const std::uint32_t rgb = approximate_->colours[j];
+        std::uint32_t best = 0;
+        std::int32_t bestDistance = limit + 1;
+        for (std::uint32_t c = table.firstChild[code]; c != 0; c = table.nextSibling[c]) {
+            const int symbol = table.symbolOf[c];
+            if (symbol == approximate_->transparentIndex)
+                continue;
+            const std::int32_t d = distance(approximate_->table[symbol], rgb);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return best;
+    }
+
     const std::uint8_t* primary_;
     const std::int16_t* alternative_;
+    const ApproximatePixels* approximate_;
     const size_t count_;
     const int alphabetBits_;
     const std::uint32_t clearCode_;
@@ -296,7 +379,7 @@ int lzwMinCodeSize(int colourCount)
 }
 
 void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indices, const std::int16_t* alternatives,
-                        size_t count, int minCodeSize)
+                        size_t count, int minCodeSize, const ApproximatePixels* approximate)
 {
     out.push_back(std::uint8_t(minCodeSize));
     if (count == 0) {
@@ -306,7 +389,7 @@ void appendLzwImageData(std::vector<std::uint8_t>& out, const std::uint8_t* indi
         appendSubBlocks(out, bits.finish());
         return;
     }
-    Coder coder(indices, alternatives, count, minCodeSize);
+    Coder coder(indices, alternatives, approximate, count, minCodeSize);
     appendSubBlocks(out, coder.run());
 }
 
