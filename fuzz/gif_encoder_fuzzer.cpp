@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -115,8 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const FrameInfo frameInfo{in.ConsumeIntegral<std::uint16_t>()};
         switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0: { // a new animation
-            info.width = std::uint16_t(in.ConsumeIntegralInRange(1, 40));
-            info.height = std::uint16_t(in.ConsumeIntegralInRange(1, 40));
+            // Now and then a screen large enough for changes far apart to be
+            // written as several blocks.
+            const bool large = in.ConsumeIntegralInRange(0, 7) == 0;
+            info.width = std::uint16_t(large ? in.ConsumeIntegralInRange(190, 260) : in.ConsumeIntegralInRange(1, 40));
+            info.height = std::uint16_t(large ? in.ConsumeIntegralInRange(180, 240) : in.ConsumeIntegralInRange(1, 40));
             info.loop = in.ConsumeBool() ? 1 : 0;
             info.comment = QString::fromStdString(in.ConsumeRandomLengthString(12));
             check(encoder->begin(info), "begin failed");
@@ -144,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 4: { // another size
-            const int w = in.ConsumeIntegralInRange(1, 41);
-            const int h = in.ConsumeIntegralInRange(1, 41);
+            const int w = in.ConsumeIntegralInRange(1, std::max(41, info.width + 1));
+            const int h = in.ConsumeIntegralInRange(1, std::max(41, info.height + 1));
             const bool fits = begun && w == info.width && h == info.height;
             const QImage image = screenImage(in, w, h, false);
             check(encoder->addFrame(frameInfo, picture::encode(image)) == fits, "a frame's size was misjudged");
