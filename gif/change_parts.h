@@ -13,7 +13,7 @@ namespace gif {
 // cut apart wherever at least `minGap` rows or columns without a change lie
 // between them, again within each piece, and pieces are merged back (those
 // whose union grows least first) until there are at most `maxParts`. The
-// rectangles never overlap and each is tight around its changes.
+// rectangles never overlap; each piece as cut is tight around its changes.
 std::vector<PixelRect> splitChanges(const AnalysedFrame& frame, int minGap, int maxParts);
 
 } // namespace gif
