@@ -48,14 +48,15 @@ private:
 // The code table as a direct array child[prefix << alphabetBits | symbol];
 // 0 means "no entry" (no code below the first free code is ever a child).
 // One per thread, reused between frames; only the entries set are wiped.
-// Each code's children are also linked in a list (firstChild, nextSibling,
-// symbolOf), for the approximate pixels that may take any of them.
+// For images with approximate pixels, which may take any child, each code's
+// children are also linked in a list (firstChild, nextSibling, symbolOf).
 struct CodeTable {
     std::vector<std::uint16_t> child;
     std::vector<std::uint32_t> used;
     std::uint16_t firstChild[kCodeLimit];
     std::uint16_t nextSibling[kCodeLimit];
     std::uint16_t symbolOf[kCodeLimit];
+    bool listed = false; // some list is not empty
 
     void prepare(int alphabetBits)
     {
@@ -70,13 +71,16 @@ struct CodeTable {
         for (std::uint32_t slot : used)
             child[slot] = 0;
         used.clear();
-        std::fill(std::begin(firstChild), std::end(firstChild), std::uint16_t(0));
+        if (listed)
+            std::fill(std::begin(firstChild), std::end(firstChild), std::uint16_t(0));
+        listed = false;
     }
     void link(std::uint32_t prefix, std::uint32_t symbol, std::uint32_t code)
     {
         symbolOf[code] = std::uint16_t(symbol);
         nextSibling[code] = firstChild[prefix];
         firstChild[prefix] = std::uint16_t(code);
+        listed = true;
     }
     void unlink(std::uint32_t prefix, std::uint32_t code) { firstChild[prefix] = nextSibling[code]; }
 };
@@ -241,7 +245,8 @@ private:
         const std::uint32_t slot = prefix << alphabetBits_ | symbol;
         s.table->child[slot] = std::uint16_t(s.next);
         s.table->used.push_back(slot);
-        s.table->link(prefix, symbol, s.next);
+        if (approximate_)
+            s.table->link(prefix, symbol, s.next);
         ++s.next;
         // The decoder adds its entries one code later, so the width grows
         // once the code just added no longer fits.
@@ -258,15 +263,20 @@ private:
         const bool tentative = s.previousCode >= 0 && s.next < kCodeLimit;
         const std::uint32_t slot =
             tentative ? std::uint32_t(s.previousCode) << alphabetBits_ | std::uint32_t(first) : 0;
-        if (tentative) {
+        if (tentative)
             child[slot] = std::uint16_t(s.next);
-            table.link(std::uint32_t(s.previousCode), std::uint32_t(first), s.next);
+        Match match;
+        if (approximate_) {
+            if (tentative)
+                table.link(std::uint32_t(s.previousCode), std::uint32_t(first), s.next);
+            match = walkApproximate(table, first, s.pos);
+            if (tentative)
+                table.unlink(std::uint32_t(s.previousCode), s.next);
+        } else {
+            match = walk(child, first, s.pos);
         }
-        const Match match = approximate_ ? walkApproximate(table, first, s.pos) : walk(child, first, s.pos);
-        if (tentative) {
+        if (tentative)
             child[slot] = 0;
-            table.unlink(std::uint32_t(s.previousCode), s.next);
-        }
         return match;
     }
 
