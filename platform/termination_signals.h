@@ -9,10 +9,11 @@
 class TerminationSignals {
 public:
     // From now on each request calls `onRequest` from the event loop. After
-    // the first request a second one ends the program at once, so a program
-    // that cannot end by itself can still be stopped.
+    // the first request a second one of its kind ends the program at once,
+    // so a program that cannot end by itself can still be stopped. A signal
+    // the program was started to ignore (as under nohup) stays ignored.
     explicit TerminationSignals(std::function<void()> onRequest);
-    // The requests end the program at once again.
+    // The signals get back the actions they had before.
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;

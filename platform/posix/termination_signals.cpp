@@ -28,21 +28,15 @@ void onSignal(int signo)
     errno = saved;
 }
 
-void setDisposition(void (*handler)(int), int flags)
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    for (const int signo : kSignals)
-        sigaction(signo, &action, nullptr);
-}
-
 } // namespace
 
 struct TerminationSignals::Watch {
     std::array<int, 2> fds{-1, -1};
     std::unique_ptr<QSocketNotifier> notifier;
+    // The actions found before, given back at the end; a signal that was
+    // ignored (as under nohup) is left ignored.
+    std::array<struct sigaction, kSignals.size()> previous{};
+    std::array<bool, kSignals.size()> installed{};
 };
 
 TerminationSignals::TerminationSignals(std::function<void()> onRequest) : watch_(std::make_unique<Watch>())
@@ -61,12 +55,25 @@ TerminationSignals::TerminationSignals(std::function<void()> onRequest) : watch_
                              onRequest();
                      });
     writeFd = watch_->fds[1];
-    setDisposition(onSignal, SA_RESETHAND | SA_RESTART);
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        sigaction(kSignals[i], nullptr, &watch_->previous[i]);
+        if (watch_->previous[i].sa_handler == SIG_IGN)
+            continue;
+        watch_->installed[i] = sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    setDisposition(SIG_DFL, 0);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (watch_->installed[i])
+            sigaction(kSignals[i], &watch_->previous[i], nullptr);
+    }
     writeFd = -1;
     watch_->notifier.reset();
     for (const int fd : watch_->fds) {

@@ -49,3 +49,23 @@ TEST(TerminationSignals, EachSignalIsCalledBackFromTheEventLoopOnce)
             EXPECT_EQ(disposition(other), SIG_DFL);
     }
 }
+
+// Started under nohup: SIGHUP stays ignored, the others are watched, and
+// each gets back what it had.
+TEST(TerminationSignals, AnIgnoredSignalStaysIgnored)
+{
+    testApplication();
+    std::signal(SIGHUP, SIG_IGN);
+    int calls = 0;
+    {
+        const TerminationSignals watch([&calls] { ++calls; });
+        EXPECT_EQ(disposition(SIGHUP), SIG_IGN);
+        EXPECT_NE(disposition(SIGTERM), SIG_DFL);
+        ASSERT_EQ(std::raise(SIGHUP), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, 0);
+    }
+    EXPECT_EQ(disposition(SIGHUP), SIG_IGN);
+    EXPECT_EQ(disposition(SIGTERM), SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+}

@@ -131,21 +131,27 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
              onPickerRelease(*app);
              runModeWatcher(*app);
          },
-         Via::Button, noArea, {}},
+         Via::Button,
+         noArea,
+         {}},
         {"a region of no width",
          [this] {
              selectArea(200, 100, 200, 300);
              w().setStatusText(QStringLiteral("区域模式被选择!"));
              runModeWatcher(*app);
          },
-         Via::MenuItem, noArea, {}},
+         Via::MenuItem,
+         noArea,
+         {}},
         {"interval 0",
          [this] {
              selectArea(0, 0, 200, 150);
              w().setStatusText(QStringLiteral("全屏模式被选择!"));
              setIntervalMs(QStringLiteral("0"));
          },
-         Via::Hotkey, badInterval, {}},
+         Via::Hotkey,
+         badInterval,
+         {}},
         {"empty interval",
          [this] {
              selectArea(0, 0, 200, 150);
@@ -153,20 +159,26 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
              runModeWatcher(*app);
              setIntervalMs(QString());
          },
-         Via::Button, badInterval, {}},
+         Via::Button,
+         badInterval,
+         {}},
         {"saved recording, then no area",
          [this] {
              record();
              s().hasUnsavedRecording = 0; // as after a save
              selectArea(0, 0, 0, 0);
          },
-         Via::Button, noArea, {}},
+         Via::Button,
+         noArea,
+         {}},
         {"unsaved recording kept (No), then interval 0",
          [this] {
              record();
              setIntervalMs(QStringLiteral("0"));
          },
-         Via::MenuItem, badInterval, {msgbox::Answer::No}},
+         Via::MenuItem,
+         badInterval,
+         {msgbox::Answer::No}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
