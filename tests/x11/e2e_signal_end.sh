@@ -57,13 +57,19 @@ preview_files() {
 }
 has_preview_files() { [ -n "$(preview_files "$1")" ]; }
 
+# Started as from a terminal: a shell without job control (as here) starts
+# background commands with SIGINT ignored, which the program keeps.
+start_copy() {
+  local copy=$work/$1
+  HOME=$copy/home XDG_CONFIG_HOME=$copy/home/.config TMPDIR=$copy/tmp XDG_RUNTIME_DIR=$copy/run \
+    env --default-signal=TERM,INT,HUP "$copy/bin/tamrow" >"$log" 2>&1 &
+  pid=$!
+}
+
 for kind in portable installed; do
   for signal in TERM INT HUP; do
-    copy=$work/$kind
     log=$work/$kind-$signal.log
-    HOME=$copy/home XDG_CONFIG_HOME=$copy/home/.config TMPDIR=$copy/tmp XDG_RUNTIME_DIR=$copy/run \
-      "$copy/bin/tamrow" >"$log" 2>&1 &
-    pid=$!
+    start_copy "$kind"
     wait_until "the main window" has_window '^Tamrow$'
     # F3 before any recording opens the preview all the same.
     xdotool key F3
@@ -83,11 +89,8 @@ for kind in portable installed; do
   done
 done
 
-copy=$work/portable
 log=$work/recording.log
-HOME=$copy/home XDG_CONFIG_HOME=$copy/home/.config TMPDIR=$copy/tmp XDG_RUNTIME_DIR=$copy/run \
-  "$copy/bin/tamrow" >"$log" 2>&1 &
-pid=$!
+start_copy portable
 wait_until "the main window" has_window '^Tamrow$'
 # 全屏模式, at its place in the window, then F1 (which needs no offered Start).
 xdotool mousemove --window "$(window '^Tamrow$')" 30 27 click 1
