@@ -62,4 +62,24 @@ TEST_F(TerminationTest, EndsWithoutQuestionsAndLeavesNoPreviewFiles)
     }
 }
 
+// The save dialog that the ending closes was not cancelled by the user: the
+// recording stays unsaved, and the terminal is told.
+TEST_F(TerminationTest, ASaveDialogClosedByTheEndLeavesTheRecordingUnsaved)
+{
+    spy->frames = {SpyEncoder::Frame{}};
+    s().hasUnsavedRecording = 1;
+    w().setStatusText(QStringLiteral("录制完成!"));
+    fake.dialogs.saveAnswers = {std::nullopt};
+    fake.dialogs.whileOpen = [this] { onTerminationRequested(*app); };
+    fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1 + 3);
+    ASSERT_EQ(fake.dialogs.saveFilters.size(), 1u);
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+    EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+
+    testing::internal::CaptureStderr();
+    finishTermination(*app);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(unsavedAtTerminationNote()));
+}
+
 } // namespace
