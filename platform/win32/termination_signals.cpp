@@ -1,8 +1,7 @@
 #include "platform/termination_signals.h"
 
-// A windowed Windows program is asked to end through its windows' messages,
-// which the toolkit turns into a close of the main window; there are no
-// signals to watch.
+// A windowed Windows program gets none of these signals: a logout reaches it
+// through window messages instead. There is nothing to watch.
 struct TerminationSignals::Watch {};
 
 TerminationSignals::TerminationSignals(std::function<void()>) {}
