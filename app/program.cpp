@@ -3,9 +3,11 @@
 #include "app/chinese_translation.h"
 #include "app/exit_cleanup.h"
 #include "app/startup.h"
+#include "app/termination.h"
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "core/recorder_state.h"
+#include "platform/termination_signals.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -30,9 +32,12 @@ int runProgram(const ProgramHooks& hooks)
         bindMainWindow(app);
         onMainWindowCreated(app);
         main.show();
+        const TerminationSignals termination([&app] { onTerminationRequested(app); });
         if (hooks.started)
             hooks.started(app);
         QApplication::exec();
+        if (app.terminationRequested)
+            finishTermination(app);
     }
     runExitCleanup();
     return 0;

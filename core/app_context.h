@@ -39,6 +39,9 @@ struct AppContext {
     // Ends the program (the exit clean-up then runs once, exit code 0).
     std::function<void()> endProgram;
 
+    // The system asked the program to end (app/termination.h).
+    bool terminationRequested = false;
+
     // The save command, as the start's unsaved question offers it. Set by
     // the wiring, so that recording does not depend on output.
     std::function<void()> saveCommand;

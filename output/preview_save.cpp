@@ -174,6 +174,10 @@ void saveRecording(AppContext& app)
     dialog.initialFolder = saveStartFolder(app);
 
     if (!dialog.open(*app.platform.dialogs)) {
+        // Closed because the program is ending, not by the user: the
+        // recording is still unsaved, and the ending says so.
+        if (app.terminationRequested)
+            return;
         app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
         app.state.hasUnsavedRecording = 0;
         return;

@@ -1,0 +1,35 @@
+#include "app/termination.h"
+
+#include "app/hotkey_registration.h"
+#include "core/app_context.h"
+#include "output/preview_save.h"
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdio>
+
+void onTerminationRequested(AppContext& app)
+{
+    if (app.terminationRequested)
+        return;
+    app.terminationRequested = true;
+    // No further frame: the recording ends where it is.
+    app.main.时钟_录制->setIntervalMs(0);
+    app.endProgram();
+}
+
+void finishTermination(AppContext& app)
+{
+    // The windows that the handlers destroyed on their way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    removePreviewFolder(app);
+    unregisterProgramHotkeys(app);
+    if (app.state.hasUnsavedRecording == 1)
+        std::fputs(unsavedAtTerminationNote(), stderr);
+}
+
+const char* unsavedAtTerminationNote()
+{
+    return "Tamrow: 录制信息未保存,已丢弃.\n";
+}
