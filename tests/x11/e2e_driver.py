@@ -224,6 +224,18 @@ def typed_texts(title):
     return found
 
 
+def keyboard_free():
+    """True when no client holds the keyboard grab (a closing popup menu
+    keeps it for a moment, and keys sent meanwhile go to the menu)."""
+    root = _X.screen().root
+    status = root.grab_keyboard(False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
+    if status == X.GrabSuccess:
+        _X.ungrab_keyboard(X.CurrentTime)
+        _X.sync()
+        return True
+    return False
+
+
 def tray_menu_items():
     # Popup menus are not children of the application on the bus; their items
     # are seen as they take the focus, so walk them with the arrow key: one
@@ -264,6 +276,7 @@ def tray_menu_items():
     GLib.timeout_add(10, open_menu)
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    wait_for("the tray menu's keyboard grab released", keyboard_free)
     return seen
 
 
