@@ -59,11 +59,11 @@ bool pointerFree()
         return false;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        connection,
-        xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
+    xcb_grab_pointer_reply_t* reply =
+        xcb_grab_pointer_reply(connection,
+                               xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
     const bool available = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
@@ -107,10 +107,13 @@ CaptureRect outerRectOf(quint32 client)
 {
     QString info, extents;
     desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), number(int(client))}, &info);
-    desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), number(int(client)), QStringLiteral("_NET_FRAME_EXTENTS")},
-                 &extents);
+    desktop::run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), number(int(client)), QStringLiteral("_NET_FRAME_EXTENTS")}, &extents);
     const auto field = [&info](const char* name) {
-        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info).captured(1).toInt();
+        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
+            .match(info)
+            .captured(1)
+            .toInt();
     };
     const QStringList e = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
     const int left = e.value(0).trimmed().toInt(), right = e.value(1).trimmed().toInt();
@@ -247,14 +250,16 @@ TEST_F(SelectionAidsOnX11, EscCallsAPickOffWhileTheMouseIsCapturedAndLeavesEvery
     desktop::ForeignWindow other(QStringLiteral("tamrow-esc-target"), {900, 400});
     ASSERT_TRUE(pumpUntil([&] { return other.client() != 0 && desktop::isViewable(other.client()); }));
     chooseFullScreen();
+    main->单选框_窗口模式->setChecked(true);
 
     pressPicker();
     ASSERT_FALSE(pointerFree()) << "the pick should hold the pointer";
+    ASSERT_NE(app->overlay, nullptr);
     QPointer<PickOutline> outline = app->pickOutline;
     const CaptureRect outer = outerRectOf(other.client());
     ASSERT_TRUE(desktop::movePointer({(outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2}));
     ASSERT_TRUE(pumpUntil([&] { return state->captureRect == outer && outline && outline->isVisible(); }));
-    const quint32 overlayWindow = app->overlay ? quint32(app->overlay->winId()) : 0;
+    const quint32 overlayWindow = quint32(app->overlay->winId());
     const quint32 outlineWindow = quint32(outline->winId());
 
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -293,16 +298,20 @@ TEST_F(SelectionAidsOnX11, TheReadoutBesideThePointerShowsTheSizeAtEveryMoveAndN
         xdotool({QStringLiteral("mousemove"), number(m.pointer.x()), number(m.pointer.y())});
         ASSERT_TRUE(pumpUntil([&] { return app->overlay->画板1->accessibleDescription() == m.readout; }))
             << app->overlay->画板1->accessibleDescription().toStdString();
-        // The overlay on the screen shows it: red text blended at the
-        // overlay's opacity, in the box beside the pointer.
+        // The overlay on the screen shows it: red text, blended at the
+        // overlay's opacity, redder than the overlay beside the box.
         const QRect box = app->overlay->sizeReadoutBox;
         EXPECT_LT(QLineF(box.center(), m.pointer).length(), 120);
         ASSERT_TRUE(pumpUntil([&] {
-            const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, box.x(), box.y(), box.width(),
-                                                                              box.height()).toImage();
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    if (qRed(shown.pixel(x, y)) - qGreen(shown.pixel(x, y)) > 60)
+            const QRect around = box.adjusted(-3, -3, 0, 0);
+            const QImage shown = QGuiApplication::primaryScreen()
+                                     ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                                     .toImage();
+            const auto redness = [](QRgb p) { return qRed(p) - qGreen(p); };
+            const int beside = redness(shown.pixel(0, 0));
+            for (int y = 3; y < shown.height(); ++y)
+                for (int x = 3; x < shown.width(); ++x)
+                    if (redness(shown.pixel(x, y)) - beside > 40)
                         return true;
             return false;
         })) << "no readout on the screen";
@@ -316,11 +325,11 @@ TEST_F(SelectionAidsOnX11, TheReadoutBesideThePointerShowsTheSizeAtEveryMoveAndN
     startRecording(*app);
     ASSERT_EQ(main->时钟_录制->intervalMs(), 500);
     onRecordingTick(*app);
+    stopRecording(*app); // hands the frame it held to the encoder
     ASSERT_FALSE(spy->frames.empty());
     const QImage frame = picture::view(spy->frames.front().picture);
     ASSERT_EQ(frame.size(), QSize(300, 200));
     EXPECT_TRUE(frame == solid.copy(100, 100, 300, 200)) << "the frame shows more than the window below";
-    stopRecording(*app);
 }
 
 TEST_F(SelectionAidsOnX11, TheOutlineFramesThePickedWindowOnTheScreenAndGoesWithThePick)
@@ -371,9 +380,9 @@ TEST_F(SelectionAidsOnX11, TheOutlineFramesThePickedWindowOnTheScreenAndGoesWith
     state->captureRect = ringRect;
     startRecording(*app);
     onRecordingTick(*app);
+    stopRecording(*app);
     ASSERT_FALSE(spy->frames.empty());
     EXPECT_EQ(redPixels(picture::view(spy->frames.front().picture)), 0);
-    stopRecording(*app);
 }
 
 } // namespace
