@@ -24,6 +24,9 @@ void PickOutline::surround(const QRect& pixels)
     surrounded_ = pixels;
     const int t = kThickness;
     screenmap::placeOnPixels(this, pixels.adjusted(-t, -t, t, t));
+    // Until it has a platform window of its own, Qt answers with its
+    // owner's screen; the mapping below needs the one it was put on.
+    winId();
     // The hole over the rectangle, rounded outwards in the window's own
     // units so that the frame never covers a pixel of it.
     const QPointF topLeft = screenmap::localOf(this, pixels.topLeft());
