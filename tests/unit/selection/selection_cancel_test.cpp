@@ -1,5 +1,6 @@
 #include "selection_fixture.h"
 
+#include "app/commands.h"
 #include "ui/pick_outline.h"
 #include "ui/program_assets.h"
 
@@ -162,4 +163,38 @@ TEST_F(CalledOffSelection, ARegionReportDueBeforeTheSelectionStaysDue)
     EXPECT_EQ(status(), kEarlierStatus);
     tick();
     EXPECT_EQ(status(), QStringLiteral("区域模式被选择!"));
+}
+
+TEST_F(CalledOffSelection, StartingARecordingDuringASelectionCallsItOffFirst)
+{
+    fake.screen.windowRects = {{kEditor, kEditorRect}};
+    for (bool region : {true, false}) {
+        SCOPED_TRACE(region ? "region" : "pick");
+        if (region) {
+            chooseRegionMode();
+            w().按钮1->click();
+            press(300, 200); // the area is half written now
+            move(400, 300);
+        } else {
+            w().单选框_窗口模式->setChecked(true);
+            emit w().图片框_选择位置->leftButtonDown();
+            fake.screen.windowUnder = kEditor;
+            emit w().时钟_窗口模式->tick();
+        }
+
+        runCommand(*app, Command::Start); // F1
+
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_EQ(app->pickOutline, nullptr);
+        EXPECT_EQ(fake.screen.capturedBy, 0u);
+        EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);
+        EXPECT_EQ(s().captureRect, kEarlierArea);
+        EXPECT_GT(w().时钟_录制->intervalMs(), 0);
+        EXPECT_EQ(spy->info.width, kEarlierArea.width());
+        EXPECT_EQ(spy->info.height, kEarlierArea.height());
+        runCommand(*app, Command::Stop);
+        s().hasUnsavedRecording = 0;
+        w().setStatusText(kEarlierStatus);
+        settle();
+    }
 }
