@@ -15,6 +15,7 @@
 #include "ui/pick_outline.h"
 #include "ui/selection_overlay.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
@@ -224,6 +225,8 @@ TEST_F(SelectionAidsOnX11, EscOrARightClickCallsTheRegionOffAndLeavesEverythingA
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
+        main->activateWindow();
+        ASSERT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == main.get(); }));
         openRegionOverlay();
         const quint32 overlayWindow = quint32(app->overlay->winId());
         ASSERT_TRUE(desktop::movePointer({500, 300}));
@@ -237,6 +240,8 @@ TEST_F(SelectionAidsOnX11, EscOrARightClickCallsTheRegionOffAndLeavesEverythingA
         ASSERT_TRUE(desktop::xdotool(way.ending));
         ASSERT_TRUE(pumpUntil([this] { return app->overlay == nullptr; })) << "the overlay stayed";
         expectAsBefore(overlayWindow);
+        // The keys are back where they were.
+        EXPECT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == main.get(); }));
         // The left button let go after the cancel ends nothing.
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         ASSERT_TRUE(waitForTicks(main->时钟_等待, 2));
