@@ -5,6 +5,7 @@
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/recording_control.h"
+#include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/main_window.h"
 
@@ -20,8 +21,13 @@ void runCommand(AppContext& app, Command command)
 {
     switch (command) {
     case Command::Start:
-        if (!refuseWhileHeld(app))
+        if (!refuseWhileHeld(app)) {
+            // A selection still in progress (the hot key works during one)
+            // ends first, so that neither the overlay nor the pick outline
+            // is recorded and the area is the one chosen before it.
+            onSelectionCancel(app);
             startRecording(app);
+        }
         break;
     case Command::Stop:
         stopRecording(app);

@@ -156,6 +156,8 @@ public:
     bool setWindowAlpha(WindowHandle, int) override { return false; }
     bool captureMouse(WindowHandle) override { return false; }
     bool releaseMouse() override { return false; }
+    bool captureKeyboard(WindowHandle) override { return false; }
+    bool releaseKeyboard() override { return false; }
 
 private:
     QImage image_;

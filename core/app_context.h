@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/recorder_state.h"
+#include "core/selection_before.h"
 #include "platform/platform.h"
 #include "ui/secondary_windows.h"
 
@@ -25,6 +26,11 @@ struct AppContext {
     SelectionOverlay* overlay = nullptr;
     SettingsWindow* settings = nullptr;
     PreviewWindow* preview = nullptr;
+    // The frame around the window that a pick would take, while it runs.
+    PickOutline* pickOutline = nullptr;
+
+    // The selection in progress and what it found when it began.
+    SelectionBefore selectionBefore;
 
     // The private folder that holds the preview's file while kovripTemp
     // cannot be used; empty when there is none.

@@ -203,8 +203,11 @@ void DrawingSurface::paintEvent(QPaintEvent* event)
 
 void DrawingSurface::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        emit leftButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
+        emit leftButtonDown(at.x(), at.y());
+    else if (event->button() == Qt::RightButton)
+        emit rightButtonDown(at.x(), at.y());
 }
 
 void DrawingSurface::mouseMoveEvent(QMouseEvent* event)

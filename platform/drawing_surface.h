@@ -70,6 +70,7 @@ signals:
     void leftButtonDown(int x, int y);
     void mouseMoved(int x, int y);
     void leftButtonUp(int x, int y);
+    void rightButtonDown(int x, int y);
 
 private:
     QFont textFont() const;

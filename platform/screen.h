@@ -46,4 +46,12 @@ public:
     // All mouse input goes to `window` until released.
     virtual bool captureMouse(WindowHandle window) = 0;
     virtual bool releaseMouse() = 0;
+
+    // Key presses go to `window` (one of ours, shown) until released, also
+    // while the mouse is captured: a selection in progress watches them for
+    // Esc. The platform's global hot keys keep working meanwhile. False for
+    // a handle that is not a shown window of ours.
+    virtual bool captureKeyboard(WindowHandle window) = 0;
+    // False when nothing was captured.
+    virtual bool releaseKeyboard() = 0;
 };

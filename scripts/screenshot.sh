@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot of the main window in a private Xvfb desktop.
-#   scripts/screenshot.sh [BUILD_DIR] [OUT.png]
+# Takes the README's screenshots in a private Xvfb desktop.
+#   scripts/screenshot.sh [BUILD_DIR] [OUT.png] [WHAT]
+# WHAT is one of
+#   main     the main window (default; docs/main-window.png)
+#   readout  a region being dragged on the overlay, with its size beside the
+#            pointer (docs/overlay-readout.png)
+#   outline  a window pick, with the outline around the window it would take
+#            (docs/pick-outline.png)
+# TAMROW_SCREENSHOT_DISPLAY picks the desktop's display number, else the
+# server takes a free one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/desktop.sh
 build=${1:-build-release}
-out=${2:-docs/main-window.png}
+what=${3:-main}
+case "$what" in
+  main) out=${2:-docs/main-window.png} ;;
+  readout) out=${2:-docs/overlay-readout.png} ;;
+  outline) out=${2:-docs/pick-outline.png} ;;
+  *) echo "screenshot.sh: unknown view $what" >&2; exit 2 ;;
+esac
 mkdir -p "$(dirname "$out")"
-trap 'kill $app 2>/dev/null || true; desktop_stop' EXIT
-desktop_start
+other=
+trap 'xdotool mouseup 1 2>/dev/null || true; kill $app ${other:-} 2>/dev/null || true; desktop_stop' EXIT
+desktop_start "${TAMROW_SCREENSHOT_DISPLAY:-}"
+export ASAN_OPTIONS=detect_leaks=0
 "$build/tamrow" &
 app=$!
 for _ in $(seq 50); do
@@ -18,16 +34,63 @@ for _ in $(seq 50); do
 done
 [ -n "$wid" ] || { echo "the main window did not appear" >&2; exit 1; }
 sleep 1
-# Climb to the frame window that the window manager put around ours, so the
-# title bar shows too.
-root=$(xwininfo -root | awk '/Window id/ {print $4}')
-frame=$wid
-while :; do
-  parent=$(xwininfo -id "$frame" -children | awk '/Parent window id/ {print $4}')
-  [ -z "$parent" ] || [ "$parent" = "$root" ] && break
-  frame=$parent
-done
-geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-  /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
-import -window root -crop "$geometry" +repage "$out"
+
+# The frame window that the window manager put around `$1`.
+frame_of() {
+  local root frame=$1 parent
+  root=$(xwininfo -root | awk '/Window id/ {print $4}')
+  while :; do
+    parent=$(xwininfo -id "$frame" -children | awk '/Parent window id/ {print $4}')
+    [ -z "$parent" ] || [ "$parent" = "$root" ] && break
+    frame=$parent
+  done
+  echo "$frame"
+}
+# x y w h of a window on the root.
+place_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
+}
+# Another program's window with some text, for the overlay and the pick to
+# show; its id goes in $owid.
+other_window() {
+  xmessage -title tamrow-screenshot-other -geometry "+$1+$2" -buttons OK "$3" >/dev/null 2>&1 &
+  other=$!
+  owid=
+  for _ in $(seq 50); do
+    owid=$(xdotool search --onlyvisible --name '^tamrow-screenshot-other$' 2>/dev/null | head -n 1 || true)
+    [ -n "$owid" ] && break
+    sleep 0.2
+  done
+  [ -n "$owid" ] || { echo "the other window did not appear" >&2; exit 1; }
+  sleep 0.5
+}
+
+case "$what" in
+  main)
+    read -r x y w h < <(place_of "$(frame_of "$wid")")
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+    ;;
+  readout)
+    other_window 520 300 "A window below the overlay: the region dragged over it is recorded."
+    # Region mode, then the region button (places in the main window's layout).
+    xdotool mousemove --window "$wid" 30 100 click 1
+    xdotool mousemove --window "$wid" 50 122 click 1
+    sleep 1
+    xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420
+    sleep 1
+    import -window root -crop "640x360+400+200" +repage "$out"
+    ;;
+  outline)
+    other_window 760 420 "The window that the pick would take, outlined."
+    # Press on the reticle and drag it onto the other window.
+    xdotool mousemove --window "$wid" 52 76 mousedown 1
+    sleep 0.5
+    read -r x y w h < <(place_of "$(frame_of "$owid")")
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 1
+    import -window root -crop "$((w + 160))x$((h + 120))+$((x - 80))+$((y - 60))" +repage "$out"
+    xdotool mouseup 1
+    ;;
+esac
 echo "wrote $out"

@@ -25,5 +25,10 @@ void onWindowPoll(AppContext& app);
 void onOverlayFollow(AppContext& app);
 void onPickerRelease(AppContext& app);
 
+// Esc during a region or a pick, or a right click on the overlay's board:
+// ends the selection in progress as if it had not begun (see
+// selection/selection_cancel.h). Does nothing when none runs.
+void onSelectionCancel(AppContext& app);
+
 // Snapshot of the capture area into the main window's thumbnail.
 void refreshThumbnail(AppContext& app);

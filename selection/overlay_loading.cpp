@@ -16,6 +16,9 @@ void bindSelectionOverlay(AppContext& app, SelectionOverlay& overlay)
                      [a](int x, int y) { onRegionMove(*a, x, y); });
     QObject::connect(overlay.画板1, &DrawingSurface::leftButtonUp, &overlay,
                      [a](int x, int y) { onRegionRelease(*a, x, y); });
+    // A right click calls the selection off, as Esc does.
+    QObject::connect(overlay.画板1, &DrawingSurface::rightButtonDown, &overlay,
+                     [a](int, int) { onSelectionCancel(*a); });
     QObject::connect(overlay.时钟_窗口选区, &IntervalTimer::tick, &overlay, [a] { onOverlayFollow(*a); });
 }
 

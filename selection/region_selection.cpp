@@ -5,17 +5,23 @@
 #include "core/app_context.h"
 #include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
+#include "selection/selection_cancel.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
 
 #include <cmath>
+#include <cstdlib>
 
 void onRegionButtonClicked(AppContext& app)
 {
     if (app.main.单选框_区域模式->isChecked()) {
+        beginCancellableSelection(app, SelectionBefore::Way::Region);
         openSelectionOverlay(app);
+        // Esc reaches the overlay, which has no other way to get the keys.
+        if (app.overlay)
+            holdSelectionKeys(app, overlayWindow(*app.overlay));
         app.main.setStatusText(status::kChoosing);
     } else {
         app.platform.dialogs->messageBox(QStringLiteral("未选中模式!"), QStringLiteral("Tamrow提示"),
@@ -32,6 +38,25 @@ namespace {
 QPoint boardPixel(AppContext& app, int x, int y)
 {
     return screenmap::pixelOf(app.overlay->画板1, QPointF(x, y));
+}
+
+// The size the release at `pixel` would give, next to the pointer at (x, y)
+// on the board: below and right of it, or above and left where the board
+// ends. Kept as the board's accessible description.
+void drawSizeReadout(SelectionOverlay& overlay, const CaptureRect& press, QPoint pixel, int x, int y)
+{
+    DrawingSurface& board = *overlay.画板1;
+    const QString readout =
+        QStringLiteral("%1 × %2").arg(std::abs(pixel.x() - press.left)).arg(std::abs(pixel.y() - press.top));
+    constexpr int kGap = 12;
+    board.textColour = selection::kRubberBandColour;
+    board.fontBold = true;
+    const QSize box = board.textSize(readout);
+    const int textX = x + kGap + box.width() <= board.surfaceWidth() ? x + kGap : x - kGap - box.width();
+    const int textY = y + kGap + box.height() <= board.surfaceHeight() ? y + kGap : y - kGap - box.height();
+    board.writeText(textX, textY, readout);
+    board.setAccessibleDescription(readout);
+    overlay.sizeReadoutBox = QRect(QPoint(textX, textY), box);
 }
 
 } // namespace
@@ -61,6 +86,7 @@ void onRegionMove(AppContext& app, int x, int y)
     board.drawLine(left, top, left, y);
     board.drawLine(left, y, x, y);
     board.drawLine(x, top, x, y);
+    drawSizeReadout(*app.overlay, app.state.captureRect, boardPixel(app, x, y), x, y);
 }
 
 void onRegionRelease(AppContext& app, int x, int y)
@@ -89,4 +115,5 @@ void onRegionRelease(AppContext& app, int x, int y)
     refreshThumbnail(app);
     // The watcher writes the status text once it finds the overlay gone.
     destroySelectionOverlay(app);
+    endCancellableSelection(app);
 }

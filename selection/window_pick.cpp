@@ -6,9 +6,11 @@
 #include "core/app_context.h"
 #include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
+#include "selection/selection_cancel.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
 #include "ui/main_window.h"
+#include "ui/pick_outline.h"
 #include "ui/program_assets.h"
 #include "ui/selection_overlay.h"
 
@@ -18,6 +20,7 @@ void onPickerPress(AppContext& app)
 {
     MainWindow& main = app.main;
     PictureBox& picker = *main.图片框_选择位置;
+    beginCancellableSelection(app, SelectionBefore::Way::Pick);
 
     // The reticle leaves its box and becomes the pointer.
     picker.setPointerFromBytes(assets::reticleCursor());
@@ -30,6 +33,11 @@ void onPickerPress(AppContext& app)
     app.platform.screen->captureMouse(WindowHandle(picker.winId()));
     openSelectionOverlay(app);
     main.activateWindow();
+    // The mouse is captured; Esc must still reach us.
+    holdSelectionKeys(app, WindowHandle(picker.winId()));
+    // Shown around the hovered window from the first poll on.
+    if (!app.pickOutline)
+        app.pickOutline = new PickOutline(&main);
     main.时钟_窗口模式->setIntervalMs(selection::kPollIntervalMs);
     main.setStatusText(status::kChoosing);
 }
@@ -49,6 +57,10 @@ void onWindowPoll(AppContext& app)
     state.hoveredWindow = screen.windowUnderMouse();
     // The whole window, frame included, exactly as the platform reports it.
     screen.getWindowRect(state.hoveredWindow, state.captureRect);
+    // What a release now would take, outlined on the screen.
+    const CaptureRect& rect = state.captureRect;
+    if (app.pickOutline && rect.width() > 0 && rect.height() > 0)
+        app.pickOutline->surround(QRect(rect.left, rect.top, rect.width(), rect.height()));
     // The overlay follows only while the hovered window changes. Without an
     // overlay (the full-screen set-up destroyed it) there is nothing to move.
     if (app.overlay) {
@@ -74,6 +86,11 @@ void onOverlayFollow(AppContext& app)
 
 void onPickerRelease(AppContext& app)
 {
+    // The release of a pick that Esc called off while the button was held.
+    if (app.selectionBefore.pickCalledOff) {
+        app.selectionBefore.pickCalledOff = false;
+        return;
+    }
     MainWindow& main = app.main;
     PictureBox& picker = *main.图片框_选择位置;
 
@@ -81,6 +98,8 @@ void onPickerRelease(AppContext& app)
     if (app.overlay)
         app.overlay->时钟_窗口选区->setIntervalMs(0);
     app.platform.screen->releaseMouse();
+    // The keys go back and the outline goes.
+    endCancellableSelection(app);
     picker.setPictureBytes(assets::reticleCursor());
     picker.setNumberedPointer(selection::kPickerPointerAfterPick);
     destroySelectionOverlay(app);

@@ -4,3 +4,4 @@
 class SettingsWindow;
 class SelectionOverlay;
 class PreviewWindow;
+class PickOutline;

@@ -24,4 +24,7 @@ public:
     // A poll found a new window and started the follow timer, whose tick has
     // not come yet.
     bool followOwed = false;
+    // Where the board shows the size of the region being dragged (board
+    // coordinates); empty before the first move of a drag.
+    QRect sizeReadoutBox;
 };

@@ -61,6 +61,19 @@ bool FakeScreen::releaseMouse()
     return true;
 }
 
+bool FakeScreen::captureKeyboard(WindowHandle window)
+{
+    keyboardHolder = window;
+    return window != 0;
+}
+
+bool FakeScreen::releaseKeyboard()
+{
+    const bool held = keyboardHolder != 0;
+    keyboardHolder = 0;
+    return held;
+}
+
 int FakeHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey)
 {
     for (int held : heldElsewhere)

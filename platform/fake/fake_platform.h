@@ -24,6 +24,8 @@ public:
     std::map<WindowHandle, CaptureRect> windowRects;
     std::map<WindowHandle, int> alphas;
     WindowHandle capturedBy = 0;
+    // The window that key presses go to; 0 while none holds them.
+    WindowHandle keyboardHolder = 0;
     int snapshotCount = 0;
     // Opacity, snapshot-of-a-rectangle and mouse-capture calls in the order
     // made: "alpha <window> <alpha>", "snapshotRect <l> <t> <r> <b>",
@@ -41,6 +43,8 @@ public:
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
+    bool captureKeyboard(WindowHandle window) override;
+    bool releaseKeyboard() override;
 };
 
 class FakeHotkeys : public HotkeyService {

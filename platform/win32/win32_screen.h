@@ -3,6 +3,7 @@
 // window under the pointer, opacity through Qt's layered windows.
 #pragma once
 
+#include "platform/qt_keyboard_focus.h"
 #include "platform/qt_mouse_capture.h"
 #include "platform/screen.h"
 
@@ -28,7 +29,10 @@ public:
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
+    bool captureKeyboard(WindowHandle window) override { return keyboard_.capture(window); }
+    bool releaseKeyboard() override { return keyboard_.release(); }
 
 private:
     QtMouseCapture mouseCapture_;
+    QtKeyboardFocus keyboard_;
 };

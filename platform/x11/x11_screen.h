@@ -4,6 +4,7 @@
 // coordinates are root coordinates.
 #pragma once
 
+#include "platform/qt_keyboard_focus.h"
 #include "platform/qt_mouse_capture.h"
 #include "platform/screen.h"
 #include "platform/snapshot_pool.h"
@@ -34,6 +35,8 @@ public:
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
+    bool captureKeyboard(WindowHandle window) override { return keyboard_.capture(window); }
+    bool releaseKeyboard() override { return keyboard_.release(); }
 
     // Whether snapshots go through a shared-memory segment (else GetImage).
     bool usesSharedMemory() const { return capture_.usesSharedMemory(); }
@@ -68,4 +71,5 @@ private:
     Layout layout_;
     QElapsedTimer layoutAge_;
     QtMouseCapture mouseCapture_;
+    QtKeyboardFocus keyboard_;
 };

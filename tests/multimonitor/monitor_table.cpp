@@ -14,6 +14,7 @@
 #include "support/desktop_support.h"
 #include "support/gif_decode.h"
 #include "ui/main_window.h"
+#include "ui/pick_outline.h"
 #include "ui/selection_overlay.h"
 
 #include <QPainter>
@@ -318,6 +319,62 @@ TEST_F(MonitorTable, FollowMouseCrossesOntoTheOtherMonitor)
         ASSERT_TRUE(pumpUntil([&] { return state->frameCount > before; }));
     });
     expectFrameShows(r, QRect(end, size), end);
+}
+
+TEST_F(MonitorTable, TheSizeReadoutAndThePickOutlineAreInScreenPixelsOnEachMonitor)
+{
+    const auto n = [](int v) { return QString::number(v); };
+    for (size_t i = 0; i < layout.monitors.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "monitor " << i);
+        const QRect monitor = layout.monitors[i];
+
+        // A drag shows the size the area will have, in root pixels; Esc
+        // calls it off.
+        const QPoint from = snap(monitor.topLeft() + QPoint(300, 240));
+        const QPoint to = snap(monitor.topLeft() + QPoint(906, 600));
+        main->单选框_区域模式->setChecked(true);
+        main->按钮1->click();
+        ASSERT_TRUE(pumpUntil([this] { return app->overlay && app->overlay->isVisible(); }));
+        desktop::xdotool({QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
+                          QStringLiteral("1"), QStringLiteral("mousemove"), n(to.x()), n(to.y())});
+        const QString readout = QStringLiteral("%1 × %2").arg(to.x() - from.x()).arg(to.y() - from.y());
+        EXPECT_TRUE(pumpUntil([&] { return app->overlay->画板1->accessibleDescription() == readout; }))
+            << app->overlay->画板1->accessibleDescription().toStdString();
+        onSelectionCancel(*app);
+        desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        main->单选框_窗口模式->setChecked(true);
+
+        // The outline lies just outside the window's outer rectangle.
+        desktop::ForeignWindow window(QStringLiteral("tamrow-outline-%1").arg(i), monitor.topLeft() + QPoint(300, 200));
+        ASSERT_NE(window.frame(), 0u);
+        const QRect outer = desktop::xwininfoRect(window.frame());
+        ASSERT_TRUE(movePointer(outer.center()));
+        onPickerPress(*app);
+        onWindowPoll(*app);
+        ASSERT_EQ(state->captureRect, toCapture(outer));
+        ASSERT_NE(app->pickOutline, nullptr);
+        const quint32 outline = quint32(app->pickOutline->winId());
+        ASSERT_TRUE(pumpUntil([&] { return desktop::isViewable(outline); }));
+        const int t = PickOutline::kThickness;
+        const QRect placed = desktop::xwininfoRect(outline);
+        EXPECT_TRUE(placed.contains(outer.adjusted(-t + 1, -t + 1, t - 1, t - 1)));
+        EXPECT_TRUE(outer.adjusted(-t - 2, -t - 2, t + 2, t + 2).contains(placed));
+        const auto pureRed = [](QRgb p) { return near(p, qRgb(255, 0, 0), 10); };
+        QImage root;
+        ASSERT_TRUE(pumpUntil([&] {
+            root = rootSnapshot();
+            const QPoint c = outer.center();
+            return pureRed(root.pixel(outer.left() - 3, c.y())) && pureRed(root.pixel(outer.right() + 3, c.y()))
+                   && pureRed(root.pixel(c.x(), outer.top() - 3)) && pureRed(root.pixel(c.x(), outer.bottom() + 3));
+        })) << "no outline around the window";
+        int covered = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                covered += pureRed(root.pixel(x, y));
+        EXPECT_EQ(covered, 0) << "the outline covers the window";
+        onPickerRelease(*app);
+        EXPECT_EQ(app->pickOutline, nullptr);
+    }
 }
 
 } // namespace

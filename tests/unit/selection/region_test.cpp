@@ -137,17 +137,29 @@ TEST_F(RegionTest, RubberBandShowsOnlyTheLatestRectangleInPureRed)
     move(200, 150); // before any press
     EXPECT_TRUE(markedPixels(board).empty());
 
+    // Beside the band the board shows only the size readout, in its box.
+    const auto bandOf = [this, &board] {
+        std::set<std::pair<int, int>> band;
+        for (const auto& pixel : markedPixels(board))
+            if (!overlay()->sizeReadoutBox.contains(pixel.first, pixel.second))
+                band.insert(pixel);
+        return band;
+    };
+    const auto outside = [this](std::set<std::pair<int, int>> pixels) {
+        std::erase_if(pixels, [this](const auto& p) { return overlay()->sizeReadoutBox.contains(p.first, p.second); });
+        return pixels;
+    };
     press(100, 100);
     move(200, 150);
-    EXPECT_EQ(markedPixels(board), outline(100, 100, 200, 150));
+    EXPECT_EQ(bandOf(), outside(outline(100, 100, 200, 150)));
     move(50, 60); // up and to the left of the press point
-    EXPECT_EQ(markedPixels(board), outline(100, 100, 50, 60));
-    for (const auto& [x, y] : markedPixels(board))
+    EXPECT_EQ(bandOf(), outside(outline(100, 100, 50, 60)));
+    for (const auto& [x, y] : bandOf())
         ASSERT_EQ(board.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
     EXPECT_EQ(overlay()->画板1->penColour, 255);
 
     move(100, 100); // back onto the press point: a single dot
-    EXPECT_EQ(markedPixels(board), outline(100, 100, 100, 100));
+    EXPECT_EQ(bandOf(), outside(outline(100, 100, 100, 100)));
 }
 
 TEST_F(RegionTest, OpeningTheOverlayAgainDestroysTheLoadedOne)
