@@ -2,8 +2,10 @@
 
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "platform/shipped_fonts.h"
 
 #include <QCoreApplication>
+#include <QFont>
 
 QApplication& testApplication()
 {
@@ -13,6 +15,12 @@ QApplication& testApplication()
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        // Where the build puts the program's shipped font beside the tests
+        // (the Windows build: Wine may lack fonts, or offer only faces whose
+        // metrics the text tests do not expect), the tests draw with it.
+        const QStringList shipped = addShippedFonts();
+        if (!shipped.isEmpty())
+            QApplication::setFont(QFont(shipped.first()));
         return a;
     }();
     return *app;
