@@ -64,8 +64,8 @@ TEST_F(WindowsDurableFile, FailuresKeepTheTargetSayWhyAndLeaveNoTemporary)
     // cannot be moved over: commit fails after all bytes were written.
     const QString held = path(QStringLiteral("held.gif"));
     writeOld(held, "old bytes");
-    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(held).utf16()),
-                                      GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(held).utf16()), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     DurableFile file(held);
     ASSERT_TRUE(file.open());

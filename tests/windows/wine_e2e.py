@@ -1,0 +1,225 @@
+# Drives the real tamrow.exe under Wine as a user does, with xdotool, and
+# checks what it shows through window geometry and screenshots (Wine puts
+# nothing on the accessibility bus): the main window with its Chinese texts,
+# the tray icon docked in the tray host, a full-screen recording started with
+# F1 and stopped with F2, and F4 saving it through the save dialog as a GIF
+# holding the screen's pixels.
+# argv: work folder (the program runs from its Tamrow/), screenshot path.
+# Under Wine a hot key reaches the program only while a Wine window has the
+# focus: the keys go to the main window, or to a Wine helper window while
+# the main window is hidden.
+import os
+import re
+import subprocess
+import sys
+import time
+
+from PIL import Image
+from Xlib import X, display as xdisplay
+from Xlib.error import XError
+
+WORK = sys.argv[1]
+SHOT = sys.argv[2]
+SAVED_STEM = os.path.join(WORK, "out", "clip")
+# A patch of one colour that no other window on the desktop has, shown
+# during the recording: the saved frames must show it where it is.
+PATCH = (1500, 600, 240, 160)
+PATCH_RGB = (0x12, 0xC4, 0x56)
+
+
+class Failure(Exception):
+    pass
+
+
+def step(text):
+    print("--", text, flush=True)
+
+
+def run(*args):
+    return subprocess.run(args, check=False, capture_output=True, text=True).stdout
+
+
+def key(*names):
+    run("xdotool", "key", *names)
+
+
+def wait_for(what, predicate, timeout_s=30.0, interval_s=0.1):
+    deadline = time.monotonic() + timeout_s
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval_s)
+
+
+_X = xdisplay.Display()
+
+
+def windows_named(regex):
+    out = run("xdotool", "search", "--onlyvisible", "--name", regex)
+    return [int(w) for w in out.split()]
+
+
+def program_windows():
+    # Wine names each X window's class after the program; dialogs may have
+    # no title.
+    out = run("xdotool", "search", "--onlyvisible", "--class", "tamrow.exe")
+    return [int(w) for w in out.split() if (geometry(int(w)) or {}).get("w", 0) > 100]
+
+
+def geometry(win):
+    info = run("xwininfo", "-id", str(win))
+    values = {}
+    for name, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"), ("w", "Width"),
+                        ("h", "Height")):
+        m = re.search(label + r":\s+(-?\d+)", info)
+        if not m:
+            return None
+        values[name] = int(m.group(1))
+    values["viewable"] = "IsViewable" in info
+    return values
+
+
+def is_viewable(win):
+    g = geometry(win)
+    return bool(g and g["viewable"])
+
+
+def focus(win):
+    run("xdotool", "windowactivate", "--sync", str(win))
+    wait_for("the focus on window %d" % win, lambda: run("xdotool", "getwindowfocus").strip() == str(win), 10)
+
+
+def screenshot():
+    path = os.path.join(WORK, "screen.png")
+    run("import", "-window", "root", path)
+    with Image.open(path) as shot:
+        return shot.convert("RGB")
+
+
+def ink(image, box):
+    """Pixels of the box darker than the dialog background: text strokes."""
+    region = image.crop(box).convert("L")
+    return sum(1 for v in region.getdata() if v < 110)
+
+
+def colour_patch_window():
+    win = _X.screen().root.create_window(PATCH[0], PATCH[1], PATCH[2], PATCH[3], 0, _X.screen().root_depth,
+                                         override_redirect=True,
+                                         background_pixel=(PATCH_RGB[0] << 16) | (PATCH_RGB[1] << 8) | PATCH_RGB[2])
+    win.map()
+    _X.sync()
+    return win
+
+
+def close_to(pixel, expected, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, expected))
+
+
+def tray_icon():
+    # Wine's explorer.exe holds the tray icons of the Wine programs: each is a
+    # window of its own that it embeds in the tray host's panel. None is
+    # there before Tamrow starts.
+    tree = run("xwininfo", "-root", "-tree")
+    panel = re.search(r'"panel": \("panel" "trayer"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree)
+    if not panel:
+        return None
+    pw, ph, px, py = (int(v) for v in panel.groups())
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) (?:"[^"]*"|\(has no name\)): \("([^"]*)" "([^"]*)"\)\s+(\d+)x(\d+)'
+                         r'\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree, re.M):
+        wid, res_name, res_class, w, h, x, y = m.groups()
+        w, h, x, y = int(w), int(h), int(x), int(y)
+        if res_class == "explorer.exe" and px <= x < px + pw and py <= y < py + ph and w > 1:
+            return wid
+    return None
+
+
+def main():
+    step("the main window")
+    main_win = wait_for("the main window", lambda: (windows_named("^Tamrow$") or [None])[0], 60)
+    g = wait_for("the main window's geometry", lambda: geometry(main_win))
+    box = (g["x"], g["y"], g["x"] + g["w"], g["y"] + g["h"])
+
+    # Painted once its status text shows: its part of the status bar gets ink.
+    def painted():
+        shot = screenshot()
+        return shot if len(set(shot.crop(box).getdata())) > 8 else None
+
+    shot = wait_for("the main window painted", painted)
+    shot.crop(box).save(SHOT)
+
+    step("its Chinese captions are drawn (ink where the texts stand)")
+    # Places inside the window, in its own pixels, of texts of the main
+    # window: the full-screen radio button's caption, the group titles and
+    # the ready status.
+    captions = {"全屏模式": (40, 16, 100, 36), "录制选项": (4, 0, 60, 12), "就绪!": (250, 264, 300, 284)}
+    for text, (x0, y0, x1, y1) in captions.items():
+        count = ink(shot, (g["x"] + x0, g["y"] + y0, g["x"] + x1, g["y"] + y1))
+        if count < 20:
+            raise Failure("no text where %s stands (%d dark pixels)" % (text, count))
+
+    step("the tray icon in the tray host")
+    wait_for("the tray icon docked in trayer", tray_icon)
+
+    step("full-screen mode, F1 with the main window focused")
+    patch = colour_patch_window()
+    focus(main_win)
+    run("xdotool", "mousemove", str(g["x"] + 44), str(g["y"] + 28), "click", "1")
+    key("F1")
+    wait_for("the main window hidden by the recording", lambda: not is_viewable(main_win))
+
+    step("frames while the pointer moves, then F2 with a Wine window focused")
+    helper = subprocess.Popen([os.environ["TAMROW_WINE_RUN"], "notepad.exe"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        note = wait_for("a Wine helper window", lambda: (windows_named("Notepad|记事本") or [None])[0], 60)
+        for x, y in [(300, 300), (900, 500), (1200, 250)]:
+            run("xdotool", "mousemove", str(x), str(y))
+        focus(note)
+        key("F2")
+        wait_for("the main window back after F2", lambda: is_viewable(main_win), 60)
+    finally:
+        helper.kill()
+    patch.destroy()
+    _X.sync()
+
+    step("F4 saves through the save dialog")
+    focus(main_win)
+    before = set(program_windows())
+    key("F4")
+    dialog = wait_for("the save dialog", lambda: [w for w in program_windows() if w not in before], 30)[0]
+    focus(dialog)
+    run("xdotool", "type", "--delay", "20", "Z:" + SAVED_STEM.replace("/", "\\"))
+    key("Return")
+    saved = SAVED_STEM + ".gif"
+    wait_for("the saved file " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0, 60)
+    wait_for("the save dialog closed", lambda: not is_viewable(dialog))
+
+    step("the saved file decodes and shows the screen")
+    with Image.open(saved) as gif:
+        if gif.format != "GIF" or gif.size != (1920, 1080):
+            raise Failure("saved %s %r" % (gif.format, gif.size))
+        frame = gif.convert("RGB")
+        cx, cy = PATCH[0] + PATCH[2] // 2, PATCH[1] + PATCH[3] // 2
+        pixel = frame.getpixel((cx, cy))
+        if not close_to(pixel, PATCH_RGB):
+            raise Failure("the first frame shows %r where the screen showed %r" % (pixel, PATCH_RGB))
+    print("   saved", saved, os.path.getsize(saved), "bytes")
+
+    step("closing the window ends the program")
+    focus(main_win)
+    key("alt+F4")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        # What the desktop showed then, beside the screenshot.
+        failed = os.path.join(os.path.dirname(os.path.abspath(SHOT)), "wine-e2e-failure.png")
+        screenshot().save(failed)
+        print("   the screen then:", failed, file=sys.stderr)
+        sys.exit(1)
