@@ -51,7 +51,7 @@ echo "tamrow.exe under Wine"
 work=$(mktemp -d)
 cp -r "$build/Tamrow" "$work/Tamrow"
 mkdir -p "$work/out"
-export TAMROW_WINE_RUN="$PWD/scripts/wine-run.sh"
+export TAMROW_WINE_RUN="$PWD/scripts/wine-run.sh" TAMROW_PROFILE_DUMP="$PWD/$build/tests/windows_profile_dump.exe"
 scripts/wine-run.sh "$work/Tamrow/tamrow.exe" >"$build/tamrow-wine.log" 2>&1 &
 app=$!
 shot="$build/windows-main-window.png"

@@ -136,6 +136,26 @@ def tray_icon():
     return None
 
 
+def profile_entries(text):
+    """(section, key, value) of an .ini text as the profile API takes it:
+    blanks around keys and values dropped, one pair of quotes around a
+    value removed."""
+    entries = []
+    section = None
+    for line in text.replace("\r\n", "\n").split("\n"):
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1]
+            entries.append((section, None, None))
+        elif "=" in line and section is not None:
+            k, v = line.split("=", 1)
+            v = v.strip()
+            if len(v) >= 2 and v[0] == v[-1] and v[0] in "\"'":
+                v = v[1:-1]
+            entries.append((section, k.strip(), v))
+    return entries
+
+
 def main():
     step("the main window")
     main_win = wait_for("the main window", lambda: (windows_named("^Tamrow$") or [None])[0], 60)
@@ -168,6 +188,7 @@ def main():
     focus(main_win)
     run("xdotool", "mousemove", str(g["x"] + 44), str(g["y"] + 28), "click", "1")
     key("F1")
+    started = time.monotonic()
     wait_for("the main window hidden by the recording", lambda: not is_viewable(main_win))
 
     step("frames while the pointer moves, then F2 with a Wine window focused")
@@ -177,6 +198,9 @@ def main():
         note = wait_for("a Wine helper window", lambda: (windows_named("Notepad|记事本") or [None])[0], 60)
         for x, y in [(300, 300), (900, 500), (1200, 250)]:
             run("xdotool", "mousemove", str(x), str(y))
+        # The hidden window shows no frame count: the first frame is taken
+        # one frame interval (500 ms) after F1; two have passed before F2.
+        wait_for("two frame intervals since F1", lambda: time.monotonic() - started > 1.0)
         focus(note)
         key("F2")
         wait_for("the main window back after F2", lambda: is_viewable(main_win), 60)
@@ -207,6 +231,45 @@ def main():
         if not close_to(pixel, PATCH_RGB):
             raise Failure("the first frame shows %r where the screen showed %r" % (pixel, PATCH_RGB))
     print("   saved", saved, os.path.getsize(saved), "bytes")
+
+    step("the settings window's 确定 writes config.ini, which the Win32 profile API reads alike")
+    config = os.path.join(WORK, "Tamrow", "config.ini")
+    if os.path.exists(config):
+        os.remove(config)
+    focus(main_win)
+    before = set(program_windows())
+    key("F5")
+    settings = wait_for("the settings window", lambda: [w for w in program_windows() if w not in before], 30)[0]
+    sg = wait_for("the settings window's geometry", lambda: geometry(settings))
+    focus(settings)
+    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 156), "click", "1")  # 按钮_确定 at 232,144
+    wait_for("config.ini written", lambda: os.path.isfile(config) and os.path.getsize(config) > 0, 30)
+    # "已保存选项!" in a message box of its own: its 确定 has the focus.
+    box = wait_for("the saved message", lambda: [w for w in program_windows() if w not in before | {settings}], 30)[0]
+    focus(box)
+    key("Return")
+    wait_for("the saved message closed", lambda: not is_viewable(box), 30)
+    focus(settings)
+    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 180), "click", "1")  # 按钮_取消 (关闭)
+    wait_for("the settings window closed", lambda: not is_viewable(settings), 30)
+    with open(config, "rb") as f:
+        written = f.read()
+    # GBK (936) as the reader's ANSI code page, as on a Chinese Windows.
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+    env["LANG"] = "zh_CN.UTF-8"
+    dump = subprocess.run([os.environ["TAMROW_WINE_RUN"], os.environ["TAMROW_PROFILE_DUMP"], config],
+                          check=False, capture_output=True, env=env)
+    if dump.returncode != 0:
+        raise Failure("the profile reader failed (%d): %r %r" % (dump.returncode, dump.stdout[-300:],
+                                                                 dump.stderr[-300:]))
+    expected = profile_entries(written.decode("gbk"))
+    read = profile_entries(dump.stdout.decode("utf-8"))
+    if not expected or read != expected:
+        raise Failure("the Win32 profile API reads %r from a file holding %r" % (read, expected))
+    print("   config.ini: %d entries read alike" % len(expected))
+    if os.environ.get("TAMROW_CONFIG_COPY"):
+        with open(os.environ["TAMROW_CONFIG_COPY"], "wb") as f:
+            f.write(written)
 
     step("closing the window ends the program")
     focus(main_win)
