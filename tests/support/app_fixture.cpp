@@ -5,7 +5,6 @@
 #include "platform/shipped_fonts.h"
 
 #include <QCoreApplication>
-#include <QFont>
 
 QApplication& testApplication()
 {
@@ -15,12 +14,9 @@ QApplication& testApplication()
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
-        // Where the build puts the program's shipped font beside the tests
-        // (the Windows build: Wine may lack fonts, or offer only faces whose
-        // metrics the text tests do not expect), the tests draw with it.
-        const QStringList shipped = addShippedFonts();
-        if (!shipped.isEmpty())
-            QApplication::setFont(QFont(shipped.first()));
+        // The program's shipped font, where the build puts it beside the
+        // tests (the Windows build: Wine may have no Chinese font).
+        addShippedFonts();
         return a;
     }();
     return *app;
