@@ -4,10 +4,15 @@
 # under Wine on a private test desktop (tests/windows/wine_e2e.py): its main
 # window (screenshot in build-windows/windows-main-window.png, copied to
 # $TAMROW_WINDOWS_SCREENSHOT when set), the tray icon, a recording started
-# with F1 and stopped with F2, and F4 saving it through the dialog.
+# with F1 and stopped with F2, F4 saving it through the dialog, and the
+# config.ini of the settings window read by the Win32 profile API and equal
+# to the Linux program's.
 #   scripts/windows-test.sh [DISPLAY_NUMBER]
 #   TAMROW_WINDOWS_UNIT=OFF  leaves out the unit tests (while working on the
 #                            end-to-end part)
+#   TAMROW_LINUX_PROGRAM     the Linux tamrow whose config.ini the Windows one
+#                            must match (build-test/, build/ or build-release/
+#                            by default)
 # The first run on a machine builds the Windows Qt into the cache (about ten
 # minutes on 15 cores) and makes the Wine prefix; later runs reuse both.
 # Fails when any part cannot run: no part is skipped.
@@ -52,6 +57,18 @@ work=$(mktemp -d)
 cp -r "$build/Tamrow" "$work/Tamrow"
 mkdir -p "$work/out"
 export TAMROW_WINE_RUN="$PWD/scripts/wine-run.sh" TAMROW_PROFILE_DUMP="$PWD/$build/tests/windows_profile_dump.exe"
+# The Linux program whose config.ini the Windows one must match byte for byte.
+linux_program=${TAMROW_LINUX_PROGRAM:-}
+if [ -z "$linux_program" ]; then
+  for candidate in build-test/tamrow build/tamrow build-release/tamrow; do
+    [ -x "$candidate" ] && { linux_program=$PWD/$candidate; break; }
+  done
+fi
+if [ -z "$linux_program" ] || [ ! -x "$linux_program" ]; then
+  echo "FAILED: no Linux build of tamrow to compare config.ini with (set TAMROW_LINUX_PROGRAM, or build build/)" >&2
+  exit 1
+fi
+export TAMROW_LINUX_PROGRAM=$linux_program
 scripts/wine-run.sh "$work/Tamrow/tamrow.exe" >"$build/tamrow-wine.log" 2>&1 &
 app=$!
 shot="$build/windows-main-window.png"

@@ -62,10 +62,10 @@ def windows_named(regex):
     return [int(w) for w in out.split()]
 
 
-def program_windows():
+def program_windows(cls="^tamrow\\.exe$"):
     # Wine names each X window's class after the program; dialogs may have
-    # no title.
-    out = run("xdotool", "search", "--onlyvisible", "--class", "tamrow.exe")
+    # no title. The Linux program's class is "tamrow".
+    out = run("xdotool", "search", "--onlyvisible", "--class", cls)
     return [int(w) for w in out.split() if (geometry(int(w)) or {}).get("w", 0) > 100]
 
 
@@ -156,6 +156,45 @@ def profile_entries(text):
     return entries
 
 
+def save_settings(main_win, config, cls="^tamrow\\.exe$"):
+    """Opens the settings window with F5, saves with its 确定, closes the
+    message and the window; gives the bytes of the config.ini written."""
+    if os.path.exists(config):
+        os.remove(config)
+    focus(main_win)
+    before = set(program_windows(cls))
+    key("F5")
+    settings = wait_for("the settings window", lambda: [w for w in program_windows(cls) if w not in before], 30)[0]
+    sg = wait_for("the settings window's geometry", lambda: geometry(settings))
+    focus(settings)
+    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 156), "click", "1")  # 按钮_确定 at 232,144
+    wait_for("config.ini written", lambda: os.path.isfile(config) and os.path.getsize(config) > 0, 30)
+    # "已保存选项!" in a message box of its own: its 确定 has the focus.
+    box = wait_for("the saved message",
+                   lambda: [w for w in program_windows(cls) if w not in before | {settings}], 30)[0]
+    focus(box)
+    key("Return")
+    wait_for("the saved message closed", lambda: not is_viewable(box), 30)
+    focus(settings)
+    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 180), "click", "1")  # 按钮_取消 (关闭)
+    wait_for("the settings window closed", lambda: not is_viewable(settings), 30)
+    with open(config, "rb") as f:
+        return f.read()
+
+
+def start_linux_program():
+    # From a folder of its own, where it keeps its config.ini as the Windows
+    # program does beside itself.
+    folder = os.path.join(WORK, "linux")
+    os.makedirs(folder, exist_ok=True)
+    program = os.path.join(folder, "tamrow")
+    subprocess.run(["cp", os.environ["TAMROW_LINUX_PROGRAM"], program], check=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+    env.pop("QT_QPA_PLATFORMTHEME", None)
+    log = open(os.path.join(WORK, "linux.log"), "wb")
+    return subprocess.Popen([program], stdout=log, stderr=log, env=env)
+
+
 def main():
     step("the main window")
     main_win = wait_for("the main window", lambda: (windows_named("^Tamrow$") or [None])[0], 60)
@@ -234,26 +273,7 @@ def main():
 
     step("the settings window's 确定 writes config.ini, which the Win32 profile API reads alike")
     config = os.path.join(WORK, "Tamrow", "config.ini")
-    if os.path.exists(config):
-        os.remove(config)
-    focus(main_win)
-    before = set(program_windows())
-    key("F5")
-    settings = wait_for("the settings window", lambda: [w for w in program_windows() if w not in before], 30)[0]
-    sg = wait_for("the settings window's geometry", lambda: geometry(settings))
-    focus(settings)
-    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 156), "click", "1")  # 按钮_确定 at 232,144
-    wait_for("config.ini written", lambda: os.path.isfile(config) and os.path.getsize(config) > 0, 30)
-    # "已保存选项!" in a message box of its own: its 确定 has the focus.
-    box = wait_for("the saved message", lambda: [w for w in program_windows() if w not in before | {settings}], 30)[0]
-    focus(box)
-    key("Return")
-    wait_for("the saved message closed", lambda: not is_viewable(box), 30)
-    focus(settings)
-    run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 180), "click", "1")  # 按钮_取消 (关闭)
-    wait_for("the settings window closed", lambda: not is_viewable(settings), 30)
-    with open(config, "rb") as f:
-        written = f.read()
+    written = save_settings(main_win, config)
     # GBK (936) as the reader's ANSI code page, as on a Chinese Windows.
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
     env["LANG"] = "zh_CN.UTF-8"
@@ -267,9 +287,20 @@ def main():
     if not expected or read != expected:
         raise Failure("the Win32 profile API reads %r from a file holding %r" % (read, expected))
     print("   config.ini: %d entries read alike" % len(expected))
-    if os.environ.get("TAMROW_CONFIG_COPY"):
-        with open(os.environ["TAMROW_CONFIG_COPY"], "wb") as f:
-            f.write(written)
+
+    step("the Linux program writes the same bytes for the same settings")
+    linux = start_linux_program()
+    try:
+        linux_main = wait_for("the Linux main window",
+                              lambda: [w for w in program_windows("^tamrow$") if w in windows_named("^Tamrow$")],
+                              60)[0]
+        linux_written = save_settings(linux_main, os.path.join(WORK, "linux", "config.ini"), "^tamrow$")
+    finally:
+        linux.terminate()
+        linux.wait(30)
+    if linux_written != written:
+        raise Failure("config.ini differs: Windows %r, Linux %r" % (written, linux_written))
+    print("   config.ini: the same %d bytes" % len(written))
 
     step("closing the window ends the program")
     focus(main_win)
