@@ -57,6 +57,7 @@ work=$(mktemp -d)
 cp -r "$build/Tamrow" "$work/Tamrow"
 mkdir -p "$work/out"
 export TAMROW_WINE_RUN="$PWD/scripts/wine-run.sh" TAMROW_PROFILE_DUMP="$PWD/$build/tests/windows_profile_dump.exe"
+export TAMROW_GIF_PIXELS="$PWD/$build/tests/windows_gif_pixels.exe" TAMROW_WINDOWS_LIBS_DIR=$(scripts/windows-toolchain.sh)
 # The Linux program whose config.ini the Windows one must match byte for byte.
 linux_program=${TAMROW_LINUX_PROGRAM:-}
 if [ -z "$linux_program" ]; then

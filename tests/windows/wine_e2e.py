@@ -8,13 +8,14 @@
 # Under Wine a hot key reaches the program only while a Wine window has the
 # focus: the keys go to the main window, or to a Wine helper window while
 # the main window is hidden.
+import math
 import os
 import re
 import subprocess
 import sys
 import time
 
-from PIL import Image
+from PIL import Image, ImageDraw, ImageFont
 from Xlib import X, display as xdisplay
 from Xlib.error import XError
 
@@ -99,10 +100,30 @@ def screenshot():
         return shot.convert("RGB")
 
 
-def ink(image, box):
-    """Pixels of the box darker than the dialog background: text strokes."""
-    region = image.crop(box).convert("L")
-    return sum(1 for v in region.getdata() if v < 110)
+def best_match(area, text, font_path, size):
+    """The best normalised cross-correlation of `text` drawn in the font at
+    `size` pixels with any place of the screenshot `area` (1 = the same)."""
+    font = ImageFont.truetype(font_path, size)
+    ref = Image.new("L", (area.width + 40, area.height + 40), 255)
+    ImageDraw.Draw(ref).text((2, 2), text, font=font, fill=0)
+    ref = ref.crop(Image.eval(ref, lambda v: 255 - v).getbbox())
+    if ref.width > area.width or ref.height > area.height:
+        return -1.0
+    f = [255 - v for v in ref.getdata()]
+    mean_f = sum(f) / len(f)
+    f = [v - mean_f for v in f]
+    norm_f = math.sqrt(sum(v * v for v in f))
+    grey = area.convert("L")
+    rows = [[255 - grey.getpixel((x, y)) for x in range(grey.width)] for y in range(grey.height)]
+    best = -1.0
+    for dy in range(grey.height - ref.height + 1):
+        for dx in range(grey.width - ref.width + 1):
+            w = [v for row in rows[dy:dy + ref.height] for v in row[dx:dx + ref.width]]
+            mean_w = sum(w) / len(w)
+            norm_w = math.sqrt(sum((v - mean_w) ** 2 for v in w))
+            if norm_w:
+                best = max(best, sum(a * (b - mean_w) for a, b in zip(f, w)) / (norm_f * norm_w))
+    return best
 
 
 def colour_patch_window():
@@ -209,15 +230,18 @@ def main():
     shot = wait_for("the main window painted", painted)
     shot.crop(box).save(SHOT)
 
-    step("its Chinese captions are drawn (ink where the texts stand)")
-    # Places inside the window, in its own pixels, of texts of the main
-    # window: the full-screen radio button's caption, the group titles and
-    # the ready status.
-    captions = {"全屏模式": (40, 16, 100, 36), "录制选项": (4, 0, 60, 12), "就绪!": (250, 264, 300, 284)}
+    step("its Chinese captions, matched against the same texts drawn with the shipped font")
+    # Areas of the window, in its own pixels, around texts of the main
+    # window: the group title, two radio buttons' captions and the ready
+    # status. A wrong or missing glyph (a box, another face) matches far less.
+    font = os.path.join(WORK, "Tamrow", "fonts", "wqy-microhei.ttc")
+    captions = {"录制选项": (0, 0, 70, 16), "全屏模式": (30, 8, 120, 40), "窗口模式": (30, 38, 120, 66),
+                "就绪!": (240, 262, 300, 284)}
     for text, (x0, y0, x1, y1) in captions.items():
-        count = ink(shot, (g["x"] + x0, g["y"] + y0, g["x"] + x1, g["y"] + y1))
-        if count < 20:
-            raise Failure("no text where %s stands (%d dark pixels)" % (text, count))
+        area = shot.crop((g["x"] + x0, g["y"] + y0, g["x"] + x1, g["y"] + y1))
+        match = max(best_match(area, text, font, size) for size in (11, 12))
+        if match < 0.85:
+            raise Failure("%s is not drawn where it stands (match %.2f)" % (text, match))
 
     step("the tray icon in the tray host")
     wait_for("the tray icon docked in trayer", tray_icon)
@@ -260,16 +284,24 @@ def main():
     wait_for("the saved file " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0, 60)
     wait_for("the save dialog closed", lambda: not is_viewable(dialog))
 
-    step("the saved file decodes and shows the screen")
-    with Image.open(saved) as gif:
-        if gif.format != "GIF" or gif.size != (1920, 1080):
-            raise Failure("saved %s %r" % (gif.format, gif.size))
-        frame = gif.convert("RGB")
-        cx, cy = PATCH[0] + PATCH[2] // 2, PATCH[1] + PATCH[3] // 2
-        pixel = frame.getpixel((cx, cy))
-        if not close_to(pixel, PATCH_RGB):
-            raise Failure("the first frame shows %r where the screen showed %r" % (pixel, PATCH_RGB))
-    print("   saved", saved, os.path.getsize(saved), "bytes")
+    step("giflib decodes the saved file, and its frames show the screen")
+    cx, cy = PATCH[0] + PATCH[2] // 2, PATCH[1] + PATCH[3] // 2
+    decoded = subprocess.run([os.environ["TAMROW_WINE_RUN"], "--libs", os.environ["TAMROW_WINDOWS_LIBS_DIR"],
+                              os.environ["TAMROW_GIF_PIXELS"], "Z:" + saved.replace("/", "\\"), str(cx), str(cy)],
+                             check=False, capture_output=True, text=True)
+    if decoded.returncode != 0:
+        raise Failure("giflib does not decode %s: %s" % (saved, decoded.stderr[-300:]))
+    lines = decoded.stdout.split()
+    # "size W H frames N loop L" then a colour per frame.
+    if lines[:3] != ["size", "1920", "1080"] or lines[3] != "frames" or lines[6:7] != ["0"]:
+        raise Failure("decoded %r" % decoded.stdout[:200])
+    colours = lines[7:]
+    if len(colours) != int(lines[4]) or not colours:
+        raise Failure("no frames decoded: %r" % decoded.stdout[:200])
+    first = tuple(int(colours[0][k:k + 2], 16) for k in (0, 2, 4)) if colours[0] != "none" else None
+    if first is None or not close_to(first, PATCH_RGB):
+        raise Failure("the first frame shows %r where the screen showed %r" % (colours[0], PATCH_RGB))
+    print("   saved", saved, os.path.getsize(saved), "bytes,", len(colours), "frames")
 
     step("the settings window's 确定 writes config.ini, which the Win32 profile API reads alike")
     config = os.path.join(WORK, "Tamrow", "config.ini")
