@@ -2,9 +2,14 @@
 # checks what it shows through window geometry and screenshots (Wine puts
 # nothing on the accessibility bus): the main window with its Chinese texts,
 # the tray icon docked in the tray host, a full-screen recording started with
-# F1 and stopped with F2, and F4 saving it through the save dialog as a GIF
-# holding the screen's pixels.
+# F1 and stopped with F2, F4 saving it through the save dialog as a GIF that
+# giflib decodes with the screen's pixels, and the config.ini the settings
+# window writes, read alike by the Win32 profile API and equal byte for byte
+# to the Linux program's.
 # argv: work folder (the program runs from its Tamrow/), screenshot path.
+# Environment: TAMROW_WINE_RUN (scripts/wine-run.sh), TAMROW_WINDOWS_LIBS_DIR
+# (the Windows Qt), TAMROW_PROFILE_DUMP and TAMROW_GIF_PIXELS (the Windows
+# checkers), TAMROW_LINUX_PROGRAM.
 # Under Wine a hot key reaches the program only while a Wine window has the
 # focus: the keys go to the main window, or to a Wine helper window while
 # the main window is hidden.
