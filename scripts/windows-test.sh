@@ -21,7 +21,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source scripts/desktop.sh
 ensure_utf8_locale
-ensure_packages $TAMROW_DESKTOP_PACKAGES xdotool imagemagick
+# The driver (python3 with PIL and Xlib), the shipped font, and the Chinese
+# locale Wine takes the GBK code page from (locales: made with localedef).
+ensure_packages $TAMROW_DESKTOP_PACKAGES xdotool imagemagick python3-pil python3-xlib fonts-wqy-microhei locales
 
 export TAMROW_WINDOWS_TESTS=ON
 scripts/windows-build.sh
