@@ -44,6 +44,14 @@ trap cleanup EXIT
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 desktop_start ${1:-}
+# The prefix is made once, before the tests start in parallel: each would
+# otherwise begin making it at the same time.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Making the Wine prefix $WINEPREFIX (once per machine, about half a minute)"
+  mkdir -p "$WINEPREFIX"
+  wine wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
 
 if [ "${TAMROW_WINDOWS_UNIT:-ON}" = ON ]; then
   echo "Windows unit tests under Wine"
