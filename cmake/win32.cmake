@@ -2,6 +2,9 @@
 # Windows version of the durable file writer.
 tamrow_sources(TAMROW_PLATFORM_SOURCES platform/win32)
 set(TAMROW_PLATFORM_LIBRARIES user32 gdi32 shell32 dwmapi)
+# The Chinese font the Windows folder carries (fonts/ beside the program).
+set(TAMROW_SHIPPED_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
+    "The font put in the fonts folder beside the Windows program")
 
 
 # A windowed program (no console) whose resources hold the program icon and

@@ -1,6 +1,7 @@
 #include "gif/error.h"
 
-#include <cerrno>
+#include "gif/durable_file_system.h"
+
 #include <cstring>
 #include <new>
 
@@ -10,7 +11,7 @@ Error::Error(Kind kind, const QString& message) : std::runtime_error(message.toS
 
 Error Error::fromWrite(const QString& path, int errorNumber)
 {
-    const bool full = errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
+    const bool full = durable_fs::meansNoRoom(errorNumber);
     const QString why =
         errorNumber ? QString::fromLocal8Bit(std::strerror(errorNumber)) : QStringLiteral("unknown error");
     return Error(full ? Kind::DiskFull : Kind::WriteFailed, QStringLiteral("could not write %1: %2").arg(path, why));

@@ -226,6 +226,25 @@ msgbox::Answer FakeDialogs::messageBox(const QString& text, const QString& title
     return answer;
 }
 
+namespace {
+
+// The next queued answer of a file dialog; none queued is a cancel. The name
+// is moved out as a QString: copying the optional out of the queue makes GCC
+// (-O2 and up) warn of a maybe-uninitialised QString.
+std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    const bool chosen = answers.front().has_value();
+    QString name = chosen ? std::move(*answers.front()) : QString();
+    answers.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
 std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QString& defaultExtension,
                                              const QString& startFolder)
 {
@@ -234,21 +253,13 @@ std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QStrin
     saveStartFolders.push_back(startFolder);
     if (whileOpen)
         whileOpen();
-    if (saveAnswers.empty())
-        return std::nullopt;
-    auto answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return takeAnswer(saveAnswers);
 }
 
 std::optional<QString> FakeDialogs::openFile(const QString& filter)
 {
     openFilters.push_back(filter);
-    if (openAnswers.empty())
-        return std::nullopt;
-    auto answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
+    return takeAnswer(openAnswers);
 }
 
 bool FakeDialogs::chooseFont(FontChoice& current)

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "platform/shipped_fonts.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,9 @@ QApplication& testApplication()
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        // The program's shipped font, where the build puts it beside the
+        // tests (the Windows build: Wine may have no Chinese font).
+        addShippedFonts();
         return a;
     }();
     return *app;

@@ -49,7 +49,8 @@ TEST_F(SaveFolderTest, DialogOpensWhereTheUserLastSavedElseInPictures)
         saveRecording(*app);
 
         ASSERT_FALSE(fake.dialogs.saveStartFolders.empty());
-        EXPECT_EQ(fake.dialogs.saveStartFolders.back(), step.startFolder);
+        // The folder of the last save comes in the OS's own separators.
+        EXPECT_EQ(QDir::fromNativeSeparators(fake.dialogs.saveStartFolders.back()), step.startFolder);
         EXPECT_EQ(w().statusToolTip(), step.toolTip);
         // The described texts stay as they are.
         if (step.answer && step.writeSucceeds) {

@@ -71,6 +71,10 @@ TEST_F(Surface, DrawingOutsideIsClipped)
     EXPECT_EQ(board.image().pixel(0, 4), kWhite);
 
     board.textColour = 0xFF0000; // blue
+    // The Chinese font the program relies on (a build package on Linux,
+    // shipped beside the Windows tests): where the glyphs fall depends on
+    // the face's metrics.
+    board.fontName = QStringLiteral("WenQuanYi Micro Hei");
     board.fontSize = 40;
     board.writeText(-3, -8, QStringLiteral("WWW"));
     board.writeText(5000, 5000, QStringLiteral("far away"));

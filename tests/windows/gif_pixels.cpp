@@ -1,0 +1,34 @@
+// Decodes a GIF with giflib (tests/support) and prints what a viewer shows:
+// the logical screen's size, the number of frames and, for each frame, the
+// colour at the given point of the screen after it, as "RRGGBB" (or "none"
+// where nothing is painted). For the end-to-end test under Wine.
+//   gif_pixels.exe FILE X Y
+#include "support/gif_decode.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fputs("usage: gif_pixels FILE X Y\n", stderr);
+        return 2;
+    }
+    QString error;
+    const auto gif = testgif::decodeGifFile(QString::fromLocal8Bit(argv[1]), &error);
+    if (!gif) {
+        std::fprintf(stderr, "giflib rejects the file: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int x = std::atoi(argv[2]);
+    const int y = std::atoi(argv[3]);
+    std::printf("size %d %d\nframes %d\nloop %d\n", gif->width, gif->height, int(gif->frames.size()),
+                gif->hasLoopExtension ? gif->loopCount : -1);
+    for (const testgif::DecodedFrame& frame : gif->frames) {
+        if (!frame.screen.valid(x, y) || qAlpha(frame.screen.pixel(x, y)) == 0)
+            std::printf("none\n");
+        else
+            std::printf("%06X\n", unsigned(frame.screen.pixel(x, y) & 0xFFFFFF));
+    }
+    return 0;
+}
