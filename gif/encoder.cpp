@@ -61,6 +61,11 @@ bool Encoder::addFrame(const FrameInfo& frameInfo, const RawFrame& frame)
     return pipeline_->add(frameInfo.delay, frame);
 }
 
+bool Encoder::hasRoomForFrame() const
+{
+    return pipeline_->hasRoom();
+}
+
 bool Encoder::writeFile(const QString& path)
 {
     writeError_.reset();

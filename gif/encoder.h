@@ -58,6 +58,9 @@ public:
     // is refused (not begun, another size, a null frame, or a failure):
     // nothing was added.
     bool addFrame(const FrameInfo& frameInfo, const RawFrame& frame);
+    // True when addFrame would take a frame without waiting for the workers
+    // (the frames not yet encoded leave room for one more).
+    bool hasRoomForFrame() const;
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`; the file there is as it was unless this succeeds. The
     // animation held stays as it was. What went wrong otherwise: writeError().

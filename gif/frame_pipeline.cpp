@@ -3,6 +3,7 @@
 #include "gif/frame_timeline.h"
 #include "gif/image_block.h"
 #include "gif/shown_exactness.h"
+#include "gif/worker_priority.h"
 #include "gif/worker_threads.h"
 
 #include <algorithm>
@@ -152,6 +153,15 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     return true;
 }
 
+bool FramePipeline::hasRoom() const
+{
+    std::lock_guard lock(mutex_);
+    if (!recording_ || recording_->failedAt >= 0 || queuedBytes_ == 0)
+        return true;
+    const qint64 frameBytes = qint64(recording_->info.width) * recording_->info.height * 4;
+    return queuedBytes_ + frameBytes <= options_.rawQueueBytes;
+}
+
 std::optional<FinishedAnimation> FramePipeline::finish()
 {
     std::unique_lock lock(mutex_);
@@ -232,6 +242,7 @@ void FramePipeline::startWorkersLocked()
     for (int i = 0; i < count; ++i)
         workers_.emplace_back([this, i] {
             nameThisThread(QStringLiteral("gif-worker-%1").arg(i));
+            lowerThisThreadPriority();
             workLoop();
         });
 }

@@ -63,6 +63,9 @@ public:
     // encoded fill the queue. False when no animation was begun, the frame
     // has another size than the animation, or the animation failed.
     bool add(std::uint16_t delayCs, const RawFrame& frame);
+    // True when add() would take a frame of the animation's size without
+    // waiting (also when it would refuse it at once).
+    bool hasRoom() const;
 
     // Waits for every frame added so far, then gives the frames to write in
     // order with their delays. Nothing when no animation was begun. After a
