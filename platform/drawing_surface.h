@@ -58,6 +58,10 @@ public:
 
     // The content as it is (shared, no copy).
     const QImage& image() const { return image_; }
+    // Puts `image` in place of the content, unshared, so that drawing goes
+    // into its pixels (an image over a caller's buffer is drawn on in
+    // place); gives the content it replaces. The board's size follows.
+    QImage swapImage(QImage image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
