@@ -109,4 +109,14 @@ int Encoder::framesEncoded() const
     return pipeline_->framesEncoded();
 }
 
+qint64 Encoder::encodedMemoryBytes() const
+{
+    return pipeline_->store().memoryBytes();
+}
+
+qint64 Encoder::spilledBytes() const
+{
+    return pipeline_->store().fileBytes();
+}
+
 } // namespace gif

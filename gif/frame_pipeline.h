@@ -72,6 +72,7 @@ public:
     // failure: the frames before the one that failed.
     std::optional<FinishedAnimation> finish();
     bool copyBlock(const EncodedStore::Ref& block, const EncodedStore::Sink& out) { return store_.copyTo(block, out); }
+    const EncodedStore& store() const { return store_; }
 
     // After a failure: the frames before the failed one.
     int framesAdded() const;
@@ -110,7 +111,12 @@ private:
     std::shared_ptr<Recording> recording_;
     std::deque<Task> analyseQueue_;
     std::deque<Task> compressQueue_;
+    // Whether a frame of `bytes` fits beside the raw frames not yet encoded.
+    bool roomForLocked(qint64 bytes) const;
+
     qint64 queuedBytes_ = 0; // raw frames not yet encoded
+    int queuedFrames_ = 0;   // and their count
+    const int queueFrameLimit_;
 };
 
 } // namespace gif

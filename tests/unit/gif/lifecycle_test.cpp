@@ -250,29 +250,41 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
     }
 }
 
-// The queue of frames not yet encoded says when it is full, so a caller
-// that must not wait can hold its frame back instead.
+// The queue of frames not yet encoded says when it is full (by its bytes or
+// by its count of frames), so a caller that must not wait can hold its
+// frame back instead.
 TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
 {
     const auto frames = someFrames(3);
-    std::mutex gate;
-    std::unique_lock closed(gate);
-    GifEncoderOptions options;
-    options.threads = 2;
-    options.rawQueueBytes = 2 * 64 * 40 * 4;
-    options.beforeAnalysis = [&](int) { std::lock_guard pass(gate); };
-    auto encoder = makeGifEncoder(options);
-    EXPECT_TRUE(encoder->hasRoomForFrame()); // not begun: refused at once, never waits
-    encoder->begin(info(64, 40));
-    EXPECT_TRUE(encoder->hasRoomForFrame());
-    FrameInfo frameInfo{10};
-    ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
-    EXPECT_TRUE(encoder->hasRoomForFrame());
-    ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[1].image)));
-    EXPECT_FALSE(encoder->hasRoomForFrame());
-    closed.unlock();
-    ASSERT_TRUE(encoder->writeFile(path())); // waits for both
-    EXPECT_TRUE(encoder->hasRoomForFrame());
+    struct Case {
+        std::int64_t bytes;
+        int frames;
+    };
+    for (const Case c : {Case{2 * 64 * 40 * 4, 100}, Case{1 << 30, 2}}) {
+        SCOPED_TRACE(c.frames);
+        std::mutex gate;
+        std::unique_lock closed(gate);
+        GifEncoderOptions options;
+        options.threads = 2;
+        options.rawQueueBytes = c.bytes;
+        options.rawQueueFrames = c.frames;
+        options.beforeAnalysis = [&](int) { std::lock_guard pass(gate); };
+        auto encoder = makeGifEncoder(options);
+        EXPECT_TRUE(encoder->hasRoomForFrame()); // not begun: refused at once, never waits
+        encoder->begin(info(64, 40));
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        FrameInfo frameInfo{10};
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[1].image)));
+        EXPECT_FALSE(encoder->hasRoomForFrame());
+        closed.unlock();
+        ASSERT_TRUE(encoder->writeFile(path())); // waits for both
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[2].image)));
+        ASSERT_TRUE(encoder->writeFile(path()));
+        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), 3u);
+    }
 }
 
 // The workers run below the thread that adds the frames, so a frame tick
