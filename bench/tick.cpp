@@ -483,6 +483,15 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
                 g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
+    if (late > 0) {
+        std::printf("late gaps (tick: gap ms):");
+        for (size_t i = 0, shown = 0; i < gaps.size() && shown < 10; ++i)
+            if (gaps[i] > 2.0 * intervalMs) {
+                std::printf(" %zu: %.0f", i + 1, gaps[i]);
+                ++shown;
+            }
+        std::printf("\n");
+    }
     std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
                 written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),
                 recordedMs / 1000.0);
