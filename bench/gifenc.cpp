@@ -1,8 +1,8 @@
-// gifenc: feeds a folder of PNG frames through GifEncoder as a recording
+// gifenc: feeds a folder of PNG frames through the encoder as a recording
 // does, and reports how long the encoder took and how large the file is.
 //
 //   bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]
-//                [--cycle N] [--size WxH] [--memory-mib M] [--blocks]
+//                [--cycle N] [--size WxH] [--memory-mib M] [--queue-mib Q] [--blocks]
 //   bench_gifenc SEQ_DIR OUT.gif [...]      (SEQ_DIR/frames/NNNN.png, SEQ_DIR/delays.txt)
 //
 // --blocks prints where the file's bytes go: one line per image block (its
@@ -10,15 +10,18 @@
 //
 // --cycle N plays the sequence N times over (a long recording from a short
 // sequence), --size scales every frame, --memory-mib sets how many encoded
-// bytes the encoder holds in memory before spilling. The resident memory is
-// printed before the first frame and at its peak.
+// bytes the encoder holds in memory before spilling, --queue-mib how many
+// bytes of raw frames may wait to be encoded. The resident memory is printed
+// before the first frame, at its peak, and at each tenth of the frames added;
+// the spill is the size of the encoder's temporary file before writeFile.
 //
 // By default the frames are decoded before the clock starts, so the times
 // are the encoder's alone: from the first addFrame to the end of writeFile.
 // With --stream each PNG is decoded just before its addFrame, on the calling
 // thread, and the clock covers the decoding too (as a tool reading PNGs would).
-#include "platform/gif_encoder.h"
+#include "gif/encoder.h"
 #include "platform/picture.h"
+#include "platform/picture_frame.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,6 +60,7 @@ struct Options {
     QSize size;
     int memoryMib = 0; // 0: the encoder's default
     bool blocks = false;
+    int queueMib = 0; // 0: the encoder's default
 };
 
 // The process's resident memory now and at its peak, in MB.
@@ -83,7 +87,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: bench_gifenc FRAMES_DIR DELAYS_FILE OUT.gif [--threads N] [--loop 0|1] [--repeat N] [--stream]\n"
-        "                    [--cycle N] [--size WxH] [--memory-mib M] [--blocks]\n"
+        "                    [--cycle N] [--size WxH] [--memory-mib M] [--queue-mib Q] [--blocks]\n"
         "       bench_gifenc SEQ_DIR OUT.gif [same options]\n");
     return 2;
 }
@@ -94,7 +98,8 @@ bool parse(const QStringList& args, Options& options)
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         if ((arg == QLatin1String("--threads") || arg == QLatin1String("--loop") || arg == QLatin1String("--repeat")
-             || arg == QLatin1String("--cycle") || arg == QLatin1String("--memory-mib"))
+             || arg == QLatin1String("--cycle") || arg == QLatin1String("--memory-mib")
+             || arg == QLatin1String("--queue-mib"))
             && i + 1 < args.size()) {
             bool ok = false;
             const int value = args[++i].toInt(&ok);
@@ -104,6 +109,7 @@ bool parse(const QStringList& args, Options& options)
              : arg == QLatin1String("--loop")       ? options.loop
              : arg == QLatin1String("--cycle")      ? options.cycle
              : arg == QLatin1String("--memory-mib") ? options.memoryMib
+             : arg == QLatin1String("--queue-mib")  ? options.queueMib
                                                     : options.repeat) = value;
         } else if (arg == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
@@ -275,6 +281,10 @@ int main(int argc, char** argv)
     encoderOptions.threads = options.threads;
     if (options.memoryMib > 0)
         encoderOptions.encodedMemoryBytes = std::int64_t(options.memoryMib) << 20;
+    if (options.queueMib > 0)
+        encoderOptions.rawQueueBytes = std::int64_t(options.queueMib) << 20;
+    std::vector<double> residentAtTenths;
+    qint64 spillBytes = 0, heldBytes = 0;
     const double residentBefore = residentMb();
     const size_t frameCount = delays.size() * size_t(options.cycle);
 
@@ -282,7 +292,8 @@ int main(int argc, char** argv)
     std::vector<double> writes;
     std::vector<double> cpus;
     for (int run = 0; run < options.repeat; ++run) {
-        auto encoder = makeGifEncoder(encoderOptions);
+        // The recorder's GifEncoder is this encoder reading Pictures in place.
+        auto encoder = std::make_unique<gif::Encoder>(encoderOptions);
         encoder->reset();
         encoder->close();
         encoder->begin(info);
@@ -293,16 +304,20 @@ int main(int argc, char** argv)
             const size_t i = n % delays.size();
             frameInfo.delay = std::uint16_t(delays[i]);
             const Picture frame = options.stream ? readFrame(options.framesDir, i) : frames[i];
-            if (!encoder->addFrame(frameInfo, frame)) {
+            if (!encoder->addFrame(frameInfo, rawFrameFromPicture(frame))) {
                 std::fprintf(stderr, "frame %zu refused\n", i);
                 return 1;
             }
+            if (run == 0 && frameCount >= 10 && (n + 1) % (frameCount / 10) == 0)
+                residentAtTenths.push_back(residentMb());
         }
         // Wait for the workers, to time writeFile on its own as a save after
         // the recording does.
         while (encoder->framesEncoded() < encoder->framesAdded())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const auto encoded = Clock::now();
+        spillBytes = encoder->spilledBytes();
+        heldBytes = encoder->encodedMemoryBytes();
         if (!encoder->writeFile(options.outPath)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(options.outPath));
             return 1;
@@ -336,5 +351,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(options.outPath));
         return 1;
     }
+    if (!residentAtTenths.empty()) {
+        std::printf("  resident memory (MB) after each tenth of the frames:");
+        for (const double mb : residentAtTenths)
+            std::printf(" %.0f", mb);
+        std::printf("\n");
+    }
+    std::printf("  encoded frames: %.1f MB in memory, %.1f MB spilled to the temporary file\n", double(heldBytes) / 1e6,
+                double(spillBytes) / 1e6);
     return 0;
 }

@@ -10,15 +10,21 @@
 //       50 ms apart. With --memory-screen the snapshots come from a still
 //       picture in memory instead of the X server.
 //
-//   bench_tick --soak SECONDS [--interval MS]
+//   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]]
 //       A real recording through the recording timer with the real encoder,
 //       the whole screen as the area, while a second process (this program
-//       with --animate) repaints a window and moves the pointer. Prints how
-//       late the ticks came, how long they took, the encoder's backlog and
-//       the time to write the file after the stop.
+//       with --animate) repaints a window and moves the pointer. With
+//       --full-change the window covers the whole screen and every pixel
+//       changes between ticks (a flat colour and a moving bar, or with
+//       --detailed a scrolling gradient under text). Prints how
+//       late the ticks came (a gap above two intervals is a tick late by
+//       more than one), how long they took, the encoder's backlog, the
+//       resident memory (sampled each second, and the peak) and the time to
+//       write the file after the stop.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
+// (scripts/desktop.sh makes a screen of TAMROW_DESKTOP_SIZE, e.g. 3840x2160).
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "core/app_context.h"
@@ -34,9 +40,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -290,21 +298,85 @@ protected:
     }
 };
 
-int runAnimator()
+// A frameless window over the whole screen whose every pixel changes each
+// step: a flat colour with a moving bar, or (detailed) a scrolling colour
+// gradient under a grid of text, which is far harder to encode.
+class FullChangeWindow : public QWidget {
+public:
+    explicit FullChangeWindow(QSize size) : pattern_(size.width() + kPeriod, size.height(), QImage::Format_RGB32)
+    {
+        for (int y = 0; y < pattern_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pattern_.scanLine(y));
+            for (int x = 0; x < pattern_.width(); ++x)
+                line[x] = qRgb((x * 255) / kPeriod % 256, (y / 3) % 256, ((x + y) / 5) % 256);
+        }
+        QPainter p(&pattern_);
+        for (int y = 20; y < pattern_.height(); y += 40)
+            for (int x = 0; x < pattern_.width(); x += 160)
+                p.drawText(x, y, QStringLiteral("tick %1,%2").arg(x).arg(y));
+    }
+    int step = 0;
+    bool detailed = false; // else a flat colour that changes and a moving bar
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (detailed) {
+            p.drawImage(0, 0, pattern_, (step * 7) % kPeriod, 0, width(), height());
+            return;
+        }
+        // A new flat colour each step and a black bar that moves.
+        p.fillRect(rect(), QColor::fromHsv((step * 3) % 360, 120, 230));
+        p.fillRect((step * 16) % width(), 0, 80, height(), Qt::black);
+        p.drawText(20, 40, QString::number(step));
+    }
+
+private:
+    static constexpr int kPeriod = 512;
+    QImage pattern_;
+};
+
+int runAnimator(bool fullChange, bool detailed)
 {
-    AnimatedWindow window;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    AnimatedWindow small;
+    FullChangeWindow full(screen.size());
+    QWidget& window = fullChange ? static_cast<QWidget&>(full) : small;
+    int& step = fullChange ? full.step : small.step;
+    full.detailed = detailed;
     window.setWindowTitle(QStringLiteral("bench animation"));
-    window.setGeometry(200, 150, 640, 480);
+    if (fullChange) {
+        window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window.setGeometry(screen);
+    } else {
+        window.setGeometry(200, 150, 640, 480);
+    }
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &window, [&] {
-        ++window.step;
+        ++step;
         window.update();
-        const double angle = window.step * 0.05;
-        QCursor::setPos(960 + int(300 * std::cos(angle)), 540 + int(200 * std::sin(angle)));
+        const double angle = step * 0.05;
+        QCursor::setPos(screen.center().x() + int(300 * std::cos(angle)),
+                        screen.center().y() + int(200 * std::sin(angle)));
     });
     timer.start(30);
     window.show();
     return QApplication::exec();
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); -1 where there is none.
+double statusMiB(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 // How long a GIF file plays: the sum of its frames' delays, in seconds;
@@ -341,15 +413,21 @@ double playSeconds(const QString& path)
     return -1;
 }
 
-int runSoak(int seconds, int intervalMs)
+int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
 {
     QTemporaryDir dir;
     const QString imagePath = writeWatermarkImage(dir);
 
     QProcess animator;
-    animator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--animate")});
+    QStringList animatorArgs{QStringLiteral("--animate")};
+    if (fullChange)
+        animatorArgs << QStringLiteral("--full-change");
+    if (detailed)
+        animatorArgs << QStringLiteral("--detailed");
+    animator.start(QCoreApplication::applicationFilePath(), animatorArgs);
     animator.waitForStarted();
-    QThread::msleep(800);
+    QThread::msleep(fullChange ? 2000 : 800);
+    const double rssBefore = statusMiB("VmRSS");
 
     Rig rig(makeGifEncoder());
     bindMainWindow(rig.app);
@@ -371,6 +449,12 @@ int runSoak(int seconds, int intervalMs)
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
     });
 
+    // Resident memory each second of the recording.
+    std::vector<double> rssSamples;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &rig.main, [&] { rssSamples.push_back(statusMiB("VmRSS")); });
+    sampler.start(1000);
+
     const auto recordingStart = Clock::now();
     double recordedMs = 0;
     rig.startFullScreen(intervalMs);
@@ -391,6 +475,9 @@ int runSoak(int seconds, int intervalMs)
     animator.kill();
     animator.waitForFinished();
 
+    sampler.stop();
+    const double rssPeak = statusMiB("VmHWM");
+
     const Stats g = statsOf(gaps), d = statsOf(durations);
     const long late = std::count_if(gaps.begin(), gaps.end(), [&](double gap) { return gap > 2.0 * intervalMs; });
     std::printf("soak: %d s at %d ms, ticks %zu, frames %d (encoded at the stop: %d), max backlog %d frames\n", seconds,
@@ -398,9 +485,22 @@ int runSoak(int seconds, int intervalMs)
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
                 g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
+    if (late > 0) {
+        std::printf("late gaps (tick: gap ms):");
+        for (size_t i = 0, shown = 0; i < gaps.size() && shown < 10; ++i)
+            if (gaps[i] > 2.0 * intervalMs) {
+                std::printf(" %zu: %.0f", i + 1, gaps[i]);
+                ++shown;
+            }
+        std::printf("\n");
+    }
     std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
                 written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),
                 recordedMs / 1000.0);
+    std::printf("resident (MiB): before %.0f, peak %.0f; each second:", rssBefore, rssPeak);
+    for (size_t i = 0; i < rssSamples.size(); ++i)
+        std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
+    std::printf(" (every 5th)\n");
     return 0;
 }
 
@@ -415,12 +515,14 @@ int main(int argc, char** argv)
         const int i = int(args.indexOf(QString::fromLatin1(name)));
         return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
     };
+    const bool fullChange = args.contains(QStringLiteral("--full-change"));
     if (args.contains(QStringLiteral("--animate")))
-        return runAnimator();
+        return runAnimator(fullChange, args.contains(QStringLiteral("--detailed")));
     MemoryScreen memory;
     if (args.contains(QStringLiteral("--memory-screen")))
         memoryScreen = &memory;
     if (args.contains(QStringLiteral("--soak")))
-        return runSoak(valueOf("--soak", 60), valueOf("--interval", 50));
+        return runSoak(valueOf("--soak", 60), valueOf("--interval", 50), fullChange,
+                       args.contains(QStringLiteral("--detailed")));
     return runMicro(valueOf("--iterations", 200));
 }

@@ -2,8 +2,14 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cstring>
+
 namespace gif {
 namespace {
+
+// Above the largest block the C library serves from its heap (32 MiB).
+constexpr qint64 kChunkBytes = 64ll << 20;
 
 // Written and read without Qt's buffer, so a write that returns has reached
 // the file and a full disk shows at once, not at a later flush.
@@ -31,12 +37,26 @@ EncodedStore::Ref EncodedStore::put(std::uint64_t generation, std::vector<std::u
     ref.size = qint64(block.size());
     if (memoryBytes_ + ref.size > memoryLimit_ && spill(block, ref))
         return ref;
-    // The coder reserves far more than a block comes to: give the rest back,
-    // and count what stays held.
-    block.shrink_to_fit();
-    memoryBytes_ += qint64(block.capacity());
-    ref.memory = std::make_shared<const std::vector<std::uint8_t>>(std::move(block));
+    std::uint8_t* at = chunkRoomFor(ref.size);
+    if (ref.size > 0)
+        std::memcpy(at, block.data(), size_t(ref.size));
+    chunkUsed_ += ref.size;
+    memoryBytes_ += ref.size;
+    ref.memory = std::shared_ptr<const std::uint8_t>(chunk_, at); // shares the chunk's ownership
     return ref;
+}
+
+std::uint8_t* EncodedStore::chunkRoomFor(qint64 bytes)
+{
+    if (!chunk_ || chunkUsed_ + bytes > chunkSize_) {
+        // Larger than the allocator ever serves from its heap, so each
+        // chunk is a mapping of its own that goes back whole when freed.
+        // Left uninitialised: untouched pages take no memory.
+        chunkSize_ = std::max(kChunkBytes, bytes);
+        chunk_ = std::shared_ptr<std::uint8_t[]>(new std::uint8_t[size_t(chunkSize_)]);
+        chunkUsed_ = 0;
+    }
+    return chunk_.get() + chunkUsed_;
 }
 
 // Appends the block to the temporary file. On failure the file's length
@@ -59,7 +79,7 @@ bool EncodedStore::spill(const std::vector<std::uint8_t>& block, Ref& ref)
 bool EncodedStore::copyTo(const Ref& ref, const Sink& out)
 {
     if (ref.memory)
-        return out(reinterpret_cast<const char*>(ref.memory->data()), ref.size);
+        return out(reinterpret_cast<const char*>(ref.memory.get()), ref.size);
     std::lock_guard lock(mutex_);
     if (!file_ || ref.fileOffset < 0 || !file_->seek(ref.fileOffset))
         return false;
@@ -78,6 +98,8 @@ void EncodedStore::clear(std::uint64_t generation)
     std::lock_guard lock(mutex_);
     generation_ = generation;
     memoryBytes_ = 0;
+    chunk_.reset(); // freed once the last block in it is let go
+    chunkSize_ = chunkUsed_ = 0;
     fileBytes_ = 0;
     file_.reset(); // QTemporaryFile removes its file
 }

@@ -61,6 +61,11 @@ bool Encoder::addFrame(const FrameInfo& frameInfo, const RawFrame& frame)
     return pipeline_->add(frameInfo.delay, frame);
 }
 
+bool Encoder::hasRoomForFrame() const
+{
+    return pipeline_->hasRoom();
+}
+
 bool Encoder::writeFile(const QString& path)
 {
     writeError_.reset();
@@ -104,6 +109,16 @@ int Encoder::framesAdded() const
 int Encoder::framesEncoded() const
 {
     return pipeline_->framesEncoded();
+}
+
+qint64 Encoder::encodedMemoryBytes() const
+{
+    return pipeline_->store().memoryBytes();
+}
+
+qint64 Encoder::spilledBytes() const
+{
+    return pipeline_->store().fileBytes();
 }
 
 } // namespace gif

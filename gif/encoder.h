@@ -29,6 +29,7 @@ struct FrameInfo {
 struct GifEncoderOptions {
     int threads = 0;                               // worker threads; 0: one per available core
     std::int64_t rawQueueBytes = 256ll << 20;      // raw frames waiting to be encoded; addFrame waits past it
+    int rawQueueFrames = 0;                        // and as many frames at most; 0: two per worker and two more
     std::int64_t encodedMemoryBytes = 256ll << 20; // encoded frames held in memory; the rest go to a temporary file
     QString spillFolder;                           // that temporary file's folder; empty: the system's one
     // Tests only: runs on a worker before each frame's analysis with the
@@ -58,6 +59,9 @@ public:
     // is refused (not begun, another size, a null frame, or a failure):
     // nothing was added.
     bool addFrame(const FrameInfo& frameInfo, const RawFrame& frame);
+    // True when addFrame would take a frame without waiting for the workers
+    // (the frames not yet encoded leave room for one more).
+    bool hasRoomForFrame() const;
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`; the file there is as it was unless this succeeds. The
     // animation held stays as it was. What went wrong otherwise: writeError().
@@ -73,6 +77,10 @@ public:
     // failure both count only the frames that writeFile writes.
     int framesAdded() const;
     int framesEncoded() const;
+    // Encoded bytes held in memory and in the temporary file, for a look at
+    // how a long recording is kept.
+    qint64 encodedMemoryBytes() const;
+    qint64 spilledBytes() const;
 
 private:
     std::unique_ptr<FramePipeline> pipeline_;

@@ -3,6 +3,7 @@
 #include "gif/frame_timeline.h"
 #include "gif/image_block.h"
 #include "gif/shown_exactness.h"
+#include "gif/worker_priority.h"
 #include "gif/worker_threads.h"
 
 #include <algorithm>
@@ -100,7 +101,9 @@ struct Recording {
 };
 
 FramePipeline::FramePipeline(const GifEncoderOptions& options)
-    : options_(options), store_(options.encodedMemoryBytes, options.spillFolder)
+    : options_(options), store_(options.encodedMemoryBytes, options.spillFolder),
+      queueFrameLimit_(options.rawQueueFrames > 0 ? options.rawQueueFrames
+                                                  : 2 * (options.threads > 0 ? options.threads : availableCores()) + 2)
 {
 }
 
@@ -149,10 +152,8 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     // Bounded queue: wait while the frames not yet encoded fill it (one
     // frame always fits, however large).
     const std::shared_ptr<Recording> recording = recording_;
-    spaceAvailable_.wait(lock, [&] {
-        return recording_ != recording || recording->failedAt >= 0 || queuedBytes_ == 0
-               || queuedBytes_ + frame.byteCount() <= options_.rawQueueBytes;
-    });
+    spaceAvailable_.wait(
+        lock, [&] { return recording_ != recording || recording->failedAt >= 0 || roomForLocked(frame.byteCount()); });
     if (recording_ != recording || recording->failedAt >= 0)
         return false;
 
@@ -172,10 +173,25 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     }
     rec.frames.push_back(std::move(slot));
     queuedBytes_ += frame.byteCount();
+    ++queuedFrames_;
     analyseQueue_.push_back({recording_, int(rec.frames.size()) - 1});
     lock.unlock();
     workAvailable_.notify_one();
     return true;
+}
+
+bool FramePipeline::hasRoom() const
+{
+    std::lock_guard lock(mutex_);
+    return !recording_ || recording_->failedAt >= 0
+           || roomForLocked(qint64(recording_->info.width) * recording_->info.height * 4);
+}
+
+// One frame always fits, however large. Past a few frames per worker a
+// longer queue only holds more memory: the workers are as busy either way.
+bool FramePipeline::roomForLocked(qint64 bytes) const
+{
+    return queuedFrames_ == 0 || (queuedBytes_ + bytes <= options_.rawQueueBytes && queuedFrames_ < queueFrameLimit_);
 }
 
 std::optional<FinishedAnimation> FramePipeline::finish()
@@ -245,6 +261,7 @@ void FramePipeline::discardLocked()
     analyseQueue_.clear();
     compressQueue_.clear();
     queuedBytes_ = 0;
+    queuedFrames_ = 0;
     store_.clear(++generation_);
     spaceAvailable_.notify_all();
     encodedAll_.notify_all();
@@ -258,6 +275,7 @@ void FramePipeline::startWorkersLocked()
     for (int i = 0; i < count; ++i)
         workers_.emplace_back([this, i] {
             nameThisThread(QStringLiteral("gif-worker-%1").arg(i));
+            lowerThisThreadPriority();
             workLoop();
         });
 }
@@ -426,8 +444,10 @@ void FramePipeline::finishLocked(Recording& rec, int index)
     if (slot.step == Step::Done)
         return;
     const bool current = recording_.get() == &rec;
-    if (current)
+    if (current) {
         queuedBytes_ -= slot.frame.byteCount();
+        --queuedFrames_;
+    }
     slot.step = Step::Done;
     slot.changes.reset();
     slot.analysed.reset();

@@ -64,12 +64,16 @@ public:
     // encoded fill the queue. False when no animation was begun, the frame
     // has another size than the animation, or the animation failed.
     bool add(std::uint16_t delayCs, const RawFrame& frame);
+    // True when add() would take a frame of the animation's size without
+    // waiting (also when it would refuse it at once).
+    bool hasRoom() const;
 
     // Waits for every frame added so far, then gives the frames to write in
     // order with their delays. Nothing when no animation was begun. After a
     // failure: the frames before the one that failed.
     std::optional<FinishedAnimation> finish();
     bool copyBlock(const EncodedStore::Ref& block, const EncodedStore::Sink& out) { return store_.copyTo(block, out); }
+    const EncodedStore& store() const { return store_; }
 
     // After a failure: the frames before the failed one.
     int framesAdded() const;
@@ -108,7 +112,12 @@ private:
     std::shared_ptr<Recording> recording_;
     std::deque<Task> analyseQueue_;
     std::deque<Task> compressQueue_;
+    // Whether a frame of `bytes` fits beside the raw frames not yet encoded.
+    bool roomForLocked(qint64 bytes) const;
+
     qint64 queuedBytes_ = 0; // raw frames not yet encoded
+    int queuedFrames_ = 0;   // and their count
+    const int queueFrameLimit_;
 };
 
 } // namespace gif

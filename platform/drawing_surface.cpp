@@ -188,6 +188,12 @@ void DrawingSurface::copyTo(int left, int top, int width, int height, DrawingSur
     target.update();
 }
 
+QImage DrawingSurface::swapImage(QImage image)
+{
+    std::swap(image_, image);
+    return image;
+}
+
 Picture DrawingSurface::takePicture() const
 {
     return picture::encode(image_);

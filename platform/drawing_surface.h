@@ -58,6 +58,11 @@ public:
 
     // The content as it is (shared, no copy).
     const QImage& image() const { return image_; }
+    // Puts `image` in place of the content and gives the content it
+    // replaces; the board's size follows. An image handed over by move and
+    // shared with nothing else is drawn on in place, so one made over a
+    // caller's buffer receives the drawing in that buffer.
+    QImage swapImage(QImage image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

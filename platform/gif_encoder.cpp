@@ -29,6 +29,7 @@ public:
         // to the caller's bytes, which costs no copy.
         return encoder_.addFrame(frameInfo, rawFrameFromPicture(picture));
     }
+    bool hasRoomForFrame() const override { return encoder_.hasRoomForFrame(); }
     bool writeFile(const QString& path) override { return encoder_.writeFile(path); }
     bool failed() const override { return encoder_.failure().has_value(); }
     QString failureReason() const override

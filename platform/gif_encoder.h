@@ -23,6 +23,9 @@ public:
     // the frame is refused (not begun, another size, not a picture, or the
     // encoder failed): nothing was added.
     virtual bool addFrame(const FrameInfo& frameInfo, const Picture& frame) = 0;
+    // False while addFrame would wait for the background work to catch up
+    // (the frames not yet encoded fill its queue).
+    virtual bool hasRoomForFrame() const { return true; }
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`. The animation held stays as it was. False on any failed
     // write; the file at `path` is then as it was before.

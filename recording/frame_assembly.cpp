@@ -1,33 +1,87 @@
 #include "recording/frame_assembly.h"
 
 #include "core/app_context.h"
+#include "platform/snapshot_pool.h"
 #include "recording/arrow_picture.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 
+#include <QPainter>
+#include <cstring>
+
+namespace {
+
+// The frame surface draws on `canvas` instead of its own content while this
+// lives, so the watermarks land in the frame's own bytes with no copy.
+class BorrowedCanvas {
+public:
+    BorrowedCanvas(DrawingSurface& surface, QImage canvas) : surface_(surface)
+    {
+        own_ = surface_.swapImage(std::move(canvas));
+    }
+    ~BorrowedCanvas() { surface_.swapImage(std::move(own_)); }
+    BorrowedCanvas(const BorrowedCanvas&) = delete;
+    BorrowedCanvas& operator=(const BorrowedCanvas&) = delete;
+
+private:
+    DrawingSurface& surface_;
+    QImage own_;
+};
+
+// The area `rect` of the screen picture `screen` into `out` (rows of
+// `width` words); opaque black where the area lies beyond the screen.
+void copyArea(const QImage& screen, const QRect& rect, quint32* out)
+{
+    const QRect inside = rect.intersected(screen.rect());
+    if (inside != rect)
+        pixels::fillBlack(out, qsizetype(rect.width()) * rect.height());
+    if (inside.isEmpty())
+        return;
+    const qsizetype rowBytes = qsizetype(inside.width()) * 4;
+    const int dx = inside.left() - rect.left();
+    if (inside.width() == screen.width() && inside.width() == rect.width()) {
+        // Whole rows: one block copy of the band.
+        std::memcpy(out + qsizetype(inside.top() - rect.top()) * rect.width(), screen.constScanLine(inside.top()),
+                    size_t(rowBytes) * size_t(inside.height()));
+        return;
+    }
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(out + qsizetype(y - rect.top()) * rect.width() + dx,
+                    screen.constScanLine(y) + qsizetype(inside.left()) * 4, size_t(rowBytes));
+}
+
+} // namespace
+
 Picture assembleFrame(AppContext& app, const Picture& snapshot, int mouseX, int mouseY)
 {
     RecorderState& st = app.state;
-    DrawingSurface& screen = *app.main.画板1;
-    DrawingSurface& frame = *app.main.画板_目标;
+    const QRect rect(st.captureRect.left, st.captureRect.top, st.areaWidth, st.areaHeight);
 
-    // The snapshot at (0, 0): the surface shares the snapshot's pixels
-    // instead of copying them; the arrow below makes its one copy.
-    PictureHandle shot = loadPicture(snapshot);
-    screen.drawPicture(shot, 0, 0);
-    unloadPicture(shot);
+    // The frame's own bytes take the area in one copy; everything else is
+    // drawn into them in place and they go to the encoder as they are.
+    Picture frame = picture::allocateRgb32(rect.width(), rect.height());
+    if (frame.isEmpty())
+        return frame;
+    quint32* out = picture::pixels(frame);
+    QImage screen = picture::view(snapshot);
+    if (!screen.isNull() && screen.format() != QImage::Format_RGB32)
+        screen = screen.convertToFormat(QImage::Format_RGB32); // snapshots are opaque; this is for any other picture
+    copyArea(screen, rect, out);
+    QImage canvas(reinterpret_cast<uchar*>(out), rect.width(), rect.height(), qsizetype(rect.width()) * 4,
+                  QImage::Format_RGB32);
 
-    screen.drawPicture(arrowPicture(), mouseX, mouseY);
-    // What is drawn becomes the background; handing the image over directly
-    // gives the same picture as encoding and decoding it.
-    screen.setBackgroundImage(screen.image());
+    // The arrow only where the screen shows: not over the black beyond it.
+    const QRect onScreen = screen.rect().translated(-rect.topLeft()).intersected(canvas.rect());
+    if (!onScreen.isEmpty()) {
+        QPainter painter(&canvas);
+        painter.setClipRect(onScreen);
+        painter.drawImage(mouseX - rect.left(), mouseY - rect.top(), arrowPicture().image());
+    }
 
-    // Black where the area reaches beyond the screen.
-    screen.copyTo(st.captureRect.left, st.captureRect.top, st.areaWidth, st.areaHeight, frame, 0, 0);
-
+    BorrowedCanvas borrowed(*app.main.画板_目标, std::move(canvas));
     if (st.textWatermarkOn == 1)
-        drawTextWatermark(st, frame);
+        drawTextWatermark(st, *app.main.画板_目标);
     if (st.imageWatermarkOn == 1)
-        drawImageWatermark(st, *app.platform.files, frame);
-    return frame.takePicture();
+        drawImageWatermark(st, *app.platform.files, *app.main.画板_目标);
+    return frame;
 }

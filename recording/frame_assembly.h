@@ -6,7 +6,8 @@
 
 struct AppContext;
 
-// Composes the frame on the main window's full-screen and frame surfaces
-// and gives its picture. (mouseX, mouseY) is where the snapshot saw the
-// pointer; the area's corner is read from captureRect.
+// Cuts the capture area out of the snapshot into a new picture, draws the
+// arrow and (on the main window's frame surface) the watermarks into it, and
+// gives it. (mouseX, mouseY) is where the snapshot saw the pointer; the
+// area's corner is read from captureRect.
 Picture assembleFrame(AppContext& app, const Picture& snapshot, int mouseX, int mouseY);

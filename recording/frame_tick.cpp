@@ -69,6 +69,11 @@ void onRecordingTick(AppContext& app)
         // The encoder's work failed: what it holds stays saveable.
         stopRecordingAfterEncoderFailure(app);
         stopped = true;
+    } else if (!st.heldFrame.isEmpty() && !st.gif->hasRoomForFrame()) {
+        // The encoder lags behind: rather than wait for it (the tick would
+        // come late and the clock with it), the frame on the screen stays
+        // there longer. The last screen stays as it was, so a change is
+        // taken at the next tick with room, never lost.
     } else {
         Picture snapshot = screen.snapshotScreen();
         const int mx = screen.mouseX();

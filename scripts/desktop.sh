@@ -1,4 +1,5 @@
 # A private headless desktop: Xvfb with openbox and a tray host.
+# The screen is TAMROW_DESKTOP_SIZE (WxH, 1920x1080 unless set).
 # Sourced; `desktop_start` exports DISPLAY and records the PIDs,
 # `desktop_stop` ends exactly those processes and removes what the start made.
 #
@@ -21,9 +22,9 @@ desktop_start() {
   local fd_file="$TAMROW_DESKTOP_DIR/display"
   if [ -n "$n" ]; then
     xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp -auth "$XAUTHORITY" >/dev/null 2>&1 &
   else
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
   fi
   xvfb_pid=$!
   TAMROW_DESKTOP_PIDS+=($xvfb_pid)

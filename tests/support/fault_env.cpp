@@ -20,6 +20,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace faultenv {
@@ -267,7 +268,11 @@ void RealProgram::record(int count, int width, int height)
             for (int x = 0; x < width; ++x)
                 line[x] = 0xFF000000u | (noise.generate() & 0xFFFFFFu);
         }
-        // Each picture is on the screen for one interval.
+        // Each picture is on the screen for one interval. Real time would
+        // let the encoder catch up between ticks; the fake clock does not,
+        // so the tick waits for room instead of holding its frame back.
+        while (!state->gif->hasRoomForFrame())
+            std::this_thread::yield();
         fake.clock.monotonic += frameIntervalMs(*main);
         onRecordingTick(*app);
     }

@@ -23,6 +23,9 @@ public:
     // As after a worker failure: failed() is true and frames are refused
     // (reset() and begin() clear it, as they do on the real encoder).
     bool workerFailed = false;
+    // As while the background work lags behind: hasRoomForFrame() is false
+    // (addFrame still takes frames, as the real one does after a wait).
+    bool queueFull = false;
     // Runs at the start of writeFile, with its path.
     std::function<void(const QString& path)> duringWrite;
     // Bytes written by writeFile (a real file, so the preview can read it).
@@ -32,6 +35,7 @@ public:
     bool close() override;
     bool begin(const GifInfo& info) override;
     bool addFrame(const FrameInfo& frameInfo, const Picture& frame) override;
+    bool hasRoomForFrame() const override { return !queueFull; }
     bool writeFile(const QString& path) override;
     int framesAdded() const override { return int(frames.size()); }
     int framesEncoded() const override { return int(frames.size()); }

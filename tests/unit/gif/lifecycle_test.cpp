@@ -4,8 +4,16 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <thread>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace giftest;
 
@@ -240,6 +248,62 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
             expected = bytes;
         EXPECT_EQ(bytes, expected);
     }
+}
+
+// The queue of frames not yet encoded says when it is full (by its bytes or
+// by its count of frames), so a caller that must not wait can hold its
+// frame back instead.
+TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
+{
+    const auto frames = someFrames(3);
+    struct Case {
+        std::int64_t bytes;
+        int frames;
+    };
+    for (const Case c : {Case{2 * 64 * 40 * 4, 100}, Case{1 << 30, 2}}) {
+        SCOPED_TRACE(c.frames);
+        std::mutex gate;
+        std::unique_lock closed(gate);
+        GifEncoderOptions options;
+        options.threads = 2;
+        options.rawQueueBytes = c.bytes;
+        options.rawQueueFrames = c.frames;
+        options.beforeAnalysis = [&](int) { std::lock_guard pass(gate); };
+        auto encoder = makeGifEncoder(options);
+        EXPECT_TRUE(encoder->hasRoomForFrame()); // not begun: refused at once, never waits
+        encoder->begin(info(64, 40));
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        FrameInfo frameInfo{10};
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[1].image)));
+        EXPECT_FALSE(encoder->hasRoomForFrame());
+        closed.unlock();
+        ASSERT_TRUE(encoder->writeFile(path())); // waits for both
+        EXPECT_TRUE(encoder->hasRoomForFrame());
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[2].image)));
+        ASSERT_TRUE(encoder->writeFile(path()));
+        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), 3u);
+    }
+}
+
+// The workers run below the thread that adds the frames, so a frame tick
+// that comes due gets the core before them.
+TEST_F(LifecycleTest, WorkersRunAsBatchThreadsBelowTheCallersPriority)
+{
+    std::atomic<int> policy{-1}, nice{-100};
+    GifEncoderOptions options;
+    options.threads = 1;
+    options.beforeAnalysis = [&](int) {
+        policy = sched_getscheduler(0);
+        nice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    };
+    auto encoder = makeGifEncoder(options);
+    encoder->begin(info(64, 40));
+    addFrames(*encoder, someFrames(1));
+    ASSERT_TRUE(encoder->writeFile(path()));
+    EXPECT_EQ(policy, SCHED_BATCH);
+    EXPECT_GE(nice, std::max(10, getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)))));
 }
 
 TEST_F(LifecycleTest, DestroyingWithFramesInFlightStopsCleanly)

@@ -51,6 +51,9 @@ protected:
         spy = nullptr;
         GifEncoderOptions options;
         options.threads = 2;
+        // The fake clock runs ticks faster than any encoder: with a short
+        // queue a tick would find no room and hold its frame back.
+        options.rawQueueFrames = 1 << 20;
         s().gif = makeGifEncoder(options);
         fake.screen.image = QImage(200, 100, QImage::Format_RGB32);
         fake.screen.image.fill(qRgb(90, 90, 90));

@@ -106,6 +106,40 @@ TEST_F(FrameTick, ArrowIsDrawnWithItsCornerAtThePointer)
     EXPECT_EQ(s().lastScreen, picture::encode(fake.screen.image));
 }
 
+// Frames are drawn in their own bytes: one frame's arrow never shows in
+// another, and the arrow is cut where the area leaves the screen.
+TEST_F(FrameTick, EachFrameShowsOnlyItsOwnArrowAndNoneBeyondTheScreen)
+{
+    fake.screen.image.fill(qRgb(128, 128, 128));
+    startOn({0, 0, 640, 480}); // the whole screen
+    const QPoint pointers[] = {{100, 60}, {300, 200}, {500, 400}};
+    for (const QPoint p : pointers) {
+        fake.screen.pointerX = p.x();
+        fake.screen.pointerY = p.y();
+        tick();
+    }
+    ASSERT_EQ(takenFrames().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const QImage frame = frameImage(i);
+        for (size_t j = 0; j < 3; ++j)
+            EXPECT_EQ(frame.pixel(pointers[j] + QPoint(3, 6)), i == j ? qRgb(255, 255, 255) : qRgb(128, 128, 128))
+                << "frame " << i << ", arrow " << j;
+    }
+    stop();
+
+    // The arrow's body crosses the screen's right edge (x = 640).
+    s().hasUnsavedRecording = 0;
+    fake.screen.pointerX = 636;
+    fake.screen.pointerY = 420;
+    startOn({560, 400, 760, 550});
+    tick();
+    const QImage frame = frameImage(0);
+    EXPECT_EQ(frame.pixel(636 - 560 + 3, 20 + 6), qRgb(255, 255, 255));
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 640 - 560; x < frame.width(); ++x)
+            ASSERT_EQ(frame.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+}
+
 TEST_F(FrameTick, FollowTheMouseMovesTheAreaAndBlackFillsBeyondTheScreen)
 {
     fake.screen.image.fill(qRgb(128, 128, 128));
@@ -284,6 +318,39 @@ TEST_F(FrameTick, DelayBeyondSixteenBitsIsPassedAsTheLongest)
     fake.clock.monotonic += 999999;
     stop();
     EXPECT_EQ(delays(), (std::vector<int>{65535, 65535}));
+}
+
+// While the encoder lags behind, ticks keep time without handing it a
+// frame: the frame on the screen stays longer, and a change made meanwhile
+// is taken once there is room, even if the screen then stood still.
+TEST_F(FrameTick, EncoderWithoutRoomHoldsTheFrameLongerAndTakesTheChangeLater)
+{
+    startOn({0, 0, 100, 100});
+    tick();
+    ASSERT_EQ(takenFrames().size(), 1u);
+    const Picture first = takenFrames()[0];
+
+    spy->queueFull = true;
+    fake.screen.image.fill(qRgb(200, 10, 10));
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE(spy->frames.empty());
+    EXPECT_EQ(s().heldFrame, first);
+    EXPECT_EQ(s().frameCount, 1);
+
+    spy->queueFull = false;
+    tick();
+    ASSERT_EQ(spy->frames.size(), 1u);
+    EXPECT_EQ(spy->frames[0].picture, first);
+    EXPECT_EQ(s().frameCount, 2);
+    EXPECT_TRUE(frameImage(1) == fake.screen.image.copy(0, 0, 100, 100));
+
+    fake.clock.monotonic += 30;
+    stop();
+    // The first frame covers the start and every tick without room.
+    const std::vector<int> want{(6 * frameIntervalMs(w())) / 10, 3};
+    EXPECT_EQ(delays(), want);
+    EXPECT_EQ((fake.clock.monotonic - s().startMonotonicMs) / 10, want[0] + want[1]);
 }
 
 TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)
