@@ -24,6 +24,9 @@ from PIL import Image, ImageDraw, ImageFont
 from Xlib import X, display as xdisplay
 from Xlib.error import XError
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_driver import Failure, key, run, step, wait_for  # noqa: E402
+
 WORK = sys.argv[1]
 SHOT = sys.argv[2]
 SAVED_STEM = os.path.join(WORK, "out", "clip")
@@ -31,33 +34,6 @@ SAVED_STEM = os.path.join(WORK, "out", "clip")
 # during the recording: the saved frames must show it where it is.
 PATCH = (1500, 600, 240, 160)
 PATCH_RGB = (0x12, 0xC4, 0x56)
-
-
-class Failure(Exception):
-    pass
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def run(*args):
-    return subprocess.run(args, check=False, capture_output=True, text=True).stdout
-
-
-def key(*names):
-    run("xdotool", "key", *names)
-
-
-def wait_for(what, predicate, timeout_s=30.0, interval_s=0.1):
-    deadline = time.monotonic() + timeout_s
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval_s)
 
 
 _X = xdisplay.Display()

@@ -14,37 +14,12 @@ from PIL import Image, ImageChops
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.error import XError
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_driver import Failure, key, run, step, wait_for  # noqa: E402
+
 WORK = sys.argv[1]
 TEMP_FOLDER = os.path.join(WORK, "bin", "kovripTemp")
 SAVED_STEM = os.path.join(WORK, "out", "clip")
-
-
-class Failure(Exception):
-    pass
-
-
-def step(text):
-    print("--", text, flush=True)
-
-
-def run(*args):
-    return subprocess.run(args, check=False, capture_output=True, text=True).stdout
-
-
-def key(*names):
-    # Plain XTEST keys: only these reach global grabs.
-    run("xdotool", "key", *names)
-
-
-def wait_for(what, predicate, timeout_s=15.0, interval_s=0.1):
-    deadline = time.monotonic() + timeout_s
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval_s)
 
 
 # --- windows -----------------------------------------------------------------

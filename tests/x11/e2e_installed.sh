@@ -42,18 +42,7 @@ chmod 700 "$work/run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/run
 unset QT_QPA_PLATFORMTHEME
 
-wait_until() {
-  local what=$1 tries=0
-  shift
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window "$1")" ]; }
-has_no_window() { [ -z "$(window "$1")" ]; }
+source "$(dirname "$0")/../support/e2e_waits.sh"
 private_preview() { compgen -G "$TMPDIR/tamrow-preview-*" >/dev/null; }
 no_private_preview() { ! private_preview; }
 

@@ -36,15 +36,7 @@ window_x() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
 has_main_window() { [ -n "$(main_windows)" ]; }
 moved_left_of() { [ "$(window_x "$win")" -lt "$1" ]; }
 back_at_or_right_of() { [ "$(window_x "$win")" -ge "$1" ]; }
-wait_until() {
-  local what=$1 tries=0
-  shift
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -gt 150 ] && fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/../support/e2e_waits.sh"
 
 "$work/bin/tamrow" >"$work/first.log" 2>&1 &
 pid=$!

@@ -19,17 +19,7 @@ cleanup() {
 trap cleanup EXIT
 unset QT_QPA_PLATFORMTHEME
 
-wait_until() {
-  local what=$1 tries=0
-  shift
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -gt 300 ] && fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window "$1")" ]; }
+source "$(dirname "$0")/../support/e2e_waits.sh"
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # One copy of each kind; each gets its own home, runtime and temporary

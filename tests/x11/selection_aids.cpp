@@ -10,6 +10,7 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/solid_window.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
 #include "ui/pick_outline.h"
@@ -85,22 +86,6 @@ int redPixels(const QImage& image)
             red += isRed(image.pixel(x, y));
     return red;
 }
-
-// A plain window in one colour, without a frame.
-class SolidWindow : public QWidget {
-public:
-    explicit SolidWindow(QColor colour) : colour_(colour)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-
-private:
-    QColor colour_;
-};
 
 // The outer rectangle of another program's framed window: the client's
 // place grown by the frame extents the window manager announces.

@@ -8,6 +8,7 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/solid_window.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
@@ -90,23 +91,6 @@ bool exposed(QWidget* widget)
 {
     return widget && widget->windowHandle() && widget->windowHandle()->isExposed();
 }
-
-// A plain window in one colour, so that a thumbnail of part of it has one
-// known colour in every pixel.
-class SolidWindow : public QWidget {
-public:
-    explicit SolidWindow(QColor colour) : colour_(colour)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-
-private:
-    QColor colour_;
-};
 
 // Another program's framed window; ended by its id when the test ends.
 class OtherProgramWindow {
