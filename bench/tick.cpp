@@ -437,11 +437,14 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     int maxBacklog = 0;
     Clock::time_point lastStart{};
     Clock::time_point tickStart{};
+    Clock::time_point firstTick{};
     // Connected around the tick handler that bindMainWindow connected.
     QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
     QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
         tickStart = Clock::now();
-        if (lastStart != Clock::time_point{})
+        if (lastStart == Clock::time_point{})
+            firstTick = tickStart;
+        else
             gaps.push_back(std::chrono::duration<double, std::milli>(tickStart - lastStart).count());
         lastStart = tickStart;
         onRecordingTick(rig.app);
@@ -458,6 +461,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     const auto recordingStart = Clock::now();
     double recordedMs = 0;
     rig.startFullScreen(intervalMs);
+    const double startMs = msSince(recordingStart);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
         stopRecording(rig.app);
         recordedMs = msSince(recordingStart);
@@ -485,6 +489,15 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
                 g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
+    // The first ticks touch buffers and capture memory for the first time.
+    std::printf("start %.1f ms, first tick %.0f ms after it; first ticks (duration ms):", startMs,
+                std::chrono::duration<double, std::milli>(firstTick - recordingStart).count() - startMs);
+    for (size_t i = 0; i < std::min<size_t>(durations.size(), 6); ++i)
+        std::printf(" %.1f", durations[i]);
+    std::printf("; first gaps (ms):");
+    for (size_t i = 0; i < std::min<size_t>(gaps.size(), 6); ++i)
+        std::printf(" %.0f", gaps[i]);
+    std::printf("\n");
     if (late > 0) {
         std::printf("late gaps (tick: gap ms):");
         for (size_t i = 0, shown = 0; i < gaps.size() && shown < 10; ++i)
