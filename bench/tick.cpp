@@ -55,6 +55,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -469,6 +472,16 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     });
     QApplication::exec();
 
+    // What the resident memory is made of at the stop, before the file is
+    // written: private memory, shared memory (the capture segments) and,
+    // inside the private part, what the allocator keeps free for reuse.
+    const double anonAtStop = statusMiB("RssAnon"), shmemAtStop = statusMiB("RssShmem");
+    double heapUsed = -1, heapFree = -1;
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    heapUsed = double(heap.uordblks + heap.hblkhd) / (1 << 20);
+    heapFree = double(heap.fordblks) / (1 << 20);
+#endif
     const int added = rig.state->gif->framesAdded();
     const int encodedAtStop = rig.state->gif->framesEncoded();
     const QString gifPath = dir.filePath(QStringLiteral("soak.gif"));
@@ -514,6 +527,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
     std::printf(" (every 5th)\n");
+    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, kept free %.0f\n",
+                anonAtStop, shmemAtStop, heapUsed, heapFree);
     return 0;
 }
 
