@@ -19,8 +19,9 @@
 //       --detailed a scrolling gradient under text). Prints how
 //       late the ticks came (a gap above two intervals is a tick late by
 //       more than one), how long they took, the encoder's backlog, the
-//       resident memory (sampled each second, and the peak) and the time to
-//       write the file after the stop.
+//       resident memory (sampled each second, the peak, and what it is made
+//       of at the stop), how long the start took with the first ticks' times,
+//       and the time to write the file after the stop.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
