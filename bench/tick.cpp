@@ -19,8 +19,9 @@
 //       --detailed a scrolling gradient under text). Prints how
 //       late the ticks came (a gap above two intervals is a tick late by
 //       more than one), how long they took, the encoder's backlog, the
-//       resident memory (sampled each second, and the peak) and the time to
-//       write the file after the stop.
+//       resident memory (sampled each second, the peak, and what it is made
+//       of at the stop), how long the start took with the first ticks' times,
+//       and the time to write the file after the stop.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
@@ -55,6 +56,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -437,11 +441,14 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     int maxBacklog = 0;
     Clock::time_point lastStart{};
     Clock::time_point tickStart{};
+    Clock::time_point firstTick{};
     // Connected around the tick handler that bindMainWindow connected.
     QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
     QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
         tickStart = Clock::now();
-        if (lastStart != Clock::time_point{})
+        if (lastStart == Clock::time_point{})
+            firstTick = tickStart;
+        else
             gaps.push_back(std::chrono::duration<double, std::milli>(tickStart - lastStart).count());
         lastStart = tickStart;
         onRecordingTick(rig.app);
@@ -458,6 +465,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     const auto recordingStart = Clock::now();
     double recordedMs = 0;
     rig.startFullScreen(intervalMs);
+    const double startMs = msSince(recordingStart);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
         stopRecording(rig.app);
         recordedMs = msSince(recordingStart);
@@ -465,6 +473,16 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     });
     QApplication::exec();
 
+    // What the resident memory is made of at the stop, before the file is
+    // written: private memory, shared memory (the capture segments) and,
+    // inside the private part, what the allocator keeps free for reuse.
+    const double anonAtStop = statusMiB("RssAnon"), shmemAtStop = statusMiB("RssShmem");
+    double heapUsed = -1, heapFree = -1;
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    heapUsed = double(heap.uordblks + heap.hblkhd) / (1 << 20);
+    heapFree = double(heap.fordblks) / (1 << 20);
+#endif
     const int added = rig.state->gif->framesAdded();
     const int encodedAtStop = rig.state->gif->framesEncoded();
     const QString gifPath = dir.filePath(QStringLiteral("soak.gif"));
@@ -485,6 +503,15 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
                 g.max, late);
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
+    // The first ticks touch buffers and capture memory for the first time.
+    std::printf("start %.1f ms, first tick %.0f ms after it; first ticks (duration ms):", startMs,
+                std::chrono::duration<double, std::milli>(firstTick - recordingStart).count() - startMs);
+    for (size_t i = 0; i < std::min<size_t>(durations.size(), 6); ++i)
+        std::printf(" %.1f", durations[i]);
+    std::printf("; first gaps (ms):");
+    for (size_t i = 0; i < std::min<size_t>(gaps.size(), 6); ++i)
+        std::printf(" %.0f", gaps[i]);
+    std::printf("\n");
     if (late > 0) {
         std::printf("late gaps (tick: gap ms):");
         for (size_t i = 0, shown = 0; i < gaps.size() && shown < 10; ++i)
@@ -501,6 +528,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
     std::printf(" (every 5th)\n");
+    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, kept free %.0f\n",
+                anonAtStop, shmemAtStop, heapUsed, heapFree);
     return 0;
 }
 

@@ -27,6 +27,11 @@ public:
     // The whole desktop (desktopRect), without the pointer; black where no
     // monitor shows it.
     virtual Picture snapshotScreen() = 0;
+    // Gets everything whole-screen snapshots use ready (memory made and
+    // touched), so that the first snapshots of a recording cost no more
+    // than the later ones. Hands out nothing; the next snapshot is taken
+    // afresh.
+    virtual void prepareSnapshots() {}
     // The screen inside `rect`; black where the rectangle lies beyond every
     // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;

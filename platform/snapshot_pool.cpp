@@ -86,6 +86,22 @@ void SnapshotPool::clear()
     width_ = height_ = 0;
 }
 
+void SnapshotPool::prepare(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    fitSize(width, height);
+    const auto unheld =
+        std::count_if(buffers_.begin(), buffers_.end(), [](const Picture& b) { return b.isDetached(); });
+    for (auto n = unheld; n < 2 && buffers_.size() < kMaxBuffers; ++n) {
+        Picture buffer = picture::allocateRgb32(width, height);
+        if (buffer.isEmpty())
+            return;
+        pixels::fillBlack(picture::pixels(buffer), qsizetype(width) * height);
+        buffers_.push_back(std::move(buffer));
+    }
+}
+
 void SnapshotPool::fitSize(int width, int height)
 {
     if (width != width_ || height != height_) {

@@ -24,6 +24,11 @@ public:
     // The last picture handed out (empty before the first).
     Picture last() const { return lastIndex_ >= 0 ? buffers_[size_t(lastIndex_)] : Picture(); }
 
+    // Makes sure that two buffers of `width` x `height` nobody else holds are
+    // there, every page touched, so a steady stream of snapshots of that
+    // size allocates nothing from its first one on.
+    void prepare(int width, int height);
+
     // Forgets every buffer (pictures already handed out stay valid).
     void clear();
 

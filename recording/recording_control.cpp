@@ -69,6 +69,9 @@ void startRecording(AppContext& app)
     st.frameCount = 0;
     dropHeldFrame(st); // of a recording started afresh over this one
     st.lastScreen = QByteArray();
+    // The first snapshots would otherwise be the first to touch their
+    // memory, which made the first ticks come late on a large screen.
+    app.platform.screen->prepareSnapshots();
     st.startSecond = app.platform.clock->wallMinuteSecond();
     st.startMonotonicMs = app.platform.clock->monotonicMs();
 

@@ -27,6 +27,9 @@ public:
     // The window that key presses go to; 0 while none holds them.
     WindowHandle keyboardHolder = 0;
     int snapshotCount = 0;
+    // prepareSnapshots calls, and snapshotCount at the last of them.
+    int preparations = 0;
+    int snapshotsBeforePreparing = -1;
     // Opacity, snapshot-of-a-rectangle and mouse-capture calls in the order
     // made: "alpha <window> <alpha>", "snapshotRect <l> <t> <r> <b>",
     // "capture <window>", "release".
@@ -37,6 +40,11 @@ public:
     int mouseX() override { return pointerX; }
     int mouseY() override { return pointerY; }
     Picture snapshotScreen() override;
+    void prepareSnapshots() override
+    {
+        ++preparations;
+        snapshotsBeforePreparing = snapshotCount;
+    }
     Picture snapshotRect(const CaptureRect& rect, int option) override;
     WindowHandle windowUnderMouse() override { return windowUnder; }
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;

@@ -21,6 +21,15 @@ constexpr qint64 kPrimaryRefreshMs = 1000;
 constexpr qint64 kMaxSide = 1 << 16;
 constexpr qint64 kMaxPixels = qint64(1) << 26;
 
+// Reads one byte of every page of `bytes` at `data`.
+void readEveryPage(const void* data, std::size_t bytes)
+{
+    constexpr std::size_t kPage = 4096;
+    const volatile char* p = static_cast<const volatile char*>(data);
+    for (std::size_t at = 0; at < bytes; at += kPage)
+        (void)p[at];
+}
+
 } // namespace
 
 X11Screen::X11Screen(xcb_connection_t* connection)
@@ -191,6 +200,26 @@ Picture X11Screen::snapshotScreen()
     }
     lastScreenSlot_ = slot;
     return pool_.takeChanged(pixels, stride, screen.width(), screen.height());
+}
+
+void X11Screen::prepareSnapshots()
+{
+    const QRect screen = layout(true).root;
+    fitCapture(screen);
+    if (capture_.usesSharedMemory()) {
+        // The server writes every page of both segments, and reading one
+        // byte of each page maps them here too: a page's first touch on
+        // either side costs far more than a copy of it.
+        const std::size_t bytes = std::size_t(screen.width()) * std::size_t(screen.height()) * 4;
+        for (int slot = 0; slot < x11::RootCapture::kSlots; ++slot) {
+            qsizetype stride = 0;
+            if (const quint32* pixels = grab(screen, slot, stride))
+                readEveryPage(pixels, bytes);
+        }
+        // Neither segment holds a snapshot that was handed out.
+        lastScreenSlot_ = -1;
+    }
+    pool_.prepare(screen.width(), screen.height());
 }
 
 Picture X11Screen::snapshotRect(const CaptureRect& rect, int)

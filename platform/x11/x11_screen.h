@@ -29,6 +29,7 @@ public:
     int mouseX() override;
     int mouseY() override;
     Picture snapshotScreen() override;
+    void prepareSnapshots() override;
     Picture snapshotRect(const CaptureRect& rect, int option) override;
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;

@@ -212,6 +212,29 @@ TEST_F(ScreenCapture, EqualScreensGiveEqualBytesAndHeldSnapshotsStayIntact)
     EXPECT_EQ(picture::view(b).pixel(at.x() + 5, at.y() + 5), first);
 }
 
+// Preparing fills both capture segments with the screen as it is then; the
+// snapshots after it still show the screen, not what was handed out before.
+TEST_F(ScreenCapture, SnapshotsAfterPreparingShowTheScreen)
+{
+    const QRgb first = qRgb(10, 20, 30), second = qRgb(40, 50, 60);
+    PatternWindow window(solid(first), QPoint(700, 300));
+    const QPoint at = window.place();
+    const Picture a = screen.snapshotScreen();
+
+    window.setImage(solid(second));
+    screen.prepareSnapshots();
+    const Picture b = screen.snapshotScreen();
+    EXPECT_EQ(picture::view(b).pixel(at.x() + 5, at.y() + 5), second);
+    EXPECT_EQ(picture::view(a).pixel(at.x() + 5, at.y() + 5), first);
+    const Picture c = screen.snapshotScreen();
+    EXPECT_EQ(b.constData(), c.constData()) << "an unchanged screen hands out the same bytes";
+
+    screen.prepareSnapshots(); // again at the same size, with both pictures held
+    window.setImage(solid(first));
+    EXPECT_EQ(picture::view(screen.snapshotScreen()).pixel(at.x() + 5, at.y() + 5), first);
+    EXPECT_EQ(picture::view(b).pixel(at.x() + 5, at.y() + 5), second);
+}
+
 TEST_F(ScreenCapture, PlainGetImageReadsWhatSharedMemoryReads)
 {
     const QImage expected = pattern();

@@ -65,6 +65,9 @@ TEST_F(RecordingStart, FirstStartAsksNothingAndPreparesEncoderSurfacesAndTimer)
     EXPECT_TRUE(s().lastScreen.isEmpty());
     EXPECT_EQ(s().startSecond, 17 * 60 + 42);
     EXPECT_EQ(s().startMonotonicMs, 123456);
+    // The snapshots' memory is made ready before the first tick takes one.
+    EXPECT_EQ(fake.screen.preparations, 1);
+    EXPECT_EQ(fake.screen.snapshotsBeforePreparing, 0);
     EXPECT_EQ(w().时钟_录制->intervalMs(), 500);
     EXPECT_EQ(status(), QStringLiteral("开始录制!"));
     expectCommands(w(), {false, true, false, false});
@@ -128,6 +131,7 @@ TEST_F(RecordingStart, IntervalOfZeroOrLessIsRefused)
         EXPECT_EQ(fake.dialogs.messages[0].title, kTitle);
         EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::Ok);
         EXPECT_TRUE(spy->calls.isEmpty());
+        EXPECT_EQ(fake.screen.preparations, 0);
         EXPECT_FALSE(recording());
         EXPECT_FALSE(w().按钮_停止->isEnabled());
         EXPECT_EQ(status(), QStringLiteral("就绪!"));
@@ -173,6 +177,7 @@ TEST_F(RecordingStart, AreaWithoutWidthOrHeightIsRefused)
         EXPECT_EQ(s().areaWidth, c.width);
         EXPECT_EQ(s().areaHeight, c.height);
         EXPECT_TRUE(spy->calls.isEmpty());
+        EXPECT_EQ(fake.screen.preparations, 0);
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("就绪!"));
         EXPECT_EQ(s().hasUnsavedRecording, 0);
@@ -214,6 +219,7 @@ TEST_F(RecordingStart, YesSavesInsteadOfStarting)
     // No new recording: the encoder keeps its frames, the timer stays stopped.
     EXPECT_FALSE(spy->calls.mid(callsBefore.size()).contains(QStringLiteral("reset")));
     EXPECT_EQ(spy->frames.size(), 1u);
+    EXPECT_EQ(fake.screen.preparations, 1); // only the first start's
     EXPECT_FALSE(recording());
     EXPECT_TRUE(w().按钮_开始->isEnabled());
 }
