@@ -67,6 +67,27 @@ void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges
     }
 }
 
+void changesFromPixels(const PixelRect& rect, std::vector<std::uint32_t> pixels, FrameChanges& out)
+{
+    out = FrameChanges{};
+    out.rect = rect;
+    out.pixels = std::move(pixels);
+    out.ordinals.resize(out.pixels.size());
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        if (out.pixels[i] == 0) {
+            out.ordinals[i] = 0xFF;
+            out.hasKept = true;
+        } else {
+            out.ordinals[i] = std::uint8_t(out.histogram.add(out.pixels[i] & kRgbMask));
+        }
+    }
+}
+
+void keepOnePixel(FrameChanges& changes)
+{
+    changesFromPixels({0, 0, 1, 1}, {0}, changes);
+}
+
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
                     const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out)
 {

@@ -59,6 +59,13 @@ struct AnalysedFrame {
 // it is. `previous` is null for the first frame.
 void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges& out);
 
+// Changes of given pixels over `rect`: 0 for a pixel kept, else
+// 0xFF000000 | rgb.
+void changesFromPixels(const PixelRect& rect, std::vector<std::uint32_t> pixels, FrameChanges& out);
+
+// Turns unchanged `changes` into one kept pixel, so that a block is written.
+void keepOnePixel(FrameChanges& changes);
+
 // Step two. Exact colours when they fit in a palette. Otherwise the global
 // palette when it maps these colours about as well as it mapped the first
 // frame's, else a palette of the frame's own from libimagequant (keeping one

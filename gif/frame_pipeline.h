@@ -39,6 +39,7 @@ struct FinishedAnimation {
     struct Frame {
         std::uint16_t delayCs = 0;
         int transparentIndex = -1;
+        bool overlay = false; // taken off the screen before the next frame is drawn
         EncodedStore::Ref block;
         EncodedStore::Ref lead; // parts shown ahead of it, with their own controls; may be null
     };
@@ -67,6 +68,9 @@ public:
     // True when add() would take a frame of the animation's size without
     // waiting (also when it would refuse it at once).
     bool hasRoom() const;
+    // No frame follows the ones added: the ones held back for the planner's
+    // lookahead go on (frames added later are still taken).
+    void endFrames();
 
     // Waits for every frame added so far, then gives the frames to write in
     // order with their delays. Nothing when no animation was begun. After a
@@ -85,11 +89,14 @@ private:
     struct Task {
         std::shared_ptr<Recording> recording;
         int index = 0;
+        bool plan = false; // plan the recording's frames as far as they have come
     };
 
     void discardLocked();
+    void endFramesLocked();
     void startWorkersLocked();
     void workLoop();
+    void planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);
