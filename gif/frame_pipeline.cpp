@@ -430,11 +430,14 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
                 keepOnePixel(*changes);
         }
         // Small changes keep a palette of their own (one fitted to a few
-        // pixels beats one made for a whole screen) and need not wait.
-        const bool considerGlobal =
-            !first && !changes->unchanged && !changes->fitsExactly()
-            && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
-        if (considerGlobal && !globalDecided) {
+        // pixels beats one made for a whole screen), with no more colours
+        // than keep them as faithful as the first frame. Both need the
+        // first frame's palette, so lossy frames wait for it.
+        const bool lossy = !first && !changes->unchanged && !changes->fitsExactly();
+        const bool small =
+            changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
+        const bool considerGlobal = lossy && !small;
+        if (lossy && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
             if (rec.globalDecided)
@@ -444,8 +447,9 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const bool ok =
-            analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel, *analysed);
+        const double errorBudget = lossy && small && global ? global->meanError : 0.0;
+        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr,
+                                       &rec.cancel, *analysed, errorBudget);
         if (!ok)
             analysed.reset();
         else if (ownsGlobal)
