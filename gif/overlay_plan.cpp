@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 namespace gif {
 namespace {
@@ -64,6 +66,13 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
         return out;
     }
 
+    if (std::getenv("TQ_DBG") && changed.width > 60) {
+        for (int y = changed.y; y < changed.y + changed.height; ++y)
+            for (int x = changed.x; x < changed.x + 8; ++x)
+                if (!sameColour(current.frame.row(y)[x], canvas_.row(y)[x]))
+                    std::fprintf(stderr, "rect %d,%d %dx%d stuck (%d,%d) s=%06x c=%06x n=%06x\n", changed.x, changed.y, changed.width, changed.height, y, x,
+                        current.frame.row(y)[x] & 0xFFFFFF, canvas_.row(y)[x] & 0xFFFFFF, next.empty() ? 0 : next[0].frame.row(y)[x] & 0xFFFFFF);
+    }
     const qsizetype screen = qsizetype(current.frame.width) * current.frame.height;
     const bool considered = !next.empty() && changed.area() * kOverlayShare <= screen
                             && std::all_of(next.begin(), next.end(), [](const PlannedFrame& f) { return f.written; })
@@ -79,11 +88,11 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
     // canvas after an overlay agree): how much of the next frame differs
     // from this one, and from what an overlay would leave.
     const RawFrame& following = next[0].frame;
-    const RawFrame* afterThat = next.size() > 1 ? &next[1].frame : nullptr;
-    const bool leadAllowed = !lastWasOverlay_ && current.leadFits && afterThat;
+    const bool leadAllowed = !lastWasOverlay_ && current.leadFits && next.size() > 1;
     std::vector<std::uint32_t> lead;
     if (leadAllowed)
         lead.assign(size_t(changed.area()), 0);
+    std::vector<qsizetype> covered; // unchanged pixels the overlay must cover
     qsizetype nextIfKept = 0;
     qsizetype nextIfOverlay = 0;
     qsizetype leadPixels = 0;
@@ -92,16 +101,28 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
         const std::uint32_t* s = current.frame.row(changed.y + y) + changed.x;
         const std::uint32_t* c = canvas_.row(changed.y + y) + changed.x;
         const std::uint32_t* n = following.row(changed.y + y) + changed.x;
-        const std::uint32_t* m = afterThat ? afterThat->row(changed.y + y) + changed.x : nullptr;
+        const std::uint32_t* later[kLookahead];
+        for (size_t j = 0; j < next.size(); ++j)
+            later[j] = next[j].frame.row(changed.y + y) + changed.x;
         for (int x = 0; x < changed.width; ++x) {
             if (!sameColour(n[x], s[x]))
                 ++nextIfKept;
             std::uint32_t after = c[x];
-            // A changed pixel whose next value holds for two frames is
-            // painted beneath the overlay with that value.
-            if (leadAllowed && !sameColour(s[x], c[x]) && sameColour(n[x], m[x]) && !sameColour(n[x], c[x])) {
-                after = n[x];
-                lead[size_t(y) * size_t(changed.width) + size_t(x)] = 0xFF000000u | (n[x] & kRgbMask);
+            // A pixel whose next value holds for two frames is painted
+            // beneath the overlay with that value (the overlay then covers
+            // it, changed or not).
+            std::uint32_t settled = 0;
+            bool known = false;
+            for (size_t j = next.size() - 1; leadAllowed && !known && j >= 1; --j)
+                if (sameColour(later[j - 1][x], later[j][x])) {
+                    settled = later[j - 1][x];
+                    known = true;
+                }
+            if (known && !sameColour(settled, c[x])) {
+                if (sameColour(s[x], c[x]))
+                    covered.push_back(qsizetype(changed.y + y) * current.frame.width + changed.x + x);
+                after = settled;
+                lead[size_t(y) * size_t(changed.width) + size_t(x)] = 0xFF000000u | (settled & kRgbMask);
                 ++leadPixels;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -137,6 +158,14 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
                 row[x] = from[x];
     }
     canvas_ = canvas;
+    if (!covered.empty()) {
+        // The frame is diffed against a copy in which those pixels differ.
+        RawFrame reference = copyOf(out.reference);
+        auto* ref = reinterpret_cast<std::uint32_t*>(reference.bytes.data());
+        for (const qsizetype at : covered)
+            ref[at] ^= 1;
+        out.reference = reference;
+    }
     return out;
 }
 

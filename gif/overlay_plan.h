@@ -13,7 +13,7 @@
 // frame before left it. The first overlay frame then gets a lead block
 // (written ahead of it with "do not dispose", shown kMinDelayCs early) that
 // paints the canvas beneath it with what the next frames show there once the
-// thing has moved on. Only a frame after one that stays on screen may have a
+// thing has moved on (the last value it keeps for two frames running in the frames looked at). Only a frame after one that stays on screen may have a
 // lead: a lead drawn right after an overlay would show the screen without
 // the thing for that moment.
 #pragma once
@@ -53,7 +53,7 @@ struct PlannedFrame {
 class OverlayPlanner {
 public:
     // Frames the planner looks ahead of the one it plans.
-    static constexpr int kLookahead = 2;
+    static constexpr int kLookahead = 4;
 
     // Plans `current`; `next` holds up to kLookahead frames after it (fewer
     // at the end of the recording, none for the last frame). Frames that are
