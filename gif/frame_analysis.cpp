@@ -147,9 +147,12 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
                     break;
             }
         const auto quantize = leaveFreeEntry ? quantizePixels : quantizeFromHistogram;
+        QuantizeSettings chosen = settings;
+        if (leaveFreeEntry)
+            chosen.speed = settings.firstFrameSpeed;
         if (!fewer
             && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
-                         settings, cancel, indexed))
+                         chosen, cancel, indexed))
             return false;
     }
     out.palette = std::move(indexed.palette);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 namespace gif {
 namespace {
@@ -66,13 +64,6 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
         return out;
     }
 
-    if (std::getenv("TQ_DBG") && changed.width > 60) {
-        for (int y = changed.y; y < changed.y + changed.height; ++y)
-            for (int x = changed.x; x < changed.x + 8; ++x)
-                if (!sameColour(current.frame.row(y)[x], canvas_.row(y)[x]))
-                    std::fprintf(stderr, "rect %d,%d %dx%d stuck (%d,%d) s=%06x c=%06x n=%06x\n", changed.x, changed.y, changed.width, changed.height, y, x,
-                        current.frame.row(y)[x] & 0xFFFFFF, canvas_.row(y)[x] & 0xFFFFFF, next.empty() ? 0 : next[0].frame.row(y)[x] & 0xFFFFFF);
-    }
     const qsizetype screen = qsizetype(current.frame.width) * current.frame.height;
     const bool considered = !next.empty() && changed.area() * kOverlayShare <= screen
                             && std::all_of(next.begin(), next.end(), [](const PlannedFrame& f) { return f.written; })
