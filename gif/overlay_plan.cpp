@@ -83,7 +83,15 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
     std::vector<std::uint32_t> lead;
     if (leadAllowed)
         lead.assign(size_t(changed.area()), 0);
-    std::vector<qsizetype> covered; // unchanged pixels the overlay must cover
+    // Where the frame is diffed against other values than the canvas': the
+    // unchanged pixels the overlay must cover (made to differ), and the
+    // changed ones the lead paints with the frame's own value (made equal,
+    // so the overlay leaves them and they are coded once).
+    struct Edit {
+        qsizetype at;
+        std::uint32_t value;
+    };
+    std::vector<Edit> edits;
     qsizetype nextIfKept = 0;
     qsizetype nextIfOverlay = 0;
     qsizetype leadPixels = 0;
@@ -110,8 +118,11 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
                     known = true;
                 }
             if (known && !sameColour(settled, c[x])) {
+                const qsizetype at = qsizetype(changed.y + y) * current.frame.width + changed.x + x;
                 if (sameColour(s[x], c[x]))
-                    covered.push_back(qsizetype(changed.y + y) * current.frame.width + changed.x + x);
+                    edits.push_back({at, c[x] ^ 1});
+                else if (sameColour(s[x], settled))
+                    edits.push_back({at, s[x]});
                 after = settled;
                 lead[size_t(y) * size_t(changed.width) + size_t(x)] = 0xFF000000u | (settled & kRgbMask);
                 ++leadPixels;
@@ -149,12 +160,11 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
                 row[x] = from[x];
     }
     canvas_ = canvas;
-    if (!covered.empty()) {
-        // The frame is diffed against a copy in which those pixels differ.
+    if (!edits.empty()) {
         RawFrame reference = copyOf(out.reference);
         auto* ref = reinterpret_cast<std::uint32_t*>(reference.bytes.data());
-        for (const qsizetype at : covered)
-            ref[at] ^= 1;
+        for (const Edit& edit : edits)
+            ref[edit.at] = edit.value;
         out.reference = reference;
     }
     return out;

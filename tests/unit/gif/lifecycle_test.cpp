@@ -1,5 +1,6 @@
 // reset/close/begin, repeated and failing writes, bounded memory.
 #include "gif_test_frames.h"
+#include "gif/overlay_plan.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -134,6 +135,7 @@ TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
         ASSERT_TRUE(limit.active());
         addFrames(*encoder, frames);
         // Leaves the limit only once every frame went through the store.
+        encoder->endFrames();
         while (encoder->framesEncoded() < encoder->framesAdded())
             std::this_thread::yield();
     }
@@ -255,7 +257,10 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
 // frame back instead.
 TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
 {
-    const auto frames = someFrames(3);
+    // The encoder holds the last frames back to look ahead of the ones
+    // before them; those do not count against the queue.
+    constexpr int held = gif::OverlayPlanner::kLookahead;
+    const auto frames = someFrames(held + 3);
     struct Case {
         std::int64_t bytes;
         int frames;
@@ -274,16 +279,18 @@ TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
         encoder->begin(info(64, 40));
         EXPECT_TRUE(encoder->hasRoomForFrame());
         FrameInfo frameInfo{10};
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
-        EXPECT_TRUE(encoder->hasRoomForFrame());
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[1].image)));
-        EXPECT_FALSE(encoder->hasRoomForFrame());
+        for (int i = 0; i < held + 1; ++i) {
+            ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(i)].image)));
+            EXPECT_TRUE(encoder->hasRoomForFrame()) << i;
+        }
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(held + 1)].image)));
+        EXPECT_FALSE(encoder->hasRoomForFrame()); // two frames wait for the workers
         closed.unlock();
-        ASSERT_TRUE(encoder->writeFile(path())); // waits for both
+        ASSERT_TRUE(encoder->writeFile(path())); // waits for all
         EXPECT_TRUE(encoder->hasRoomForFrame());
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[2].image)));
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(held + 2)].image)));
         ASSERT_TRUE(encoder->writeFile(path()));
-        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), 3u);
+        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), size_t(held + 3));
     }
 }
 
