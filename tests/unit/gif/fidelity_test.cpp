@@ -127,6 +127,21 @@ TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
         EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
 }
 
+TEST_F(FidelityTest, SmallLossyChangesAreNoFinerThanTheFirstFrame)
+{
+    // A photo-like patch that stays: its own colour table needs fewer
+    // colours than a full one to be as faithful as the picture around it.
+    const QImage photo = photoLike(240, 160, 21);
+    QImage patched = photo;
+    QPainter(&patched).drawImage(QPoint(30, 40), photoLike(40, 30, 22));
+    const std::vector<Frame> frames{{photo, 10}, {patched, 10}, {patched, 10}};
+    const auto gif = roundTrip(info(240, 160), frames);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    ASSERT_TRUE(gif.frames[1].localColourTable);
+    EXPECT_LT(gif.frames[1].localColours, 256);
+    EXPECT_GT(psnrRgb(gif.frames[1].screen, patched), psnrRgb(gif.frames[0].screen, photo) - 0.5);
+}
+
 TEST_F(FidelityTest, QtReadsTheSameFrames)
 {
     // The preview plays our files with Qt's own GIF reader.
