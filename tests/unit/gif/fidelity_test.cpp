@@ -129,11 +129,14 @@ TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
 
 TEST_F(FidelityTest, SmallLossyChangesAreNoFinerThanTheFirstFrame)
 {
-    // A photo-like patch that stays: its own colour table needs fewer
-    // colours than a full one to be as faithful as the picture around it.
+    // A patch of a few hundred close colours that stays: its own colour
+    // table needs fewer entries than a full one to be as faithful as the
+    // picture around it.
     const QImage photo = photoLike(240, 160, 21);
     QImage patched = photo;
-    QPainter(&patched).drawImage(QPoint(30, 40), photoLike(40, 30, 22));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            patched.setPixel(30 + x, 40 + y, qRgb(100 + x / 2, 120 + y / 2, 90 + (x * y) % 17));
     const std::vector<Frame> frames{{photo, 10}, {patched, 10}, {patched, 10}};
     const auto gif = roundTrip(info(240, 160), frames);
     ASSERT_EQ(gif.frames.size(), 2u);
