@@ -139,8 +139,8 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
         bool fewer = false;
         if (!leaveFreeEntry && errorBudget > 0.0)
             for (const int colours : kFewerColours) {
-                if (!quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram,
-                                           changes.hasKept, colours, settings, cancel, indexed))
+                if (!quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept,
+                                           colours, settings, cancel, indexed))
                     return false;
                 fewer = meanSquaredError(changes.histogram, indexed.palette, indexed.transparentIndex) <= errorBudget;
                 if (fewer)

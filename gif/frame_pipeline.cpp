@@ -434,8 +434,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // than keep them as faithful as the first frame. Both need the
         // first frame's palette, so lossy frames wait for it.
         const bool lossy = !first && !changes->unchanged && !changes->fitsExactly();
-        const bool small =
-            changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
+        const bool small = changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
         const bool considerGlobal = lossy && !small;
         if (lossy && !globalDecided) {
             lock.lock();
@@ -448,8 +447,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         }
         analysed = std::make_unique<AnalysedFrame>();
         const double errorBudget = lossy && small && global ? global->meanError : 0.0;
-        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr,
-                                       &rec.cancel, *analysed, errorBudget);
+        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
+                                       *analysed, errorBudget);
         if (!ok)
             analysed.reset();
         else if (ownsGlobal)

@@ -139,7 +139,8 @@ TEST_P(OverlayTest, EveryFrameIsShownExactlyAtItsTime)
 INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest,
                          ::testing::Values(OverlayCase{"MovingSquare", movingSquare, true},
                                            OverlayCase{"BlinkingCaret", blinkingCaret, true},
-                                           OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames, false},
+                                           OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames,
+                                                       false},
                                            OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
                                            OverlayCase{"GrowingBar", growingBar, false}),
                          [](const auto& info) { return std::string(info.param.name); });
