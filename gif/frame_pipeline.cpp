@@ -92,8 +92,8 @@ struct Recording {
     bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
 
     // The first written frame's palette, which every later frame may use.
-    // Large lossy changes wait (parked, not blocking a worker) until it is
-    // known, so that whether they use it never depends on timing.
+    // Lossy changes wait (parked, not blocking a worker) until it is known,
+    // so that what they make of it never depends on timing.
     std::shared_ptr<const GlobalPalette> global;
     int globalOwner = -1;
     bool globalDecided = false;
@@ -234,11 +234,17 @@ bool FramePipeline::hasRoom() const
 bool FramePipeline::roomForLocked(qint64 bytes) const
 {
     // The frames the planner waits for to look ahead do not count: without
-    // them no frame before them could go on.
+    // them no frame before them could go on. Nor, in number, do the frames
+    // parked until the first frame's palette is known: no worker can take
+    // them up meanwhile, so more may come in and be planned and diffed
+    // while the first frame is analysed (their bytes still count).
     int waiting = 0;
-    if (recording_)
+    int parked = 0;
+    if (recording_) {
         waiting = std::clamp(int(recording_->frames.size()) - recording_->plannedCount, 0, OverlayPlanner::kLookahead);
-    const int frames = queuedFrames_ - waiting;
+        parked = int(recording_->parked.size());
+    }
+    const int frames = queuedFrames_ - waiting - parked;
     const qint64 queued = queuedBytes_ - qint64(waiting) * bytes;
     return frames <= 0 || (queued + bytes <= options_.rawQueueBytes && frames < queueFrameLimit_);
 }
