@@ -4,6 +4,7 @@
 // the screen exactly at its own time.
 #include "gif_test_frames.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 using namespace giftest;
@@ -134,6 +135,16 @@ TEST_P(OverlayTest, EveryFrameIsShownExactlyAtItsTime)
     }
     EXPECT_EQ(anyOverlay, c.overlays);
     EXPECT_EQ(gif.frames.back().disposal, 1) << "the last frame stays";
+
+    // The preview plays the file with Qt's own reader, which must take the
+    // overlays off as well.
+    QImageReader reader(path(), "gif");
+    for (size_t b = 0; b < gif.frames.size(); ++b) {
+        const QImage qt = reader.read();
+        ASSERT_FALSE(qt.isNull()) << "block " << b << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(differingPixels(qt.convertToFormat(QImage::Format_ARGB32), gif.frames[b].screen), 0)
+            << "Qt, block " << b;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest,
