@@ -313,6 +313,7 @@ int main(int argc, char** argv)
         }
         // Wait for the workers, to time writeFile on its own as a save after
         // the recording does.
+        encoder->endFrames();
         while (encoder->framesEncoded() < encoder->framesAdded())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const auto encoded = Clock::now();

@@ -61,6 +61,11 @@ bool Encoder::addFrame(const FrameInfo& frameInfo, const RawFrame& frame)
     return pipeline_->add(frameInfo.delay, frame);
 }
 
+void Encoder::endFrames()
+{
+    pipeline_->endFrames();
+}
+
 bool Encoder::hasRoomForFrame() const
 {
     return pipeline_->hasRoom();
@@ -81,7 +86,8 @@ bool Encoder::writeFile(const QString& path)
         if (animation) {
             for (const FinishedAnimation::Frame& frame : animation->frames) {
                 Bytes control;
-                appendGraphicControl(control, frame.delayCs, frame.transparentIndex);
+                appendGraphicControl(control, frame.delayCs, frame.transparentIndex,
+                                     frame.overlay ? kDisposalRestorePrevious : kDisposalKeep);
                 if (!frame.lead.isNull())
                     ok = ok && pipeline_->copyBlock(frame.lead, sink);
                 ok = ok && write(file, control) && pipeline_->copyBlock(frame.block, sink);

@@ -62,6 +62,11 @@ public:
     // True when addFrame would take a frame without waiting for the workers
     // (the frames not yet encoded leave room for one more).
     bool hasRoomForFrame() const;
+    // No frame follows the ones added: the last frames, which the encoder
+    // holds back to look ahead of the ones before them, are encoded now.
+    // writeFile() does it too; a wait for framesEncoded() needs it first.
+    // Frames added later are still taken.
+    void endFrames();
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`; the file there is as it was unless this succeeds. The
     // animation held stays as it was. What went wrong otherwise: writeError().

@@ -10,6 +10,10 @@ namespace {
 constexpr double kGlobalErrorSlack = 1.25;
 constexpr double kNearlyExactError = 1.0;
 
+// Palette sizes tried, smallest first, for a change that need not be finer
+// than the first frame.
+constexpr int kFewerColours[] = {32, 64, 128};
+
 void classify(const FrameChanges& changes, AnalysedFrame& out)
 {
     out.kinds.resize(changes.pixels.size());
@@ -67,8 +71,30 @@ void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges
     }
 }
 
+void changesFromPixels(const PixelRect& rect, std::vector<std::uint32_t> pixels, FrameChanges& out)
+{
+    out = FrameChanges{};
+    out.rect = rect;
+    out.pixels = std::move(pixels);
+    out.ordinals.resize(out.pixels.size());
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        if (out.pixels[i] == 0) {
+            out.ordinals[i] = 0xFF;
+            out.hasKept = true;
+        } else {
+            out.ordinals[i] = std::uint8_t(out.histogram.add(out.pixels[i] & kRgbMask));
+        }
+    }
+}
+
+void keepOnePixel(FrameChanges& changes)
+{
+    changesFromPixels({0, 0, 1, 1}, {0}, changes);
+}
+
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
-                    const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out)
+                    const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out,
+                    double errorBudget)
 {
     out = AnalysedFrame{};
     out.unchanged = changes.unchanged;
@@ -110,9 +136,23 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
         // The first frame's palette serves every later frame: it gets the
         // best libimagequant gives; the others are built from the counts.
         const int maxColours = changes.hasKept || leaveFreeEntry ? 255 : 256;
+        bool fewer = false;
+        if (!leaveFreeEntry && errorBudget > 0.0)
+            for (const int colours : kFewerColours) {
+                if (!quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept,
+                                           colours, settings, cancel, indexed))
+                    return false;
+                fewer = meanSquaredError(changes.histogram, indexed.palette, indexed.transparentIndex) <= errorBudget;
+                if (fewer)
+                    break;
+            }
         const auto quantize = leaveFreeEntry ? quantizePixels : quantizeFromHistogram;
-        if (!quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
-                      settings, cancel, indexed))
+        QuantizeSettings chosen = settings;
+        if (leaveFreeEntry)
+            chosen.speed = settings.firstFrameSpeed;
+        if (!fewer
+            && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
+                         chosen, cancel, indexed))
             return false;
     }
     out.palette = std::move(indexed.palette);

@@ -59,13 +59,24 @@ struct AnalysedFrame {
 // it is. `previous` is null for the first frame.
 void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges& out);
 
+// Changes of given pixels over `rect`: 0 for a pixel kept, else
+// 0xFF000000 | rgb.
+void changesFromPixels(const PixelRect& rect, std::vector<std::uint32_t> pixels, FrameChanges& out);
+
+// Turns unchanged `changes` into one kept pixel, so that a block is written.
+void keepOnePixel(FrameChanges& changes);
+
 // Step two. Exact colours when they fit in a palette. Otherwise the global
 // palette when it maps these colours about as well as it mapped the first
 // frame's, else a palette of the frame's own from libimagequant (keeping one
 // entry free with `leaveFreeEntry`, for the first frame whose palette becomes
-// the global one). Returns false when `cancel` became true.
+// the global one). A palette of its own has no more colours than keep the
+// colours' mean squared error within `errorBudget` (0: as many as fit), so
+// that a small change is not written finer than the picture around it.
+// Returns false when `cancel` became true.
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
-                    const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out);
+                    const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out,
+                    double errorBudget = 0.0);
 
 // The global palette from the analysed first frame and its changes.
 std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes);

@@ -1,7 +1,9 @@
 #include "gif/frame_pipeline.h"
 
 #include "gif/frame_timeline.h"
+#include "gif/gif_blocks.h"
 #include "gif/image_block.h"
+#include "gif/overlay_plan.h"
 #include "gif/shown_exactness.h"
 #include "gif/worker_priority.h"
 #include "gif/worker_threads.h"
@@ -12,7 +14,7 @@
 namespace gif {
 namespace {
 
-enum class Step { Analyse, Sequence, Compress, Done };
+enum class Step { Plan, Analyse, Sequence, Compress, Done };
 
 // Changes covering at most 1/8 of the screen count as small.
 constexpr qsizetype kSmallChangeShare = 8;
@@ -23,14 +25,20 @@ constexpr int kMaxParts = 3;
 
 struct FrameSlot {
     FrameTiming timing;
-    Step step = Step::Analyse;
+    Step step = Step::Plan;
     RawFrame frame;
-    RawFrame previous;                     // the raw frame written before this one; null for the first
+    RawFrame previous; // what the viewer shows beneath it (see OverlayPlanner); null for the first
+    bool overlay = false;
+    bool afterOverlay = false;
+    bool forceBlock = false;
+    bool plannedUnchanged = false;
+    PixelRect leadRect;
+    std::vector<std::uint32_t> lead;
     std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
     std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
     EncodedStore::Ref block;
-    EncodedStore::Ref lead;
+    EncodedStore::Ref leadBlock;
 };
 
 } // namespace
@@ -56,7 +64,7 @@ struct Recording {
     int maxParts(int index) const
     {
         const FrameSlot& slot = frames[size_t(index)];
-        if (slot.previous.isNull() || slot.timing.shortDelay)
+        if (slot.previous.isNull() || slot.timing.shortDelay || slot.overlay || slot.afterOverlay)
             return 1;
         std::uint16_t before = 0; // the delay the frame written before will have
         for (int j = index - 1; j >= 0; --j) {
@@ -84,19 +92,42 @@ struct Recording {
     bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
 
     // The first written frame's palette, which every later frame may use.
-    // Large lossy changes wait (parked, not blocking a worker) until it is
-    // known, so that whether they use it never depends on timing.
+    // Lossy changes wait (parked, not blocking a worker) until it is known,
+    // so that what they make of it never depends on timing.
     std::shared_ptr<const GlobalPalette> global;
     int globalOwner = -1;
     bool globalDecided = false;
     std::vector<int> parked;
+
+    // Whether the frame written before frame `index` can give up kMinDelayCs
+    // for a lead, from what the planner found of the frames before it.
+    bool leadFits(int index) const
+    {
+        if (frames[size_t(index)].timing.shortDelay)
+            return false;
+        std::uint16_t before = 0;
+        for (int j = index - 1; j >= 0; --j) {
+            if (superseded(j))
+                continue;
+            const FrameSlot& slot = frames[size_t(j)];
+            before = addDelays(before, slot.timing.delayCs);
+            if (!slot.plannedUnchanged)
+                return before >= 2 * kMinDelayCs;
+        }
+        return false;
+    }
+
+    // Owned by whichever worker is planning (`planning`), in frame order.
+    OverlayPlanner planner;
+    int plannedCount = 0;
+    bool planning = false;
+    bool finishing = false; // no frame comes after the last one added
 
     // Owned by whichever worker is sequencing (`sequencing`).
     ShownExactness exactness;
     int sequencedCount = 0;
     bool sequencing = false;
 
-    RawFrame lastWrittenFrame;
     std::uint16_t carriedDelayCs = 0;
 };
 
@@ -162,22 +193,33 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     slot.timing.delayCs = addDelays(rec.carriedDelayCs, delayCs);
     slot.timing.shortDelay = slot.timing.delayCs < kMinDelayCs;
     slot.frame = frame;
-    slot.previous = rec.lastWrittenFrame;
-    if (slot.timing.shortDelay) {
-        // Merged into the next frame if one comes: that one is diffed
-        // against the same frame as this one and carries its delay.
-        rec.carriedDelayCs = slot.timing.delayCs;
-    } else {
-        rec.carriedDelayCs = 0;
-        rec.lastWrittenFrame = frame;
-    }
+    // A short frame is merged into the next one if one comes, which carries
+    // its delay (and is planned against the same picture).
+    rec.carriedDelayCs = slot.timing.shortDelay ? slot.timing.delayCs : 0;
     rec.frames.push_back(std::move(slot));
     queuedBytes_ += frame.byteCount();
     ++queuedFrames_;
-    analyseQueue_.push_back({recording_, int(rec.frames.size()) - 1});
+    analyseQueue_.push_back({recording_, int(rec.frames.size()) - 1, true});
     lock.unlock();
     workAvailable_.notify_one();
     return true;
+}
+
+void FramePipeline::endFrames()
+{
+    std::lock_guard lock(mutex_);
+    endFramesLocked();
+}
+
+void FramePipeline::endFramesLocked()
+{
+    if (!recording_ || recording_->finishing)
+        return;
+    // The last frames are planned without frames after them.
+    recording_->finishing = true;
+    analyseQueue_.push_back({recording_, 0, true});
+    startWorkersLocked();
+    workAvailable_.notify_one();
 }
 
 bool FramePipeline::hasRoom() const
@@ -191,13 +233,27 @@ bool FramePipeline::hasRoom() const
 // longer queue only holds more memory: the workers are as busy either way.
 bool FramePipeline::roomForLocked(qint64 bytes) const
 {
-    return queuedFrames_ == 0 || (queuedBytes_ + bytes <= options_.rawQueueBytes && queuedFrames_ < queueFrameLimit_);
+    // The frames the planner waits for to look ahead do not count: without
+    // them no frame before them could go on. Nor, in number, do the frames
+    // parked until the first frame's palette is known: no worker can take
+    // them up meanwhile, so more may come in and be planned and diffed
+    // while the first frame is analysed (their bytes still count).
+    int waiting = 0;
+    int parked = 0;
+    if (recording_) {
+        waiting = std::clamp(int(recording_->frames.size()) - recording_->plannedCount, 0, OverlayPlanner::kLookahead);
+        parked = int(recording_->parked.size());
+    }
+    const int frames = queuedFrames_ - waiting - parked;
+    const qint64 queued = queuedBytes_ - qint64(waiting) * bytes;
+    return frames <= 0 || (queued + bytes <= options_.rawQueueBytes && frames < queueFrameLimit_);
 }
 
 std::optional<FinishedAnimation> FramePipeline::finish()
 {
     std::unique_lock lock(mutex_);
     const std::shared_ptr<Recording> recording = recording_;
+    endFramesLocked();
     encodedAll_.wait(lock, [&] { return recording_ != recording || !recording || writableLocked(*recording); });
     if (!recording || recording_ != recording)
         return std::nullopt;
@@ -221,7 +277,7 @@ std::optional<FinishedAnimation> FramePipeline::finish()
         timings.push_back(recording->frames[size_t(i)].timing);
     for (const WrittenFrame& written : planTimeline(timings)) {
         const FrameSlot& slot = recording->frames[size_t(written.frame)];
-        out.frames.push_back({written.delayCs, slot.transparentIndex, slot.block, slot.lead});
+        out.frames.push_back({written.delayCs, slot.transparentIndex, slot.overlay, slot.block, slot.leadBlock});
     }
     return out;
 }
@@ -298,6 +354,8 @@ void FramePipeline::workLoop()
         try {
             if (compressing)
                 compress(task, lock);
+            else if (task.plan)
+                planLocked(task.recording, lock);
             else
                 analyse(task, lock);
         } catch (...) {
@@ -307,6 +365,51 @@ void FramePipeline::workLoop()
             failLocked(*task.recording, task.index, error);
         }
     }
+}
+
+// Plans the frames in order as far as their lookahead has come; one worker
+// at a time does it, and queues each planned frame for analysis.
+void FramePipeline::planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock)
+{
+    Recording& rec = *recording;
+    if (rec.planning)
+        return; // the worker planning picks the new frames up
+    rec.planning = true;
+    int index = rec.plannedCount;
+    try {
+        for (; index < int(rec.frames.size()) && !rec.cancel && !rec.dropped(index); index = rec.plannedCount) {
+            const int available = int(rec.frames.size()) - index - 1;
+            if (available < OverlayPlanner::kLookahead && !rec.finishing)
+                break;
+            FrameSlot& slot = rec.frames[size_t(index)];
+            // A short frame ahead is not taken as written: whether it is
+            // depends on frames not yet added.
+            const PlannedFrame current{slot.frame, !rec.superseded(index), rec.leadFits(index)};
+            std::vector<PlannedFrame> next;
+            for (int j = index + 1; j < int(rec.frames.size()) && j <= index + OverlayPlanner::kLookahead; ++j)
+                next.push_back({rec.frames[size_t(j)].frame, !rec.frames[size_t(j)].timing.shortDelay, true});
+            lock.unlock();
+            OverlayPlan plan = rec.planner.plan(current, next);
+            lock.lock();
+            slot.previous = std::move(plan.reference);
+            slot.overlay = plan.overlay;
+            slot.afterOverlay = plan.afterOverlay;
+            slot.forceBlock = plan.forceBlock;
+            slot.plannedUnchanged = plan.unchanged;
+            slot.leadRect = plan.leadRect;
+            slot.lead = std::move(plan.lead);
+            slot.step = Step::Analyse;
+            ++rec.plannedCount;
+            analyseQueue_.push_back({recording, index});
+            workAvailable_.notify_one();
+        }
+    } catch (...) {
+        const Error error = Error::fromCurrentException(index);
+        if (!lock.owns_lock())
+            lock.lock();
+        failLocked(rec, index, error);
+    }
+    rec.planning = false;
 }
 
 void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock)
@@ -329,13 +432,17 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         if (!changes) {
             changes = std::make_unique<FrameChanges>();
             findChanges(slot.frame, first ? nullptr : &slot.previous, *changes);
+            if (slot.forceBlock && changes->unchanged)
+                keepOnePixel(*changes);
         }
         // Small changes keep a palette of their own (one fitted to a few
-        // pixels beats one made for a whole screen) and need not wait.
-        const bool considerGlobal =
-            !first && !changes->unchanged && !changes->fitsExactly()
-            && changes->rect.area() * kSmallChangeShare > qsizetype(rec.info.width) * rec.info.height;
-        if (considerGlobal && !globalDecided) {
+        // pixels beats one made for a whole screen), with no more colours
+        // than keep them as faithful as the first frame. Both need the
+        // first frame's palette, so lossy frames wait for it.
+        const bool lossy = !first && !changes->unchanged && !changes->fitsExactly();
+        const bool small = changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
+        const bool considerGlobal = lossy && !small;
+        if (lossy && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
             if (rec.globalDecided)
@@ -345,8 +452,9 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const bool ok =
-            analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel, *analysed);
+        const double errorBudget = lossy && small && global ? global->meanError : 0.0;
+        const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
+                                       *analysed, errorBudget);
         if (!ok)
             analysed.reset();
         else if (ownsGlobal)
@@ -389,8 +497,12 @@ void FramePipeline::sequenceLocked(const std::shared_ptr<Recording>& recording, 
             lock.unlock();
             if (written) {
                 rec.exactness.markShown(*slot.analysed);
-                if (!shortDelay) // a short frame is only shown if nothing follows
+                // A short frame is only shown if nothing follows; an overlay
+                // is taken off again.
+                if (!shortDelay && !slot.overlay)
                     rec.exactness.record(*slot.analysed);
+                if (!slot.lead.empty())
+                    rec.exactness.forget(slot.leadRect, slot.lead);
             }
             lock.lock();
             if (written && !rec.cancel) {
@@ -426,14 +538,22 @@ void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& loc
     const int maxParts = rec.maxParts(task.index);
     lock.unlock();
     ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal, maxParts);
+    if (!slot.lead.empty()) {
+        const ImageBlock lead = buildLeadBlock(slot.leadRect, slot.lead, quantize_, &rec.cancel);
+        appendGraphicControl(block.lead, kMinDelayCs, lead.transparentIndex);
+        block.lead.insert(block.lead.end(), lead.bytes.begin(), lead.bytes.end());
+        block.leadParts = 1;
+    }
     EncodedStore::Ref ref = store_.put(rec.generation, std::move(block.bytes));
     EncodedStore::Ref lead;
     if (block.leadParts > 0)
         lead = store_.put(rec.generation, std::move(block.lead));
     lock.lock();
     slot.transparentIndex = block.transparentIndex;
+    slot.lead.clear();
+    slot.lead.shrink_to_fit();
     slot.block = std::move(ref);
-    slot.lead = std::move(lead);
+    slot.leadBlock = std::move(lead);
     slot.timing.leadCs = std::uint16_t(block.leadParts * kMinDelayCs);
     finishLocked(rec, task.index);
 }

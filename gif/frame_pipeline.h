@@ -1,19 +1,26 @@
 // FramePipeline: the worker pool that encodes the frames of a recording.
 //
-// Each frame goes through three steps:
-//  1. analysis (any worker, in parallel): the rectangle of pixels that
-//     changed since the raw frame written before it, and their palette
-//     indices, exact or through libimagequant;
-//  2. sequencing (in frame order, cheap): which still pixels the viewer
+// Each frame goes through four steps:
+//  1. planning (one worker at a time, in frame order, once the planner can
+//     look OverlayPlanner::kLookahead frames ahead or no frame follows):
+//     whether the frame is an overlay the viewer takes back by itself, and
+//     the picture it is diffed against;
+//  2. analysis (any worker, in parallel): the rectangle of pixels that
+//     changed against that picture, and their palette indices, exact or
+//     through libimagequant;
+//  3. sequencing (in frame order, cheap): which still pixels the viewer
 //     shows exactly;
-//  3. compression (any worker, in parallel): colour table choice and LZW.
+//  4. compression (any worker, in parallel): colour table choice and LZW.
 //
-// Diffing against the previous raw frame, not against what the viewer shows
-// after a lossy frame, keeps the frames independent of each other, and it
-// keeps still areas exact: a pixel that did not change is never given a new
+// Diffing against raw frames, not against what the viewer shows after a
+// lossy frame, keeps the frames independent of each other, and it keeps
+// still areas exact: a pixel that did not change is never given a new
 // value, so it keeps whatever the viewer shows and never flickers. Where the
-// viewer shows a still pixel with its true colour, step 3 may write that
+// viewer shows a still pixel with its true colour, step 4 may write that
 // colour instead of "transparent" when it compresses better.
+//
+// The planner holds back the last frames added until it can look past
+// them: endFrames() (which finish() calls itself) tells it none follow.
 #pragma once
 
 #include "gif/encoded_store.h"
@@ -39,6 +46,7 @@ struct FinishedAnimation {
     struct Frame {
         std::uint16_t delayCs = 0;
         int transparentIndex = -1;
+        bool overlay = false; // taken off the screen before the next frame is drawn
         EncodedStore::Ref block;
         EncodedStore::Ref lead; // parts shown ahead of it, with their own controls; may be null
     };
@@ -67,6 +75,9 @@ public:
     // True when add() would take a frame of the animation's size without
     // waiting (also when it would refuse it at once).
     bool hasRoom() const;
+    // No frame follows the ones added: the ones held back for the planner's
+    // lookahead go on (frames added later are still taken).
+    void endFrames();
 
     // Waits for every frame added so far, then gives the frames to write in
     // order with their delays. Nothing when no animation was begun. After a
@@ -85,11 +96,14 @@ private:
     struct Task {
         std::shared_ptr<Recording> recording;
         int index = 0;
+        bool plan = false; // plan the recording's frames as far as they have come
     };
 
     void discardLocked();
+    void endFramesLocked();
     void startWorkersLocked();
     void workLoop();
+    void planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);

@@ -77,16 +77,24 @@ void appendComment(Bytes& out, const QByteArray& text)
     out.push_back(0);
 }
 
-void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentIndex)
+void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentIndex, int disposal)
 {
     const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
     out.push_back(0x21);
     out.push_back(0xF9);
     out.push_back(4);
-    out.push_back(std::uint8_t((1 << 2) | (transparent ? 1 : 0))); // disposal 1: do not dispose
+    out.push_back(std::uint8_t((disposal & 7) << 2 | (transparent ? 1 : 0)));
     putU16(out, delayCs);
     out.push_back(std::uint8_t(transparent ? transparentIndex : 0));
     out.push_back(0);
+}
+
+void moveImageDescriptor(Bytes& block, int x, int y)
+{
+    block[1] = std::uint8_t(x);
+    block[2] = std::uint8_t(x >> 8);
+    block[3] = std::uint8_t(y);
+    block[4] = std::uint8_t(y >> 8);
 }
 
 void appendGlobalColourTable(Bytes& out, const std::vector<std::uint32_t>& palette)

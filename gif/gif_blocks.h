@@ -19,7 +19,13 @@ void appendLoopExtension(Bytes& out, std::uint16_t loopCount);
 void appendComment(Bytes& out, const QByteArray& text);
 // A graphic control extension: disposal "do not dispose", the delay, and the
 // transparent colour index when `transparentIndex` is 0..255.
-void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentIndex);
+// Disposal methods: what the viewer does with a block before the next one.
+constexpr int kDisposalKeep = 1;            // leave it on the screen
+constexpr int kDisposalRestorePrevious = 3; // put back what was there before it
+
+void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentIndex, int disposal = kDisposalKeep);
+// Moves the image descriptor at the start of `block` to (x, y).
+void moveImageDescriptor(Bytes& block, int x, int y);
 // An image descriptor at (x, y) of width x height, with a local colour table
 // of `palette` (0x00RRGGBB entries, padded to a power of two of at least 2)
 // or, when it is null, using the global one.

@@ -5,6 +5,9 @@
 #include "gif/gif_blocks.h"
 #include "gif/lzw_encoder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gif {
 namespace {
 
@@ -32,23 +35,38 @@ int distance(std::uint32_t a, std::uint32_t b)
 // For pixels written with an approximate colour: the table's entry nearest
 // to the pixel's true colour, which is never further from it than the entry
 // the quantiser (dithering) chose. Either may be written.
+//
+// The entry chosen bounds the search: no entry whose green alone is further
+// from the pixel's than that entry's whole distance can be nearer, so only
+// the entries in that band of green (the table sorted by green) are looked
+// at. Among equally near entries the lowest index wins, as in a full scan.
 class NearestEntry {
 public:
-    NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex)
-        : table_(table), transparentIndex_(transparentIndex)
+    NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex) : table_(table)
     {
+        for (int k = 0; k < int(table.size()); ++k)
+            if (k != transparentIndex)
+                byGreen_.push_back(std::uint16_t(k));
+        std::stable_sort(byGreen_.begin(), byGreen_.end(),
+                         [&](std::uint16_t a, std::uint16_t b) { return green(table[a]) < green(table[b]); });
+        for (const std::uint16_t k : byGreen_)
+            greens_.push_back(std::uint8_t(green(table[k])));
     }
-    int find(std::uint32_t rgb)
+    // `bound`: the distance of an entry of the table from `rgb`.
+    int find(std::uint32_t rgb, int bound)
     {
         const int ordinal = asked_.add(rgb);
         if (size_t(ordinal) == answers_.size()) {
+            const int g = green(rgb);
+            const int reach = int(std::sqrt(double(bound)));
+            const auto from = std::lower_bound(greens_.begin(), greens_.end(), std::max(0, g - reach));
+            const auto to = std::upper_bound(greens_.begin(), greens_.end(), std::min(255, g + reach));
             int best = -1;
             int bestDistance = 1 << 30;
-            for (int k = 0; k < int(table_.size()); ++k) {
-                if (k == transparentIndex_)
-                    continue;
+            for (auto at = from; at != to; ++at) {
+                const int k = byGreen_[size_t(at - greens_.begin())];
                 const int d = distance(table_[size_t(k)], rgb);
-                if (d < bestDistance) {
+                if (d < bestDistance || (d == bestDistance && k < best)) {
                     bestDistance = d;
                     best = k;
                 }
@@ -59,8 +77,11 @@ public:
     }
 
 private:
+    static int green(std::uint32_t rgb) { return int(rgb >> 8 & 0xFF); }
+
     const std::vector<std::uint32_t>& table_;
-    const int transparentIndex_;
+    std::vector<std::uint16_t> byGreen_; // opaque entries, by green
+    std::vector<std::uint8_t> greens_;   // their greens, ascending
     ColourHistogram asked_;
     std::vector<std::int16_t> answers_;
 };
@@ -135,8 +156,8 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 indices[i] = std::uint8_t(remap ? (*remap)[frame.indices[f]] : frame.indices[f]);
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
-                    const int k = nearest.find(rgb);
                     const int chosen = distance(table[indices[i]], rgb);
+                    const int k = nearest.find(rgb, chosen);
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;
@@ -244,6 +265,25 @@ ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const P
 }
 
 } // namespace
+
+ImageBlock buildLeadBlock(const PixelRect& rect, const std::vector<std::uint32_t>& pixels,
+                          const QuantizeSettings& settings, const std::atomic<bool>* cancel)
+{
+    // Coded in the lead's own coordinates, then moved into place.
+    const PixelRect local{0, 0, rect.width, rect.height};
+    FrameChanges changes;
+    changesFromPixels(local, pixels, changes);
+    AnalysedFrame analysed;
+    if (!analyseChanges(changes, settings, false, nullptr, cancel, analysed))
+        return {};
+    RawFrame colours;
+    colours.pixels = pixels.data();
+    colours.width = rect.width;
+    colours.height = rect.height;
+    ImageBlock block = codePart(analysed, colours, local, nullptr, false);
+    moveImageDescriptor(block.bytes, rect.x, rect.y);
+    return block;
+}
 
 ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
                            bool ownsGlobal, int maxParts)

@@ -33,4 +33,9 @@ struct ImageBlock {
 ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, const GlobalPalette* global,
                            bool ownsGlobal, int maxParts = 1);
 
+// A lead block painting `pixels` (0: left as shown, else 0xFF000000 | rgb)
+// over `rect`, with a colour table of its own.
+ImageBlock buildLeadBlock(const PixelRect& rect, const std::vector<std::uint32_t>& pixels,
+                          const QuantizeSettings& settings, const std::atomic<bool>* cancel);
+
 } // namespace gif

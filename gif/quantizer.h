@@ -35,7 +35,10 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 4;        // libimagequant: 1 slowest/best .. 10 fastest
+    int speed = 4; // libimagequant: 1 slowest/best .. 10 fastest
+    // For the first frame, whose palette serves every later frame: spending
+    // more time on it pays back over the whole recording.
+    int firstFrameSpeed = 1;
     int maxQuality = 100; // libimagequant's quality scale, 0..100
     // 0 none .. 1 full Floyd-Steinberg. Half strength still hides banding in
     // gradients, and its finer pattern costs far fewer bytes and less error.

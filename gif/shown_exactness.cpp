@@ -28,4 +28,15 @@ void ShownExactness::record(const AnalysedFrame& frame)
     }
 }
 
+void ShownExactness::forget(const PixelRect& rect, const std::vector<std::uint32_t>& pixels)
+{
+    for (int y = 0; y < rect.height; ++y) {
+        std::uint8_t* shown = exact_.data() + size_t(rect.y + y) * size_t(width_) + size_t(rect.x);
+        const std::uint32_t* painted = pixels.data() + size_t(y) * size_t(rect.width);
+        for (int x = 0; x < rect.width; ++x)
+            if (painted[x] != 0)
+                shown[x] = 0;
+    }
+}
+
 } // namespace gif

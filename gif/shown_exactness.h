@@ -19,6 +19,9 @@ public:
     void markShown(AnalysedFrame& frame) const;
     // Takes in what `frame` leaves on the screen once shown.
     void record(const AnalysedFrame& frame);
+    // Pixels painted by a lead block (non-zero entries of `pixels` over
+    // `rect`) no longer count as shown exactly.
+    void forget(const PixelRect& rect, const std::vector<std::uint32_t>& pixels);
 
 private:
     int width_;

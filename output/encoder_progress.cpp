@@ -26,6 +26,7 @@ protected:
 
 void waitForEncoder(GifEncoder& gif, const QString& label)
 {
+    gif.endFrames();
     if (gif.framesEncoded() >= gif.framesAdded())
         return;
 

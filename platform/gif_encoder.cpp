@@ -30,6 +30,7 @@ public:
         return encoder_.addFrame(frameInfo, rawFrameFromPicture(picture));
     }
     bool hasRoomForFrame() const override { return encoder_.hasRoomForFrame(); }
+    void endFrames() override { encoder_.endFrames(); }
     bool writeFile(const QString& path) override { return encoder_.writeFile(path); }
     bool failed() const override { return encoder_.failure().has_value(); }
     QString failureReason() const override

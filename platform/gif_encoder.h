@@ -26,6 +26,9 @@ public:
     // False while addFrame would wait for the background work to catch up
     // (the frames not yet encoded fill its queue).
     virtual bool hasRoomForFrame() const { return true; }
+    // No frame follows the ones added (the recording stopped): the encoder
+    // may finish the last ones, which it holds back to look ahead.
+    virtual void endFrames() {}
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`. The animation held stays as it was. False on any failed
     // write; the file at `path` is then as it was before.

@@ -94,6 +94,7 @@ void stopRecording(AppContext& app)
     // The frame on the screen stayed there until now.
     const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
     dropHeldFrame(app.state);
+    app.state.gif->endFrames();
 
     MainWindow& m = app.main;
     m.show();

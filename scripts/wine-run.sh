@@ -21,10 +21,17 @@ if [ -n "${TAMROW_WINDOWS_LIBS:-}" ]; then
 fi
 # Wine takes the ANSI code page from the locale: a Chinese one gives GBK
 # (936), as on a Chinese Windows. The locale is made in the cache folder
-# when the system has none (LOCPATH points glibc there).
+# when the system has none (LOCPATH points glibc there). Tests run in
+# parallel: the locale is made in a folder of this process's own and moved
+# into place whole, so no one reads a half-made one.
 locales=${TAMROW_WINE_LOCALES:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/locale}
 if [ "${LANG:-}" = zh_CN.UTF-8 ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-  [ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
+  if [ ! -d "$locales/zh_CN.UTF-8" ]; then
+    mkdir -p "$locales"
+    made=$locales/.zh_CN.UTF-8.$$
+    localedef -i zh_CN -f UTF-8 "$made" || true
+    mv -T "$made" "$locales/zh_CN.UTF-8" 2>/dev/null || rm -rf "$made"
+  fi
   export LOCPATH=$locales
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -95,6 +95,7 @@ std::optional<DecodedGif> decodeGifBytes(const QByteArray& bytes, QString* error
         const GifImageDesc& desc = image.ImageDesc;
         frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height);
         frame.localColourTable = desc.ColorMap != nullptr;
+        frame.localColours = desc.ColorMap ? desc.ColorMap->ColorCount : 0;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
 
         const QImage before = screen;

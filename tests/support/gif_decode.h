@@ -20,6 +20,7 @@ struct DecodedFrame {
     int transparentIndex = -1; // -1: none
     QRect rect;                // where the image sits on the screen
     bool localColourTable = false;
+    int localColours = 0; // entries of its local colour table
 };
 
 struct DecodedGif {

@@ -217,7 +217,8 @@ def tray_menu_items():
     # Down for each new item that took the focus, until the focus comes back
     # to an item already seen (the menu wrapped) or nothing moves any more.
     seen = []
-    state = {"last_move": time.monotonic(), "wrapped": False, "deadline": time.monotonic() + 20}
+    state = {"last_move": time.monotonic(), "opened": time.monotonic(), "wrapped": False,
+             "deadline": time.monotonic() + 20}
 
     def on_focus(event):
         if event.detail1 == 1 and event.source.getRoleName() == "menu item":
@@ -229,9 +230,13 @@ def tray_menu_items():
                 key("Down")
             state["last_move"] = time.monotonic()
 
-    def open_menu():
+    def click_icon():
         x, y = tray_icon_centre()
         click_at(x, y, 3)
+        state["opened"] = time.monotonic()
+
+    def open_menu():
+        click_icon()
         GLib.timeout_add(50, poll)
         return False
 
@@ -241,6 +246,13 @@ def tray_menu_items():
             key("Escape")
             pyatspi.Registry.stop()
             return False
+        # On a loaded desktop the click may come before the icon takes
+        # clicks: with no item focused after 5 s, close whatever opened and
+        # click again.
+        if not seen and now - state["opened"] > 5:
+            key("Escape")
+            click_icon()
+            return True
         # Until the menu is up and its first item has the focus, Down again.
         if not seen and now - state["last_move"] > 0.2:
             key("Down")

@@ -67,31 +67,25 @@ TEST_F(FidelityTest, PhotoLikeFramesStayCloseAndStillAreasDoNotFlicker)
         frames.push_back({image, 8});
     }
     const auto gif = roundTrip(info(200, 150), frames);
-    ASSERT_EQ(gif.frames.size(), frames.size());
+    EXPECT_EQ(totalDelayCs(gif), 32);
+    const std::vector<QImage> screens = screensAtFrameTimes(gif, frames);
     for (size_t i = 0; i < frames.size(); ++i)
-        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+        EXPECT_GT(psnrRgb(screens[i], frames[i].image), 34.0) << "frame " << i;
 
-    // Outside each frame's changed rectangle the screen keeps the previous
-    // frame's pixels bit for bit, and the rectangle is only the ball's path.
+    // Pixels that did not change from one frame to the next keep their
+    // value on the screen bit for bit, and every block is only the ball's
+    // path.
     for (size_t i = 1; i < frames.size(); ++i) {
-        const QRect rect = gif.frames[i].rect;
-        EXPECT_LT(rect.width(), 100) << i;
-        const QImage& before = gif.frames[i - 1].screen;
-        const QImage& after = gif.frames[i].screen;
-        qint64 changedOutside = 0;
         qint64 changedStill = 0;
         for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x) {
-                if (before.pixel(x, y) == after.pixel(x, y))
-                    continue;
-                if (!rect.contains(x, y))
-                    ++changedOutside;
-                if (frames[i].image.pixel(x, y) == frames[i - 1].image.pixel(x, y))
+            for (int x = 0; x < 200; ++x)
+                if (screens[i - 1].pixel(x, y) != screens[i].pixel(x, y)
+                    && frames[i].image.pixel(x, y) == frames[i - 1].image.pixel(x, y))
                     ++changedStill;
-            }
-        EXPECT_EQ(changedOutside, 0) << i;
         EXPECT_EQ(changedStill, 0) << "pixels that did not change in frame " << i << " changed on screen";
     }
+    for (size_t b = 1; b < gif.frames.size(); ++b)
+        EXPECT_LT(gif.frames[b].rect.width(), 100) << b;
 }
 
 TEST_F(FidelityTest, FrequentColoursOfLossyScreenContentStayExact)
@@ -131,6 +125,24 @@ TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
     ASSERT_EQ(gif.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
+}
+
+TEST_F(FidelityTest, SmallLossyChangesAreNoFinerThanTheFirstFrame)
+{
+    // A patch of a few hundred close colours that stays: its own colour
+    // table needs fewer entries than a full one to be as faithful as the
+    // picture around it.
+    const QImage photo = photoLike(240, 160, 21);
+    QImage patched = photo;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            patched.setPixel(30 + x, 40 + y, qRgb(100 + x / 2, 120 + y / 2, 90 + (x * y) % 17));
+    const std::vector<Frame> frames{{photo, 10}, {patched, 10}, {patched, 10}};
+    const auto gif = roundTrip(info(240, 160), frames);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    ASSERT_TRUE(gif.frames[1].localColourTable);
+    EXPECT_LT(gif.frames[1].localColours, 256);
+    EXPECT_GT(psnrRgb(gif.frames[1].screen, patched), psnrRgb(gif.frames[0].screen, photo) - 0.5);
 }
 
 TEST_F(FidelityTest, QtReadsTheSameFrames)
@@ -176,10 +188,14 @@ TEST_F(FidelityTest, LossyRecordingStartingWithAShortFrame)
     std::vector<Frame> frames = movingBall(5, 10);
     frames[0].delayCs = 1;
     const auto gif = roundTrip(info(160, 100), frames);
-    ASSERT_EQ(gif.frames.size(), 4u);
-    EXPECT_EQ(gif.frames[0].delayCs, 11);
-    for (size_t i = 0; i < gif.frames.size(); ++i)
-        EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i + 1].image), 34.0) << "frame " << i;
+    EXPECT_EQ(totalDelayCs(gif), 41);
+    // The first frame is not shown on its own: the second takes its time.
+    const std::vector<Frame> shown(frames.begin() + 1, frames.end());
+    std::vector<Frame> timed = shown;
+    timed[0].delayCs = 11;
+    const std::vector<QImage> screens = screensAtFrameTimes(gif, timed);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_GT(psnrRgb(screens[i], shown[i].image), 34.0) << "frame " << i;
 }
 
 TEST_F(FidelityTest, ResetWhileLossyFramesWaitThenRecordAgain)

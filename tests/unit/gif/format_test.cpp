@@ -27,7 +27,9 @@ TEST_F(FormatTest, HeaderLoopCommentAndControlOnEveryFrame)
     for (size_t i = 0; i < gif.frames.size(); ++i) {
         EXPECT_TRUE(gif.frames[i].hasGraphicControl) << i;
         EXPECT_EQ(gif.frames[i].delayCs, delays[i]) << i;
-        EXPECT_EQ(gif.frames[i].disposal, 1) << i; // do not dispose
+        // The red square is gone in the frame after it: its frame is taken
+        // off again ("restore to previous"), the others stay (do not dispose).
+        EXPECT_EQ(gif.frames[i].disposal, i == 1 ? 3 : 1) << i;
         EXPECT_TRUE(gif.frames[i].localColourTable || gif.globalColourTable) << i;
     }
 }

@@ -96,6 +96,36 @@ inline void addFrames(gif::Encoder& encoder, const std::vector<Frame>& frames)
     }
 }
 
+// The screen at the start of each frame: after the last block begun by
+// then (a frame may be written as several blocks, some shown ahead of it).
+// Null images when the file ends too early.
+inline std::vector<QImage> screensAtFrameTimes(const testgif::DecodedGif& gif, const std::vector<Frame>& frames)
+{
+    std::vector<QImage> screens;
+    int start = 0;
+    for (const Frame& frame : frames) {
+        int shownAt = 0;
+        QImage screen;
+        for (const auto& block : gif.frames) {
+            if (shownAt > start)
+                break;
+            screen = block.screen;
+            shownAt += block.delayCs;
+        }
+        screens.push_back(screen);
+        start += frame.delayCs;
+    }
+    return screens;
+}
+
+inline int totalDelayCs(const testgif::DecodedGif& gif)
+{
+    int total = 0;
+    for (const auto& block : gif.frames)
+        total += block.delayCs;
+    return total;
+}
+
 inline QByteArray readAll(const QString& path)
 {
     QFile file(path);

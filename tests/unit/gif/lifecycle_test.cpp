@@ -1,11 +1,13 @@
 // reset/close/begin, repeated and failing writes, bounded memory.
 #include "gif_test_frames.h"
+#include "gif/overlay_plan.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -134,6 +136,7 @@ TEST_F(LifecycleTest, SpillRefusedByTheDiskKeepsTheFramesInMemory)
         ASSERT_TRUE(limit.active());
         addFrames(*encoder, frames);
         // Leaves the limit only once every frame went through the store.
+        encoder->endFrames();
         while (encoder->framesEncoded() < encoder->framesAdded())
             std::this_thread::yield();
     }
@@ -255,7 +258,10 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
 // frame back instead.
 TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
 {
-    const auto frames = someFrames(3);
+    // The encoder holds the last frames back to look ahead of the ones
+    // before them; those do not count against the queue.
+    constexpr int held = gif::OverlayPlanner::kLookahead;
+    const auto frames = someFrames(held + 3);
     struct Case {
         std::int64_t bytes;
         int frames;
@@ -274,16 +280,62 @@ TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
         encoder->begin(info(64, 40));
         EXPECT_TRUE(encoder->hasRoomForFrame());
         FrameInfo frameInfo{10};
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[0].image)));
-        EXPECT_TRUE(encoder->hasRoomForFrame());
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[1].image)));
-        EXPECT_FALSE(encoder->hasRoomForFrame());
+        for (int i = 0; i < held + 1; ++i) {
+            ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(i)].image)));
+            EXPECT_TRUE(encoder->hasRoomForFrame()) << i;
+        }
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(held + 1)].image)));
+        EXPECT_FALSE(encoder->hasRoomForFrame()); // two frames wait for the workers
         closed.unlock();
-        ASSERT_TRUE(encoder->writeFile(path())); // waits for both
+        ASSERT_TRUE(encoder->writeFile(path())); // waits for all
         EXPECT_TRUE(encoder->hasRoomForFrame());
-        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[2].image)));
+        ASSERT_TRUE(encoder->addFrame(frameInfo, frameOf(frames[size_t(held + 2)].image)));
         ASSERT_TRUE(encoder->writeFile(path()));
-        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), 3u);
+        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), size_t(held + 3));
+    }
+}
+
+// Lossy frames wait for the first frame's palette without a worker: while
+// the first frame is analysed they do not count against the number of
+// frames queued, so the caller need not hold its frames back, but their
+// bytes count as ever.
+TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
+{
+    constexpr int kFrames = 12;
+    const qint64 frameBytes = 64 * 40 * 4;
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        int frames;
+        bool roomForAll;
+    };
+    for (const Case c : {Case{"count", qint64(1) << 30, 2, true}, Case{"bytes", 3 * frameBytes, 100, false}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex gate;
+        std::unique_lock closed(gate);
+        GifEncoderOptions options;
+        options.threads = 2;
+        options.rawQueueBytes = c.bytes;
+        options.rawQueueFrames = c.frames;
+        options.beforeAnalysis = [&](int index) {
+            if (index == 0)
+                std::lock_guard pass(gate);
+        };
+        auto encoder = makeGifEncoder(options);
+        encoder->begin(info(64, 40));
+        bool roomEachTime = true;
+        for (int i = 0; i < kFrames && roomEachTime; ++i) {
+            ASSERT_TRUE(encoder->addFrame(FrameInfo{10}, frameOf(photoLike(64, 40, unsigned(i + 1)))));
+            // The worker left free plans and parks the frame soon after.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!encoder->hasRoomForFrame() && std::chrono::steady_clock::now() < deadline
+                   && (c.roomForAll || i < 3))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            roomEachTime = encoder->hasRoomForFrame();
+        }
+        EXPECT_EQ(roomEachTime, c.roomForAll);
+        closed.unlock();
+        ASSERT_TRUE(encoder->writeFile(path()));
     }
 }
 

@@ -1,0 +1,173 @@
+#include "gif/overlay_plan.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gif {
+namespace {
+
+// Only changes covering at most 1/8 of the screen are looked at: a larger
+// one is seldom taken back, and the planner reads it on one thread.
+constexpr qsizetype kOverlayShare = 8;
+
+// A lead's pixels are painted once and save work over the frames after it:
+// it must pay for itself within about this many frames.
+constexpr qsizetype kLeadPayback = 3;
+
+// A change spread thin over its rectangle (pieces far apart, such as typing
+// in one place and the pointer in another) is better written in parts, which
+// may not follow an overlay: only compact changes become overlays.
+constexpr qsizetype kSpread = 8;
+
+qsizetype changedPixels(const RawFrame& a, const RawFrame& b, const PixelRect& r)
+{
+    qsizetype count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint32_t* p = a.row(y);
+        const std::uint32_t* q = b.row(y);
+        for (int x = r.x; x < r.x + r.width; ++x)
+            count += sameColour(p[x], q[x]) ? 0 : 1;
+    }
+    return count;
+}
+
+bool compact(const RawFrame& a, const RawFrame& b, const PixelRect& r)
+{
+    return r.isEmpty() || r.area() <= kSpread * changedPixels(a, b, r);
+}
+
+RawFrame copyOf(const RawFrame& frame)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(frame.pixels), frame.byteCount());
+    return rawFrameOver(bytes, 0, frame.width, frame.height);
+}
+
+} // namespace
+
+OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<PlannedFrame>& next)
+{
+    OverlayPlan out;
+    out.reference = canvas_;
+    out.afterOverlay = lastWasOverlay_;
+    if (!current.written)
+        return out;
+    if (canvas_.isNull()) {
+        canvas_ = current.frame;
+        lastWasOverlay_ = false;
+        return out;
+    }
+    const PixelRect changed = changedRect(current.frame, canvas_);
+    if (changed.isEmpty()) {
+        out.forceBlock = lastWasOverlay_;
+        out.unchanged = !out.forceBlock;
+        lastWasOverlay_ = false;
+        return out;
+    }
+
+    const qsizetype screen = qsizetype(current.frame.width) * current.frame.height;
+    const bool considered = !next.empty() && changed.area() * kOverlayShare <= screen
+                            && std::all_of(next.begin(), next.end(), [](const PlannedFrame& f) { return f.written; })
+                            && compact(current.frame, canvas_, changed)
+                            && compact(next[0].frame, current.frame, changedRect(next[0].frame, current.frame));
+    if (!considered) {
+        canvas_ = current.frame;
+        lastWasOverlay_ = false;
+        return out;
+    }
+
+    // Within the changed rectangle (outside it the frame, the canvas and the
+    // canvas after an overlay agree): how much of the next frame differs
+    // from this one, and from what an overlay would leave.
+    const RawFrame& following = next[0].frame;
+    const bool leadAllowed = !lastWasOverlay_ && current.leadFits && next.size() > 1;
+    std::vector<std::uint32_t> lead;
+    if (leadAllowed)
+        lead.assign(size_t(changed.area()), 0);
+    // Where the frame is diffed against other values than the canvas': the
+    // unchanged pixels the overlay must cover (made to differ), and the
+    // changed ones the lead paints with the frame's own value (made equal,
+    // so the overlay leaves them and they are coded once).
+    struct Edit {
+        qsizetype at;
+        std::uint32_t value;
+    };
+    std::vector<Edit> edits;
+    qsizetype nextIfKept = 0;
+    qsizetype nextIfOverlay = 0;
+    qsizetype leadPixels = 0;
+    int left = changed.width, top = changed.height, right = -1, bottom = -1;
+    for (int y = 0; y < changed.height; ++y) {
+        const std::uint32_t* s = current.frame.row(changed.y + y) + changed.x;
+        const std::uint32_t* c = canvas_.row(changed.y + y) + changed.x;
+        const std::uint32_t* n = following.row(changed.y + y) + changed.x;
+        const std::uint32_t* later[kLookahead];
+        for (size_t j = 0; j < next.size(); ++j)
+            later[j] = next[j].frame.row(changed.y + y) + changed.x;
+        for (int x = 0; x < changed.width; ++x) {
+            if (!sameColour(n[x], s[x]))
+                ++nextIfKept;
+            std::uint32_t after = c[x];
+            // A pixel whose next value holds for two frames is painted
+            // beneath the overlay with that value (the overlay then covers
+            // it, changed or not).
+            std::uint32_t settled = 0;
+            bool known = false;
+            for (size_t j = next.size() - 1; leadAllowed && !known && j >= 1; --j)
+                if (sameColour(later[j - 1][x], later[j][x])) {
+                    settled = later[j - 1][x];
+                    known = true;
+                }
+            if (known && !sameColour(settled, c[x])) {
+                const qsizetype at = qsizetype(changed.y + y) * current.frame.width + changed.x + x;
+                if (sameColour(s[x], c[x]))
+                    edits.push_back({at, c[x] ^ 1});
+                else if (sameColour(s[x], settled))
+                    edits.push_back({at, s[x]});
+                after = settled;
+                lead[size_t(y) * size_t(changed.width) + size_t(x)] = 0xFF000000u | (settled & kRgbMask);
+                ++leadPixels;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+            if (!sameColour(n[x], after))
+                ++nextIfOverlay;
+        }
+    }
+
+    if (nextIfOverlay + leadPixels / kLeadPayback >= nextIfKept) {
+        canvas_ = current.frame;
+        lastWasOverlay_ = false;
+        return out;
+    }
+    out.overlay = true;
+    lastWasOverlay_ = true;
+    if (leadPixels == 0)
+        return out;
+
+    out.leadRect = {changed.x + left, changed.y + top, right - left + 1, bottom - top + 1};
+    out.lead.resize(size_t(out.leadRect.area()));
+    RawFrame canvas = copyOf(canvas_);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(canvas.bytes.data());
+    for (int y = 0; y < out.leadRect.height; ++y) {
+        const std::uint32_t* from = lead.data() + size_t(top + y) * size_t(changed.width) + size_t(left);
+        std::memcpy(out.lead.data() + size_t(y) * size_t(out.leadRect.width), from,
+                    size_t(out.leadRect.width) * sizeof(std::uint32_t));
+        std::uint32_t* row = pixels + qsizetype(out.leadRect.y + y) * canvas.width + out.leadRect.x;
+        for (int x = 0; x < out.leadRect.width; ++x)
+            if (from[x] != 0)
+                row[x] = from[x];
+    }
+    canvas_ = canvas;
+    if (!edits.empty()) {
+        RawFrame reference = copyOf(out.reference);
+        auto* ref = reinterpret_cast<std::uint32_t*>(reference.bytes.data());
+        for (const Edit& edit : edits)
+            ref[edit.at] = edit.value;
+        out.reference = reference;
+    }
+    return out;
+}
+
+} // namespace gif

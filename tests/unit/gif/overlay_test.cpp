@@ -1,0 +1,173 @@
+// Frames whose change the next frame takes back are written with "restore
+// to previous": the viewer takes them off, so the next frame need not paint
+// back what was beneath. Whatever is written that way, each frame must be on
+// the screen exactly at its own time.
+#include "gif_test_frames.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+using namespace giftest;
+using testgif::differingPixels;
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 100;
+
+QImage base()
+{
+    return fewColours(kWidth, kHeight, 30, 5);
+}
+
+// A two-coloured square, so that its pixels are not all alike.
+QImage withSquare(QImage image, QPoint at, int size = 10)
+{
+    QPainter painter(&image);
+    painter.fillRect(QRect(at, QSize(size, size)), QColor(250, 20, 200));
+    painter.fillRect(QRect(at + QPoint(2, 2), QSize(size / 2, size / 2)), QColor(20, 250, 90));
+    return image;
+}
+
+std::vector<Frame> movingSquare()
+{
+    std::vector<Frame> frames{{base(), 10}};
+    for (int i = 0; i < 10; ++i)
+        frames.push_back({withSquare(base(), {10 + 6 * i, 30 + 2 * i}), 10});
+    return frames;
+}
+
+std::vector<Frame> blinkingCaret()
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 8; ++i)
+        frames.push_back({i % 2 ? withRect(base(), {40, 20, 2, 12}, qRgb(0, 0, 0)) : base(), 10});
+    return frames;
+}
+
+// Glyphs added at the top while the pointer moves at the bottom: the
+// change is spread out, the typed part stays.
+std::vector<Frame> typingFarFromThePointer()
+{
+    std::vector<Frame> frames;
+    QImage typed = base();
+    for (int i = 0; i < 8; ++i) {
+        typed = withRect(typed, {4 + 7 * i, 4, 5, 8}, qRgb(10, 10, 10));
+        frames.push_back({withSquare(typed, {140 - 4 * i, 80}, 8), 10});
+    }
+    return frames;
+}
+
+std::vector<Frame> growingBar()
+{
+    std::vector<Frame> frames;
+    QImage image = base();
+    for (int i = 0; i < 8; ++i) {
+        image = withRect(image, {10 + 8 * i, 50, 8, 6}, qRgb(30, 60, 240));
+        frames.push_back({image, 10});
+    }
+    return frames;
+}
+
+// The moving square with a short frame (merged into the next) after every
+// other one: whether a short frame is shown depends on frames not yet come,
+// so the frames around it are written as they are.
+std::vector<Frame> movingSquareWithShortFrames()
+{
+    std::vector<Frame> frames = movingSquare();
+    for (size_t i = 2; i < frames.size(); i += 2)
+        frames[i].delayCs = 1;
+    return frames;
+}
+
+struct OverlayCase {
+    const char* name;
+    std::vector<Frame> (*frames)();
+    bool overlays; // some block is taken off again
+};
+
+class OverlayTest : public EncoderTest, public ::testing::WithParamInterface<OverlayCase> {};
+
+// The frames a viewer shows: a short frame gives its time to the next.
+std::vector<Frame> shownFrames(const std::vector<Frame>& frames)
+{
+    std::vector<Frame> shown;
+    int carried = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].delayCs < 2 && i + 1 < frames.size()) {
+            carried += frames[i].delayCs;
+            continue;
+        }
+        shown.push_back({frames[i].image, frames[i].delayCs + carried});
+        carried = 0;
+    }
+    return shown;
+}
+
+TEST_P(OverlayTest, EveryFrameIsShownExactlyAtItsTime)
+{
+    const OverlayCase& c = GetParam();
+    const std::vector<Frame> frames = c.frames();
+    GifEncoderOptions one;
+    one.threads = 1;
+    roundTrip(info(kWidth, kHeight), frames, one);
+    const QByteArray single = readAll(path());
+    GifEncoderOptions many;
+    many.threads = 8;
+    const auto gif = roundTrip(info(kWidth, kHeight), frames, many);
+    EXPECT_EQ(readAll(path()), single) << "the thread count changed the file";
+
+    const std::vector<Frame> shown = shownFrames(frames);
+    int total = 0;
+    for (const Frame& frame : shown)
+        total += frame.delayCs;
+    EXPECT_EQ(totalDelayCs(gif), total);
+    const std::vector<QImage> screens = screensAtFrameTimes(gif, shown);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(differingPixels(screens[i], shown[i].image), 0) << "frame " << i;
+
+    bool anyOverlay = false;
+    for (size_t b = 0; b < gif.frames.size(); ++b) {
+        const auto& block = gif.frames[b];
+        EXPECT_GE(block.delayCs, 2) << b;
+        EXPECT_TRUE(block.disposal == 1 || block.disposal == 3) << b;
+        anyOverlay = anyOverlay || block.disposal == 3;
+    }
+    EXPECT_EQ(anyOverlay, c.overlays);
+    EXPECT_EQ(gif.frames.back().disposal, 1) << "the last frame stays";
+
+    // The preview plays the file with Qt's own reader, which must take the
+    // overlays off as well.
+    QImageReader reader(path(), "gif");
+    for (size_t b = 0; b < gif.frames.size(); ++b) {
+        const QImage qt = reader.read();
+        ASSERT_FALSE(qt.isNull()) << "block " << b << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(differingPixels(qt.convertToFormat(QImage::Format_ARGB32), gif.frames[b].screen), 0)
+            << "Qt, block " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest,
+                         ::testing::Values(OverlayCase{"MovingSquare", movingSquare, true},
+                                           OverlayCase{"BlinkingCaret", blinkingCaret, true},
+                                           OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames,
+                                                       false},
+                                           OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
+                                           OverlayCase{"GrowingBar", growingBar, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once the picture beneath has been painted clean, a moving square costs
+// only its own place: no block grows along its path.
+TEST_F(EncoderTest, AMovingSquareIsWrittenWhereItIsOnly)
+{
+    const auto gif = roundTrip(info(kWidth, kHeight), movingSquare());
+    int overlays = 0;
+    for (const auto& block : gif.frames)
+        if (block.disposal == 3) {
+            ++overlays;
+            EXPECT_LE(block.rect.width() * block.rect.height(), 10 * 10) << block.rect.x();
+        }
+    EXPECT_GE(overlays, 7);
+}
+
+} // namespace
