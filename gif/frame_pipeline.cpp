@@ -436,8 +436,10 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
                 keepOnePixel(*changes);
         }
         // Small changes keep a palette of their own (one fitted to a few
-        // pixels beats one made for a whole screen), with no more colours
-        // than keep them as faithful as the first frame. Both need the
+        // pixels beats one made for a whole screen). An overlay, which the
+        // viewer takes off with the next frame, gets no more colours than
+        // keep it as faithful as the first frame; a change that stays gets
+        // a full table, since its error stays on the screen. Both need the
         // first frame's palette, so lossy frames wait for it.
         const bool lossy = !first && !changes->unchanged && !changes->fitsExactly();
         const bool small = changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
@@ -452,7 +454,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const double errorBudget = lossy && small && global ? global->meanError : 0.0;
+        const double errorBudget = lossy && small && slot.overlay && global ? global->meanError : 0.0;
         const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
                                        *analysed, errorBudget);
         if (!ok)

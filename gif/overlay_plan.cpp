@@ -14,6 +14,11 @@ constexpr qsizetype kOverlayShare = 8;
 // it must pay for itself within about this many frames.
 constexpr qsizetype kLeadPayback = 3;
 
+// An overlay may cost blocks of its own (a lead before it, one pixel after
+// it when nothing else changes), of some 20 bytes each: it must save the
+// next frame at least this many pixels.
+constexpr qsizetype kMinSaving = 48;
+
 // A change spread thin over its rectangle (pieces far apart, such as typing
 // in one place and the pointer in another) is better written in parts, which
 // may not follow an overlay: only compact changes become overlays.
@@ -136,7 +141,7 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
         }
     }
 
-    if (nextIfOverlay + leadPixels / kLeadPayback >= nextIfKept) {
+    if (nextIfOverlay + leadPixels / kLeadPayback + kMinSaving >= nextIfKept) {
         canvas_ = current.frame;
         lastWasOverlay_ = false;
         return out;

@@ -127,22 +127,46 @@ TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
         EXPECT_GT(psnrRgb(gif.frames[i].screen, frames[i].image), 34.0) << "frame " << i;
 }
 
-TEST_F(FidelityTest, SmallLossyChangesAreNoFinerThanTheFirstFrame)
+// A small lossy change gets a colour table of its own. One that the viewer
+// takes off again with the next frame (an overlay, here a patch moving over
+// a photo) needs fewer entries than a full table to be as faithful as the
+// picture around it; one that stays keeps a full table, as its error stays
+// on the screen.
+TEST_F(FidelityTest, SmallLossyChangesTakeFewerColoursOnlyWhenTakenOffAgain)
 {
-    // A patch of a few hundred close colours that stays: its own colour
-    // table needs fewer entries than a full one to be as faithful as the
-    // picture around it.
     const QImage photo = photoLike(240, 160, 21);
-    QImage patched = photo;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            patched.setPixel(30 + x, 40 + y, qRgb(100 + x / 2, 120 + y / 2, 90 + (x * y) % 17));
-    const std::vector<Frame> frames{{photo, 10}, {patched, 10}, {patched, 10}};
-    const auto gif = roundTrip(info(240, 160), frames);
-    ASSERT_EQ(gif.frames.size(), 2u);
-    ASSERT_TRUE(gif.frames[1].localColourTable);
-    EXPECT_LT(gif.frames[1].localColours, 256);
-    EXPECT_GT(psnrRgb(gif.frames[1].screen, patched), psnrRgb(gif.frames[0].screen, photo) - 0.5);
+    const auto patchedAt = [&](int left) {
+        QImage patched = photo;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                patched.setPixel(left + x, 40 + y, qRgb(100 + x / 2, 120 + y / 2, 90 + (x * y) % 17));
+        return patched;
+    };
+    struct Case {
+        const char* name;
+        int step; // how far the patch moves each frame
+        bool fewerColours;
+    };
+    for (const Case c : {Case{"stays", 0, false}, Case{"moves on", 12, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Frame> frames{{photo, 10}};
+        for (int i = 0; i < 8; ++i)
+            frames.push_back({patchedAt(20 + c.step * i), 10});
+        const auto gif = roundTrip(info(240, 160), frames);
+        const std::vector<QImage> screens = screensAtFrameTimes(gif, frames);
+        const double firstFrame = psnrRgb(screens[0], photo);
+        bool anyFewer = false;
+        for (size_t b = 1; b < gif.frames.size(); ++b) {
+            const auto& block = gif.frames[b];
+            if (!block.localColourTable || block.rect.width() * block.rect.height() < 40 * 30)
+                continue; // a lead block, or one pixel that takes an overlay off
+            anyFewer = anyFewer || block.localColours < 256;
+            EXPECT_EQ(block.localColours < 256, block.disposal == 3) << "block " << b;
+        }
+        EXPECT_EQ(anyFewer, c.fewerColours);
+        for (size_t i = 1; i < frames.size(); ++i)
+            EXPECT_GT(psnrRgb(screens[i], frames[i].image), firstFrame - 0.5) << "frame " << i;
+    }
 }
 
 TEST_F(FidelityTest, QtReadsTheSameFrames)

@@ -37,12 +37,24 @@ std::vector<Frame> movingSquare()
     return frames;
 }
 
-std::vector<Frame> blinkingCaret()
+std::vector<Frame> blinking(const QRect& rect)
 {
     std::vector<Frame> frames;
     for (int i = 0; i < 8; ++i)
-        frames.push_back({i % 2 ? withRect(base(), {40, 20, 2, 12}, qRgb(0, 0, 0)) : base(), 10});
+        frames.push_back({i % 2 ? withRect(base(), rect, qRgb(0, 0, 0)) : base(), 10});
     return frames;
+}
+
+std::vector<Frame> blinkingIcon()
+{
+    return blinking({40, 20, 20, 20});
+}
+
+// Too small to pay for the blocks an overlay brings (the one pixel that
+// takes it off when nothing else changes).
+std::vector<Frame> blinkingCaret()
+{
+    return blinking({40, 20, 2, 12});
 }
 
 // Glyphs added at the top while the pointer moves at the bottom: the
@@ -147,14 +159,14 @@ TEST_P(OverlayTest, EveryFrameIsShownExactlyAtItsTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest,
-                         ::testing::Values(OverlayCase{"MovingSquare", movingSquare, true},
-                                           OverlayCase{"BlinkingCaret", blinkingCaret, true},
-                                           OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames,
-                                                       false},
-                                           OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
-                                           OverlayCase{"GrowingBar", growingBar, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OverlayTest,
+    ::testing::Values(OverlayCase{"MovingSquare", movingSquare, true}, OverlayCase{"BlinkingIcon", blinkingIcon, true},
+                      OverlayCase{"BlinkingCaret", blinkingCaret, false},
+                      OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames, false},
+                      OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
+                      OverlayCase{"GrowingBar", growingBar, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Once the picture beneath has been painted clean, a moving square costs
 // only its own place: no block grows along its path.
