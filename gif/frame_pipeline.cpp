@@ -35,6 +35,7 @@ struct FrameSlot {
     PixelRect leadRect;
     std::vector<std::uint32_t> lead;
     std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
+    bool waitedForGlobal = false;          // counted in Recording::waitedForGlobal until done
     std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
     EncodedStore::Ref block;
@@ -98,6 +99,10 @@ struct Recording {
     int globalOwner = -1;
     bool globalDecided = false;
     std::vector<int> parked;
+    // Frames that were parked and are not done yet: they do not count
+    // against the queue's number of frames, even once the palette is known,
+    // so that the room a caller was told of never shrinks by itself.
+    int waitedForGlobal = 0;
 
     // Whether the frame written before frame `index` can give up kMinDelayCs
     // for a lead, from what the planner found of the frames before it.
@@ -235,14 +240,14 @@ bool FramePipeline::roomForLocked(qint64 bytes) const
 {
     // The frames the planner waits for to look ahead do not count: without
     // them no frame before them could go on. Nor, in number, do the frames
-    // parked until the first frame's palette is known: no worker can take
-    // them up meanwhile, so more may come in and be planned and diffed
-    // while the first frame is analysed (their bytes still count).
+    // that were parked until the first frame's palette was known: no worker
+    // can take them up meanwhile, so more may come in and be planned and
+    // diffed while the first frame is analysed (their bytes still count).
     int waiting = 0;
     int parked = 0;
     if (recording_) {
         waiting = std::clamp(int(recording_->frames.size()) - recording_->plannedCount, 0, OverlayPlanner::kLookahead);
-        parked = int(recording_->parked.size());
+        parked = recording_->waitedForGlobal;
     }
     const int frames = queuedFrames_ - waiting - parked;
     const qint64 queued = queuedBytes_ - qint64(waiting) * bytes;
@@ -447,10 +452,17 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         if (lossy && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
-            if (rec.globalDecided)
+            if (rec.globalDecided) {
                 analyseQueue_.push_front(task); // it came meanwhile
-            else
+            } else {
+                // A parked frame leaves room for one more in number.
                 rec.parked.push_back(task.index);
+                if (!slot.waitedForGlobal) {
+                    slot.waitedForGlobal = true;
+                    ++rec.waitedForGlobal;
+                }
+                spaceAvailable_.notify_all();
+            }
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
@@ -571,6 +583,10 @@ void FramePipeline::finishLocked(Recording& rec, int index)
         --queuedFrames_;
     }
     slot.step = Step::Done;
+    if (slot.waitedForGlobal) {
+        slot.waitedForGlobal = false;
+        --rec.waitedForGlobal;
+    }
     slot.changes.reset();
     slot.analysed.reset();
     slot.frame = {};

@@ -298,7 +298,8 @@ TEST_F(LifecycleTest, RoomForAFrameFollowsTheFramesNotYetEncoded)
 // Lossy frames wait for the first frame's palette without a worker: while
 // the first frame is analysed they do not count against the number of
 // frames queued, so the caller need not hold its frames back, but their
-// bytes count as ever.
+// bytes count as ever. Once the palette is known the room the caller was
+// given stays: those frames go on not counting until they are encoded.
 TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
 {
     constexpr int kFrames = 12;
@@ -311,15 +312,26 @@ TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
     };
     for (const Case c : {Case{"count", qint64(1) << 30, 2, true}, Case{"bytes", 3 * frameBytes, 100, false}}) {
         SCOPED_TRACE(c.name);
-        std::mutex gate;
-        std::unique_lock closed(gate);
+        // The first frame's analysis waits for `first`; the later frames'
+        // second analysis (once the palette is known) for `later`.
+        std::mutex first, later;
+        std::unique_lock firstClosed(first), laterClosed(later);
+        std::mutex calls;
+        std::vector<int> analyses(kFrames, 0);
         GifEncoderOptions options;
         options.threads = 2;
         options.rawQueueBytes = c.bytes;
         options.rawQueueFrames = c.frames;
         options.beforeAnalysis = [&](int index) {
+            int call = 0;
+            {
+                std::lock_guard count(calls);
+                call = ++analyses[size_t(index)];
+            }
             if (index == 0)
-                std::lock_guard pass(gate);
+                std::lock_guard pass(first);
+            else if (call == 2)
+                std::lock_guard pass(later);
         };
         auto encoder = makeGifEncoder(options);
         encoder->begin(info(64, 40));
@@ -334,7 +346,15 @@ TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
             roomEachTime = encoder->hasRoomForFrame();
         }
         EXPECT_EQ(roomEachTime, c.roomForAll);
-        closed.unlock();
+        firstClosed.unlock();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (encoder->framesEncoded() < 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(encoder->framesEncoded(), 1);
+        if (c.roomForAll) {
+            EXPECT_TRUE(encoder->hasRoomForFrame()) << "the palette is known, the others not yet encoded";
+        }
+        laterClosed.unlock();
         ASSERT_TRUE(encoder->writeFile(path()));
     }
 }
