@@ -93,8 +93,9 @@ struct Recording {
     bool dropped(int index) const { return failedAt >= 0 && index >= failedAt; }
 
     // The first written frame's palette, which every later frame may use.
-    // Lossy changes wait (parked, not blocking a worker) until it is known,
-    // so that what they make of it never depends on timing.
+    // Lossy changes that depend on it wait (parked, not blocking a worker)
+    // until it is known, so that what they make of it never depends on
+    // timing.
     std::shared_ptr<const GlobalPalette> global;
     int globalOwner = -1;
     bool globalDecided = false;
@@ -444,12 +445,14 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // pixels beats one made for a whole screen). An overlay, which the
         // viewer takes off with the next frame, gets no more colours than
         // keep it as faithful as the first frame; a change that stays gets
-        // a full table, since its error stays on the screen. Both need the
-        // first frame's palette, so lossy frames wait for it.
+        // a full table, since its error stays on the screen. Large changes
+        // may take the first frame's palette. Those that depend on that
+        // palette wait for it.
         const bool lossy = !first && !changes->unchanged && !changes->fitsExactly();
         const bool small = changes->rect.area() * kSmallChangeShare <= qsizetype(rec.info.width) * rec.info.height;
         const bool considerGlobal = lossy && !small;
-        if (lossy && !globalDecided) {
+        const bool fewerColours = lossy && small && slot.overlay;
+        if ((considerGlobal || fewerColours) && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
             if (rec.globalDecided) {
@@ -466,7 +469,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const double errorBudget = lossy && small && slot.overlay && global ? global->meanError : 0.0;
+        const double errorBudget = fewerColours && global ? global->meanError : 0.0;
         const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
                                        *analysed, errorBudget);
         if (!ok)

@@ -17,12 +17,12 @@ void appendHeader(Bytes& out, int width, int height, int globalColours = 0);
 void appendLoopExtension(Bytes& out, std::uint16_t loopCount);
 // A comment extension; an empty text writes nothing.
 void appendComment(Bytes& out, const QByteArray& text);
-// A graphic control extension: disposal "do not dispose", the delay, and the
-// transparent colour index when `transparentIndex` is 0..255.
 // Disposal methods: what the viewer does with a block before the next one.
 constexpr int kDisposalKeep = 1;            // leave it on the screen
 constexpr int kDisposalRestorePrevious = 3; // put back what was there before it
 
+// A graphic control extension: the disposal, the delay, and the transparent
+// colour index when `transparentIndex` is 0..255.
 void appendGraphicControl(Bytes& out, std::uint16_t delayCs, int transparentIndex, int disposal = kDisposalKeep);
 // Moves the image descriptor at the start of `block` to (x, y).
 void moveImageDescriptor(Bytes& block, int x, int y);
