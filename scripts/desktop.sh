@@ -5,7 +5,9 @@
 #
 # The server picks a free display itself (-displayfd) and only clients that
 # hold our cookie may connect, so a check that answers is always our own
-# server, never one left by someone else on a display we thought free.
+# server, never one left by someone else on a display we thought free. A
+# display number asked for (`desktop_start N`) that another server holds is
+# refused, never shared.
 
 TAMROW_DESKTOP_PIDS=()
 TAMROW_DESKTOP_DIR=
@@ -19,19 +21,20 @@ desktop_start() {
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$XAUTHORITY"
 
-  local fd_file="$TAMROW_DESKTOP_DIR/display"
+  local fd_file="$TAMROW_DESKTOP_DIR/display" where=()
   if [ -n "$n" ]; then
+    desktop_refuse_taken "Xvfb" "$n" || return 1
     xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
-    Xvfb ":$n" -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp -auth "$XAUTHORITY" >/dev/null 2>&1 &
-  else
-    Xvfb -displayfd 3 -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
+    where=(":$n")
   fi
+  # Xvfb writes the display number once it accepts connections, also on a
+  # display given to it.
+  Xvfb "${where[@]}" -displayfd 3 -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp \
+    -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   TAMROW_DESKTOP_PIDS+=($xvfb_pid)
-
+  desktop_wait_pid "Xvfb" "$xvfb_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
   if [ -z "$n" ]; then
-    # Xvfb writes the display number once it accepts connections.
-    desktop_wait_pid "Xvfb" "$xvfb_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
     n=$(tr -dc '0-9' <"$fd_file")
     # The cookie goes in after the number is known; until then no client
     # of ours could connect anyway.
@@ -47,16 +50,46 @@ desktop_start() {
 # Polls a check command for up to thirty seconds (a loaded machine starts
 # the window manager slowly); fails at once when the
 # server process `pid` has ended, so a dead server is never waited for and
-# nothing else is mistaken for it.
+# nothing else is mistaken for it: an answer counts only while our server is
+# alive, before and after it.
 desktop_wait_pid() {
   local what=$1 pid=$2 tries=0
   shift 2
-  until "$@" >/dev/null 2>&1; do
+  while :; do
     if ! kill -0 "$pid" 2>/dev/null; then echo "$what: our X server has ended" >&2; return 1; fi
+    if "$@" >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then return 0; fi
     tries=$((tries + 1))
     if [ $tries -gt 300 ]; then echo "$what did not come up on ${DISPLAY:-its display}" >&2; return 1; fi
     sleep 0.1
   done
+}
+
+# Says why display number `n` is taken, and succeeds, when another X server
+# holds it or is starting on it: its lock file, its socket (a file, or on
+# Linux an abstract one, seen from every mount namespace), or a server that
+# answers there.
+display_taken() {
+  local n=$1
+  if [ -e "/tmp/.X$n-lock" ]; then echo "/tmp/.X$n-lock exists"; return 0; fi
+  if [ -e "/tmp/.X11-unix/X$n" ]; then echo "/tmp/.X11-unix/X$n exists"; return 0; fi
+  if [ -r /proc/net/unix ] && grep -q -E "[ @]/tmp/\.X11-unix/X$n\$" /proc/net/unix; then
+    echo "a server listens on its socket"
+    return 0
+  fi
+  if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then echo "a server answers on it"; return 0; fi
+  return 1
+}
+
+# Fails with a message naming the reason when display `n` is taken.
+desktop_refuse_taken() {
+  local what=$1 n=$2 reason
+  case "$n" in
+    '' | *[!0-9]*) echo "$what: \"$n\" is not a display number" >&2; return 1 ;;
+  esac
+  if reason=$(display_taken "$n"); then
+    echo "$what: display :$n is taken ($reason); pick another number, or none for a free one" >&2
+    return 1
+  fi
 }
 
 desktop_stop() {

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Runs ./test on a fresh minimal Debian 12 as a new user would: a system made
-# with debootstrap (nothing but the minimal base installed, no locale set),
-# a clean clone of this checkout's HEAD, and ./test started as root with an
-# empty environment inside a chroot.
+# Runs ./test on a fresh minimal Debian 12 as a new user's is made: a system
+# made with `debootstrap --variant=minbase bookworm` and left as debootstrap
+# leaves it (its apt sources the one-line /etc/apt/sources.list, no locale
+# set), then git installed there with apt-get and nothing else, this
+# checkout's HEAD cloned with that git, and ./test started as root with an
+# empty environment inside a chroot: the whole of it, the Windows part
+# (its Qt built from Debian's sources) included.
 #
 #   sudo scripts/fresh-debian-check.sh [ROOT] [-- COMMAND...]
+#
+# It takes long (about an hour on 6 cores: everything is built in the
+# chroot). Its parallelism follows the CPUs it may use, e.g.
+#   nice taskset -c 0-5 scripts/fresh-debian-check.sh
 #
 # ROOT (default /var/tmp/tamrow-bookworm) is made anew from ROOT.tar on each
 # run; that pristine copy is made with debootstrap the first time. COMMAND
@@ -79,12 +86,22 @@ mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777 shm
 mount_in /tmp -t tmpfs -o mode=1777 tmp
 
-git clone -q --no-hardlinks "$checkout" "$root/root/tamrow"
-git -C "$root/root/tamrow" log -1 --format='Testing %h %s'
+# The clone is made by the chroot's own git, from a bundle of HEAD.
+git -C "$checkout" bundle create "$root/root/tamrow.bundle" HEAD 2>/dev/null
+echo "apt sources as debootstrap left them: $(cd "$root/etc/apt" && ls -d sources.list sources.list.d/* 2>/dev/null | tr '\n' ' ')"
 
 start=$(date +%s)
 status=0
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  /bin/sh -c 'cd /root/tamrow && exec "$@"' sh "${command[@]}" || status=$?
+chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root /bin/sh -c '
+  set -e
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends git >/dev/null
+  git -c advice.detachedHead=false clone -q /root/tamrow.bundle /root/tamrow
+  rm /root/tamrow.bundle
+  cd /root/tamrow
+  git log -1 --format="Testing %h %s"
+  unset DEBIAN_FRONTEND
+  exec "$@"' sh "${command[@]}" || status=$?
 echo "Fresh Debian 12: '${command[*]}' exited $status after $(($(date +%s) - start)) s"
 exit $status

@@ -75,17 +75,19 @@ multimonitor_start() {
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$XAUTHORITY"
   fd_file="$TAMROW_MULTIMONITOR_DIR/display"
-  local where=(-displayfd 3)
-  [ -n "$n" ] && where=(":$n")
+  local where=()
+  if [ -n "$n" ]; then
+    desktop_refuse_taken "Xorg" "$n" || return 1
+    where=(":$n")
+  fi
   # An absolute -config path is taken as it is when the server runs as root.
-  Xorg "${where[@]}" -config "$TAMROW_MULTIMONITOR_DIR/dummy.conf" -noreset +extension RANDR -nolisten tcp \
+  # The server writes its display number once it accepts connections.
+  Xorg "${where[@]}" -displayfd 3 -config "$TAMROW_MULTIMONITOR_DIR/dummy.conf" -noreset +extension RANDR -nolisten tcp \
     -auth "$XAUTHORITY" -logfile "$TAMROW_MULTIMONITOR_DIR/xorg.log" 3>"$fd_file" >/dev/null 2>&1 &
   xorg_pid=$!
   TAMROW_MULTIMONITOR_PIDS+=($xorg_pid)
-  if [ -z "$n" ]; then
-    desktop_wait_pid "Xorg" "$xorg_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
-    n=$(tr -dc '0-9' <"$fd_file")
-  fi
+  desktop_wait_pid "Xorg" "$xorg_pid" sh -c "grep -q '[0-9]' '$fd_file'" || return 1
+  n=$(tr -dc '0-9' <"$fd_file")
   # Only clients holding the cookie connect, so an answer is our own server.
   xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
   export DISPLAY=":$n"

@@ -37,9 +37,15 @@ ensure_packages() {
 
 # A UTF-8 locale for the build, the program and the tests whatever the
 # caller's is: minimal systems often set none, and then X11 window names and
-# file names of Chinese text would be taken as Latin-1.
+# file names of Chinese text would be taken as Latin-1. It is set through
+# LANG, the weakest of the locale variables, so that a program started later
+# with a LANG or LC_* of its own still gets that one; a non-UTF-8 LC_ALL or
+# LC_CTYPE that would outweigh it goes.
 ensure_utf8_locale() {
-  if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
-    export LC_ALL=C.UTF-8
-  fi
+  [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && return 0
+  unset LC_ALL
+  [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && return 0
+  unset LC_CTYPE
+  [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && return 0
+  export LANG=C.UTF-8
 }

@@ -13,8 +13,13 @@
 #   TAMROW_LINUX_PROGRAM     the Linux tamrow whose config.ini the Windows one
 #                            must match (build-test/, build/ or build-release/
 #                            by default)
+#   TAMROW_WINE_PREFIX       the Wine prefix (build-wine/ in this checkout by
+#                            default)
 # The first run on a machine builds the Windows Qt into the cache (about ten
-# minutes on 15 cores) and makes the Wine prefix; later runs reuse both.
+# minutes on 15 cores) and the first in a checkout makes its Wine prefix
+# (about half a minute); later runs reuse both. Each checkout has a Wine
+# prefix of its own, and so a wineserver of its own: runs in two checkouts
+# at the same time leave each other alone.
 # Fails when any part cannot run: no part is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +35,8 @@ scripts/windows-build.sh
 build=${TAMROW_WINDOWS_BUILD:-build-windows}
 status=0
 
-export WINEPREFIX=${TAMROW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tamrow-windows/wine}
+export TAMROW_WINE_PREFIX=${TAMROW_WINE_PREFIX:-$PWD/build-wine}
+export WINEPREFIX=$TAMROW_WINE_PREFIX
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 app=
 cleanup() {
@@ -47,7 +53,7 @@ desktop_start ${1:-}
 # The prefix is made once, before the tests start in parallel: each would
 # otherwise begin making it at the same time.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Making the Wine prefix $WINEPREFIX (once per machine, about half a minute)"
+  echo "Making the Wine prefix $WINEPREFIX (once per checkout, about half a minute)"
   mkdir -p "$WINEPREFIX"
   wine wineboot -i >/dev/null 2>&1
   wineserver -w
@@ -55,7 +61,10 @@ fi
 
 if [ "${TAMROW_WINDOWS_UNIT:-ON}" = ON ]; then
   echo "Windows unit tests under Wine"
-  ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 120 || status=1
+  # Under a locale other than Chinese, whatever the caller's: a test that
+  # needs the GBK code page must set it itself (TAMROW_WINE_LOCALE).
+  LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+    ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 120 || status=1
 else
   echo "Windows unit tests left out (TAMROW_WINDOWS_UNIT=$TAMROW_WINDOWS_UNIT)"
 fi

@@ -47,7 +47,7 @@ class ProfileOracle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(GetACP(), 936u) << "run with LANG=zh_CN.UTF-8 so that the ANSI code page is GBK";
+        ASSERT_EQ(GetACP(), 936u) << "run with TAMROW_WINE_LOCALE=zh_CN.UTF-8 so that the ANSI code page is GBK";
     }
 
     QTemporaryDir dir_;

@@ -288,8 +288,7 @@ def main():
     config = os.path.join(WORK, "Tamrow", "config.ini")
     written = save_settings(main_win, config)
     # GBK (936) as the reader's ANSI code page, as on a Chinese Windows.
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-    env["LANG"] = "zh_CN.UTF-8"
+    env = dict(os.environ, TAMROW_WINE_LOCALE="zh_CN.UTF-8")
     dump = subprocess.run([os.environ["TAMROW_WINE_RUN"], os.environ["TAMROW_PROFILE_DUMP"], config],
                           check=False, capture_output=True, env=env)
     if dump.returncode != 0:
