@@ -2,10 +2,10 @@
 
 #include "core/app_context.h"
 #include "core/failure_report.h"
-#include "platform/failure.h"
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
+#include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
 #include "ui/main_window.h"

@@ -2,9 +2,9 @@
 
 #include "core/app_context.h"
 #include "core/failure_report.h"
-#include "platform/failure.h"
 #include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
+#include "platform/failure.h"
 #include "recording/frame_interval.h"
 #include "recording/held_frame.h"
 #include "recording/recording_commands.h"
