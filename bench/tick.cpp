@@ -103,10 +103,11 @@ public:
         return true;
     }
     bool writeFile(const QString&) override { return false; }
+    std::optional<Failure> writeFailure() const override { return Failure{}; }
     int framesAdded() const override { return frames_; }
     int framesEncoded() const override { return frames_; }
     bool failed() const override { return false; }
-    QString failureReason() const override { return {}; }
+    std::optional<Failure> workFailure() const override { return std::nullopt; }
 
 private:
     int frames_ = 0;

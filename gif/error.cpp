@@ -7,14 +7,21 @@
 
 namespace gif {
 
-Error::Error(Kind kind, const QString& message) : std::runtime_error(message.toStdString()), kind_(kind) {}
+Error::Error(Kind kind, const QString& message, QString path, int frame, QString detail)
+    : std::runtime_error(message.toStdString()), kind_(kind), path_(std::move(path)), frame_(frame),
+      detail_(std::move(detail))
+{
+}
 
 Error Error::fromWrite(const QString& path, int errorNumber)
 {
     const bool full = durable_fs::meansNoRoom(errorNumber);
-    const QString why =
-        errorNumber ? QString::fromLocal8Bit(std::strerror(errorNumber)) : QStringLiteral("unknown error");
-    return Error(full ? Kind::DiskFull : Kind::WriteFailed, QStringLiteral("could not write %1: %2").arg(path, why));
+    // No errno: the target was refused before any call failed (a folder or
+    // a device stands at the path, or its links go round).
+    const QString detail = errorNumber ? QString::fromLocal8Bit(std::strerror(errorNumber)) : QString();
+    const QString why = detail.isEmpty() ? QStringLiteral("unknown error") : detail;
+    return Error(full ? Kind::DiskFull : Kind::WriteFailed, QStringLiteral("could not write %1: %2").arg(path, why),
+                 path, -1, detail);
 }
 
 Error Error::fromCurrentException(int frame)
@@ -23,13 +30,15 @@ Error Error::fromCurrentException(int frame)
     try {
         throw;
     } catch (const Error& e) {
-        return Error(e.kind(), where + e.message());
+        return Error(e.kind(), where + e.message(), e.path(), frame, e.detail());
     } catch (const std::bad_alloc&) {
-        return Error(Kind::OutOfMemory, where + QStringLiteral("out of memory"));
+        return Error(Kind::OutOfMemory, where + QStringLiteral("out of memory"), {}, frame,
+                     QStringLiteral("out of memory"));
     } catch (const std::exception& e) {
-        return Error(Kind::WorkFailed, where + QString::fromLocal8Bit(e.what()));
+        const QString detail = QString::fromLocal8Bit(e.what());
+        return Error(Kind::WorkFailed, where + detail, {}, frame, detail);
     } catch (...) {
-        return Error(Kind::WorkFailed, where + QStringLiteral("unknown error"));
+        return Error(Kind::WorkFailed, where + QStringLiteral("unknown error"), {}, frame);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "output/preview_save.h"
 
 #include "core/app_context.h"
+#include "core/failure_report.h"
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/recorded_frames.h"
+#include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
 #include "ui/main_window.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr int kPreviewSettleMs = 100;
+
+const QString kPreviewFailed = QStringLiteral("预览失败!");
+const QString kSaveFailed = QStringLiteral("保存失败!");
 
 // Destroys a preview window: the context forgets it at once (handing the
 // place back to the preview it was opened over, if any), the widget goes at
@@ -95,16 +100,20 @@ QString standardPreviewFolder(AppContext& app)
 // Creates the folder the preview writes to: kovripTemp, unless something
 // that is not a folder of ours stands there (a link, a file, another user's
 // folder), which is then left alone for a new private folder. False when no
-// folder may be used.
+// folder may be used; the file service says why.
 bool makePreviewFolder(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (files.portable() && files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign) {
-        files.createFolder(standardPreviewFolder(app));
-        return true;
-    }
+    if (files.portable() && files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign)
+        return files.createFolder(standardPreviewFolder(app));
     app.previewPrivateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
     return !app.previewPrivateFolder.isEmpty();
+}
+
+// Why a write of the recording to `path` failed, as the encoder tells it.
+Failure writeFailure(AppContext& app, const QString& path)
+{
+    return app.state.gif->writeFailure().value_or(Failure{Failure::Cause::WriteFailed, path, -1, {}});
 }
 
 } // namespace
@@ -140,10 +149,18 @@ void previewRecording(AppContext& app)
     removePreviewFolder(app);
     const bool folderMade = makePreviewFolder(app);
 
+    // Taken now: the calls below may leave failures of their own.
+    const std::optional<Failure> folderFailure = app.platform.files->folderFailure();
+
     includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
-    if (!folderMade || !app.state.gif->writeFile(previewFilePath(app))) {
-        app.main.setStatusText(QStringLiteral("预览失败!"));
+    if (!folderMade) {
+        showFailure(app.main, kPreviewFailed,
+                    folderFailure.value_or(Failure{Failure::Cause::FolderNotMade, previewFolderPath(app), -1, {}}));
+        return;
+    }
+    if (!app.state.gif->writeFile(previewFilePath(app))) {
+        showFailure(app.main, kPreviewFailed, writeFailure(app, previewFilePath(app)));
         return;
     }
     app.platform.clock->waitMs(kPreviewSettleMs);
@@ -198,6 +215,6 @@ void saveRecording(AppContext& app)
     } else {
         // The recording still exists only in the encoder: keep it unsaved so
         // that the next start or the closing offers to save it again.
-        app.main.setStatusText(QStringLiteral("保存失败!"));
+        showFailure(app.main, kSaveFailed, writeFailure(app, dialog.fileName));
     }
 }

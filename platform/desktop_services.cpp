@@ -58,7 +58,9 @@ bool DesktopFiles::isFile(const QString& path)
 
 bool DesktopFiles::createFolder(const QString& path)
 {
-    return QDir().mkpath(path);
+    const bool made = QDir().mkpath(path);
+    folderFailure_ = folderOutcome(made, path);
+    return made;
 }
 
 bool DesktopFiles::deleteFolder(const QString& path)
@@ -73,7 +75,10 @@ files::FolderState DesktopFiles::folderState(const QString& path)
 
 QString DesktopFiles::makePrivateFolder(const QString& namePrefix)
 {
-    return files::makePrivateFolder(QDir::tempPath(), namePrefix);
+    const QString parent = QDir::tempPath();
+    const QString made = files::makePrivateFolder(parent, namePrefix);
+    folderFailure_ = folderOutcome(!made.isEmpty(), parent);
+    return made;
 }
 
 std::optional<QByteArray> DesktopFiles::readFile(const QString& path, qint64 maxBytes)

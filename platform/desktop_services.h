@@ -27,11 +27,13 @@ public:
     bool deleteFolder(const QString& path) override;
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
+    std::optional<Failure> folderFailure() const override { return folderFailure_; }
     std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
     QString picturesFolder() override;
 
 private:
     QString settingsDirectory_; // chosen at the first call, kept for the run
+    std::optional<Failure> folderFailure_;
 };
 
 class DesktopClock : public ClockService {

@@ -1,6 +1,7 @@
 // Files and folders, the clock and waits, profile (INI) files.
 #pragma once
 
+#include "platform/failure.h"
 #include "platform/file_access.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ public:
     // True when the program's files live beside its executable; otherwise
     // the preview works in a private folder of its own.
     bool portable() { return settingsDirectory() == programDirectory(); }
+    // Makes the folder and the missing ones above it; true once it is there.
     virtual bool createFolder(const QString& path) = 0;
     // Whether a regular file (or a link to one) is at the path.
     virtual bool isFile(const QString& path) = 0;
@@ -31,6 +33,9 @@ public:
     // A new folder that only this user may enter, in the system's temporary
     // folder, named `namePrefix` and random characters; empty on failure.
     virtual QString makePrivateFolder(const QString& namePrefix) = 0;
+    // Why the last createFolder or makePrivateFolder failed; nothing after
+    // one that succeeded.
+    virtual std::optional<Failure> folderFailure() const = 0;
     // The whole of a regular file of at most `maxBytes` bytes (files::kNoLimit
     // for any size); nullopt when it is missing, unreadable, larger, or no
     // regular file (a folder, a FIFO, a device). Never blocks.
@@ -72,4 +77,7 @@ public:
     // once: afterwards it holds all of them, or it is as it was and the
     // result is false.
     virtual bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) = 0;
+    // Why the last write or writeKeys failed; nothing after one that
+    // succeeded.
+    virtual std::optional<Failure> writeFailure() const = 0;
 };

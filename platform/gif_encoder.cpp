@@ -1,5 +1,6 @@
 #include "platform/gif_encoder.h"
 
+#include "platform/gif_failure.h"
 #include "platform/picture_frame.h"
 
 namespace {
@@ -32,12 +33,9 @@ public:
     bool hasRoomForFrame() const override { return encoder_.hasRoomForFrame(); }
     void endFrames() override { encoder_.endFrames(); }
     bool writeFile(const QString& path) override { return encoder_.writeFile(path); }
+    std::optional<Failure> writeFailure() const override { return failureOf(encoder_.writeError()); }
     bool failed() const override { return encoder_.failure().has_value(); }
-    QString failureReason() const override
-    {
-        const std::optional<gif::Error> failure = encoder_.failure();
-        return failure ? failure->message() : QString();
-    }
+    std::optional<Failure> workFailure() const override { return failureOf(encoder_.failure()); }
     int framesAdded() const override { return encoder_.framesAdded(); }
     int framesEncoded() const override { return encoder_.framesEncoded(); }
 

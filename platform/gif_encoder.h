@@ -3,10 +3,12 @@
 #pragma once
 
 #include "gif/encoder.h"
+#include "platform/failure.h"
 #include "platform/picture.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class GifEncoder {
 public:
@@ -31,16 +33,19 @@ public:
     virtual void endFrames() {}
     // Writes everything added since begin() as one GIF89a file, replacing any
     // file at `path`. The animation held stays as it was. False on any failed
-    // write; the file at `path` is then as it was before.
+    // write; the file at `path` is then as it was before, and writeFailure()
+    // says why.
     virtual bool writeFile(const QString& path) = 0;
+    // Why the last writeFile failed; nothing after one that succeeded.
+    virtual std::optional<Failure> writeFailure() const = 0;
 
     // True once the background work failed on a frame of this animation (out
     // of memory, say). From then on addFrame refuses every frame, and
     // writeFile writes the frames before the one that failed. begin() and
     // reset() clear it.
     virtual bool failed() const = 0;
-    // What went wrong, for a log; empty unless failed().
-    virtual QString failureReason() const = 0;
+    // What went wrong; nothing unless failed().
+    virtual std::optional<Failure> workFailure() const = 0;
 
     // Progress of the background work, for a save that waits on it:
     // frames added since begin() and frames fully encoded so far. After a

@@ -2,6 +2,7 @@
 
 #include "gif/durable_file.h"
 #include "platform/gbk_text.h"
+#include "platform/gif_failure.h"
 
 #include <QByteArrayList>
 #include <QFile>
@@ -222,11 +223,14 @@ QString quotedForFile(const QString& stored)
     return needsQuotes ? QLatin1Char('"') + stored + QLatin1Char('"') : stored;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes)
+// Nothing once the file holds all of the new bytes, durably; else why not,
+// with the old file as it was.
+std::optional<Failure> replaceFile(const QString& path, const QByteArray& bytes)
 {
-    // All of the new bytes, durably, or the old file as it was.
     DurableFile file(path);
-    return file.open() && file.write(bytes.constData(), bytes.size()) && file.commit();
+    if (file.open() && file.write(bytes.constData(), bytes.size()) && file.commit())
+        return std::nullopt;
+    return failureOf(gif::Error::fromWrite(path, file.errorNumber()));
 }
 
 // Sets one key in the lines of a file; false when the section, the key or
@@ -286,18 +290,25 @@ bool ProfileFile::write(const QString& path, const QString& section, const QStri
 
 bool ProfileFile::writeKeys(const QString& path, const std::vector<ProfileWrite>& writes)
 {
+    writeFailure_ = keysWritten(path, writes);
+    return !writeFailure_;
+}
+
+std::optional<Failure> ProfileFile::keysWritten(const QString& path, const std::vector<ProfileWrite>& writes)
+{
     QByteArray old;
     const Contents contents = readContents(path, old);
+    // Rewriting it would lose what it holds.
     if (contents == Contents::Unreadable)
-        return false; // rewriting it would lose what it holds
+        return Failure{Failure::Cause::Unreadable, path, -1, {}};
     QByteArrayList lines = splitLines(old);
     for (const ProfileWrite& write : writes) {
         if (!setKey(lines, write))
-            return false;
+            return Failure{Failure::Cause::TextNotStorable, path, -1, write.section + QLatin1Char('/') + write.key};
     }
     const QByteArray bytes = lines.join("\r\n") + "\r\n";
     // A file the reader refuses would read as missing from then on.
     if (bytes.size() > kMaxProfileFileBytes)
-        return false;
+        return Failure{Failure::Cause::FileTooLarge, path, -1, {}};
     return replaceFile(path, bytes);
 }

@@ -32,6 +32,12 @@ public:
                  const QString& fallback = QString()) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
     bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) override;
+    std::optional<Failure> writeFailure() const override { return writeFailure_; }
+
+private:
+    std::optional<Failure> keysWritten(const QString& path, const std::vector<ProfileWrite>& writes);
+
+    std::optional<Failure> writeFailure_;
 };
 
 // Files larger than this are not read (they read as missing) and not rewritten.

@@ -1,8 +1,10 @@
 #include "recording/recording_control.h"
 
 #include "core/app_context.h"
+#include "core/failure_report.h"
 #include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
+#include "platform/failure.h"
 #include "recording/frame_interval.h"
 #include "recording/held_frame.h"
 #include "recording/recording_commands.h"
@@ -16,6 +18,41 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Tamrow提示");
+
+// Says that the encoder failed or refused a frame, and why.
+void showEncoderFailure(AppContext& app)
+{
+    const Failure failure = app.state.gif->workFailure().value_or(Failure{Failure::Cause::FrameRefused, {}, -1, {}});
+    showFailure(app.main, encoderFailureText(), failure);
+}
+
+// Ends the recording; `encoderFailed`: the encoder refused or failed on a
+// frame before, which the status text then says, as it does when the frame
+// on the screen is refused now.
+void endRecording(AppContext& app, bool encoderFailed)
+{
+    // The frame on the screen stayed there until now.
+    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
+    dropHeldFrame(app.state);
+    app.state.gif->endFrames();
+
+    MainWindow& m = app.main;
+    m.show();
+    m.setPlacement(0);
+    m.时钟_录制->setIntervalMs(0);
+    showIdleTray(app);
+    // Let the window be drawn before going on.
+    QCoreApplication::processEvents();
+    if (!handedOver)
+        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+    if (handedOver && !encoderFailed)
+        m.setStatusText(QStringLiteral("录制完成!"));
+    else
+        showEncoderFailure(app);
+    offerRecordingCommands(m, RecordingPhase::Stopped);
+    // The decoded watermark image is only kept while frames are taken.
+    releaseWatermarkImageCache(app.state);
+}
 
 } // namespace
 
@@ -91,33 +128,12 @@ void startRecording(AppContext& app)
 
 void stopRecording(AppContext& app)
 {
-    // The frame on the screen stayed there until now.
-    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
-    dropHeldFrame(app.state);
-    app.state.gif->endFrames();
-
-    MainWindow& m = app.main;
-    m.show();
-    m.setPlacement(0);
-    m.时钟_录制->setIntervalMs(0);
-    showIdleTray(app);
-    // Let the window be drawn before going on.
-    QCoreApplication::processEvents();
-    if (handedOver) {
-        m.setStatusText(QStringLiteral("录制完成!"));
-    } else {
-        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
-        m.setStatusText(encoderFailureText());
-    }
-    offerRecordingCommands(m, RecordingPhase::Stopped);
-    // The decoded watermark image is only kept while frames are taken.
-    releaseWatermarkImageCache(app.state);
+    endRecording(app, false);
 }
 
 void stopRecordingAfterEncoderFailure(AppContext& app)
 {
-    stopRecording(app);
-    app.main.setStatusText(encoderFailureText());
+    endRecording(app, true);
 }
 
 QString encoderFailureText()

@@ -1,6 +1,8 @@
 #include "settings/settings_window_handlers.h"
 
 #include "core/app_context.h"
+#include "core/failure_report.h"
+#include "platform/failure.h"
 #include "settings/integer_value.h"
 #include "settings/settings_file.h"
 #include "settings/settings_window_wiring.h"
@@ -132,11 +134,15 @@ void saveSettings(AppContext& app)
         return;
     // The state holds what the window shows. A write that failed is said so;
     // the file then keeps what it held.
-    if (writeSettingsFile(app))
+    if (writeSettingsFile(app)) {
         app.platform.dialogs->messageBox(QStringLiteral("已保存选项!"), QString(), msgbox::Buttons::Ok);
-    else
-        app.platform.dialogs->messageBox(QStringLiteral("选项保存失败!"), QStringLiteral("Tamrow提示"),
-                                         msgbox::Buttons::Ok);
+        return;
+    }
+    // The message keeps its text; the reason goes to the terminal.
+    const QString failed = QStringLiteral("选项保存失败!");
+    warnFailure(failed, app.platform.profile->writeFailure().value_or(
+                            Failure{Failure::Cause::WriteFailed, settingsFilePath(app), -1, {}}));
+    app.platform.dialogs->messageBox(failed, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
 }
 
 void closeSettings(AppContext& app)

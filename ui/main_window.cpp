@@ -140,3 +140,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (onCloseRequested)
         onCloseRequested();
 }
+
+void MainWindow::setStatusText(const QString& text)
+{
+    if (toolTipIsFailure_ && text != statusText())
+        setStatusToolTip(QString());
+    状态条1->setPartText(5, text);
+}
+
+void MainWindow::setStatusToolTip(const QString& tip)
+{
+    toolTipIsFailure_ = false;
+    状态条1->part(5)->setToolTip(tip);
+}
+
+void MainWindow::setStatusFailure(const QString& text, const QString& reason)
+{
+    状态条1->setPartText(5, text);
+    状态条1->part(5)->setToolTip(reason);
+    toolTipIsFailure_ = true;
+}

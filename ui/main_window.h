@@ -72,13 +72,20 @@ public:
     QAction* 菜单_高级;
     QAction* 菜单_关于;
 
-    // The status text: part 5 of the status bar.
-    void setStatusText(const QString& text) { 状态条1->setPartText(5, text); }
+    // The status text: part 5 of the status bar. A failure's reason in the
+    // tool tip goes with the next status text, which no longer shows that
+    // failure; any other tool tip (a saved file's path) stays.
+    void setStatusText(const QString& text);
     QString statusText() const { return 状态条1->partText(5); }
     // The tool tip of the status text's part.
-    void setStatusToolTip(const QString& tip) { 状态条1->part(5)->setToolTip(tip); }
+    void setStatusToolTip(const QString& tip);
     QString statusToolTip() const { return 状态条1->part(5)->toolTip(); }
+    // The status text of a failure, with its reason as the tool tip.
+    void setStatusFailure(const QString& text, const QString& reason);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool toolTipIsFailure_ = false;
 };

@@ -165,7 +165,9 @@ bool FakeFiles::isFile(const QString& path)
 
 bool FakeFiles::createFolder(const QString& path)
 {
-    return QDir().mkpath(path);
+    const bool made = QDir().mkpath(path);
+    folderFailure_ = folderOutcome(made, path);
+    return made;
 }
 
 bool FakeFiles::deleteFolder(const QString& path)
@@ -180,7 +182,9 @@ files::FolderState FakeFiles::folderState(const QString& path)
 
 QString FakeFiles::makePrivateFolder(const QString& namePrefix)
 {
-    return files::makePrivateFolder(systemTemporaryFolder(), namePrefix);
+    const QString made = files::makePrivateFolder(systemTemporaryFolder(), namePrefix);
+    folderFailure_ = folderOutcome(!made.isEmpty(), systemTemporaryFolder());
+    return made;
 }
 
 std::optional<QByteArray> FakeFiles::readFile(const QString& path, qint64 maxBytes)
@@ -210,6 +214,11 @@ bool FakeProfile::writeKeys(const QString&, const std::vector<ProfileWrite>& wri
     for (const ProfileWrite& w : writes)
         values[w.section + QLatin1Char('/') + w.key] = w.value;
     return true;
+}
+
+std::optional<Failure> FakeProfile::writeFailure() const
+{
+    return failWrites ? std::optional<Failure>(Failure{Failure::Cause::WriteFailed, {}, -1, {}}) : std::nullopt;
 }
 
 msgbox::Answer FakeDialogs::messageBox(const QString& text, const QString& title, msgbox::Buttons buttons)

@@ -123,6 +123,7 @@ public:
     bool deleteFolder(const QString& path) override;
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
+    std::optional<Failure> folderFailure() const override { return folderFailure_; }
     std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) override;
     // A private home folder beside the program directory; its Pictures
     // folder counts once a test creates it.
@@ -132,6 +133,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    std::optional<Failure> folderFailure_;
 };
 
 class FakeClock : public ClockService {
@@ -156,6 +158,7 @@ public:
     QString read(const QString& path, const QString& section, const QString& key, const QString& fallback) override;
     bool write(const QString& path, const QString& section, const QString& key, const QString& value) override;
     bool writeKeys(const QString& path, const std::vector<ProfileWrite>& writes) override;
+    std::optional<Failure> writeFailure() const override;
 };
 
 class FakeDialogs : public DialogService {

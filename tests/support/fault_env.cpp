@@ -233,10 +233,11 @@ bool FifoUnblocker::finish()
     return unblocked_;
 }
 
-RealProgram::RealProgram(const QString& programDirectory) : files(programDirectory)
+RealProgram::RealProgram(const QString& programDirectory, const GifEncoderOptions& encoderOptions)
+    : files(programDirectory)
 {
     testApplication();
-    state = initRecorderState(makeGifEncoder());
+    state = initRecorderState(makeGifEncoder(encoderOptions));
     main = std::make_unique<MainWindow>();
     Platform platform = fake.services();
     platform.files = &files;
@@ -260,23 +261,27 @@ void RealProgram::record(int count, int width, int height)
 {
     state->captureRect = CaptureRect{0, 0, width, height};
     startRecording(*app);
-    QRandomGenerator noise(7);
-    for (int i = 0; i < count; ++i) {
-        QImage& screen = fake.screen.image;
-        for (int y = 0; y < height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(screen.scanLine(y));
-            for (int x = 0; x < width; ++x)
-                line[x] = 0xFF000000u | (noise.generate() & 0xFFFFFFu);
-        }
-        // Each picture is on the screen for one interval. Real time would
-        // let the encoder catch up between ticks; the fake clock does not,
-        // so the tick waits for room instead of holding its frame back.
-        while (!state->gif->hasRoomForFrame())
-            std::this_thread::yield();
-        fake.clock.monotonic += frameIntervalMs(*main);
-        onRecordingTick(*app);
-    }
+    noise_.seed(7);
+    for (int i = 0; i < count; ++i)
+        tickWithNewPicture(width, height);
     stopRecording(*app);
+}
+
+void RealProgram::tickWithNewPicture(int width, int height)
+{
+    QImage& screen = fake.screen.image;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (noise_.generate() & 0xFFFFFFu);
+    }
+    // Each picture is on the screen for one interval. Real time would let
+    // the encoder catch up between ticks; the fake clock does not, so the
+    // tick waits for room instead of holding its frame back.
+    while (!state->gif->hasRoomForFrame())
+        std::this_thread::yield();
+    fake.clock.monotonic += frameIntervalMs(*main);
+    onRecordingTick(*app);
 }
 
 void RealProgram::saveTo(const QString& path)

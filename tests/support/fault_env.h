@@ -8,12 +8,14 @@
 #include "core/app_context.h"
 #include "platform/desktop_services.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/gif_encoder.h"
 #include "platform/profile_file.h"
 #include "support/file_size_limit.h"
 #include "ui/main_window.h"
 
 #include <QByteArray>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -122,10 +124,11 @@ private:
     QString programDirectory_;
 };
 
-// A whole program with the real encoder, the real file and profile services
-// in `programDirectory`, and the fake screen, dialogs, hot keys and clock.
+// A whole program with the real encoder (made with `encoderOptions`), the
+// real file and profile services in `programDirectory`, and the fake screen,
+// dialogs, hot keys and clock.
 struct RealProgram {
-    explicit RealProgram(const QString& programDirectory);
+    explicit RealProgram(const QString& programDirectory, const GifEncoderOptions& encoderOptions = {});
     ~RealProgram();
     RealProgram(const RealProgram&) = delete;
     RealProgram& operator=(const RealProgram&) = delete;
@@ -133,6 +136,9 @@ struct RealProgram {
     // Records `count` frames of noise (which hardly compresses) of
     // width x height pixels through the recording handlers.
     void record(int count, int width = 160, int height = 120);
+    // Puts a new picture of noise on the fake screen and lets the frame tick
+    // run once, one interval later.
+    void tickWithNewPicture(int width = 160, int height = 120);
     // Saves through the save handler as if `path` was chosen in the dialog.
     void saveTo(const QString& path);
     QString status() const { return main->statusText(); }
@@ -144,6 +150,9 @@ struct RealProgram {
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<AppContext> app;
     int endProgramCalls = 0;
+
+private:
+    QRandomGenerator noise_{7};
 };
 
 } // namespace faultenv

@@ -40,10 +40,12 @@ bool SpyEncoder::writeFile(const QString& path)
     writtenPaths.push_back(path);
     if (duringWrite)
         duringWrite(path);
+    writeFailure_ = Failure{Failure::Cause::WriteFailed, path, -1, {}};
     if (!writeSucceeds)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size())
         return false;
-    return file.write(fileBytes) == fileBytes.size();
+    writeFailure_.reset();
+    return true;
 }

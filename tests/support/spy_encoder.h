@@ -37,8 +37,16 @@ public:
     bool addFrame(const FrameInfo& frameInfo, const Picture& frame) override;
     bool hasRoomForFrame() const override { return !queueFull; }
     bool writeFile(const QString& path) override;
+    // A failed write says it could not write the file.
+    std::optional<Failure> writeFailure() const override { return writeFailure_; }
     int framesAdded() const override { return int(frames.size()); }
     int framesEncoded() const override { return int(frames.size()); }
     bool failed() const override { return workerFailed; }
-    QString failureReason() const override { return workerFailed ? QStringLiteral("spy failure") : QString(); }
+    std::optional<Failure> workFailure() const override
+    {
+        return workerFailed ? std::optional<Failure>(Failure{Failure::Cause::OutOfMemory, {}, 2, {}}) : std::nullopt;
+    }
+
+private:
+    std::optional<Failure> writeFailure_;
 };

@@ -1,16 +1,19 @@
 // One table of the faults real files meet (full disk, file-size limit,
 // read-only folder, symbolic links, FIFOs, /dev/zero, oversized files, a
-// writer killed part way) against the operations that meet them (save,
-// preview, settings save, watermark read). Each row runs the real handlers
-// with the real encoder and real files, and checks the user's files byte for
-// byte, that nothing was left behind, what the user was told, and that the
-// recording is still there.
+// writer killed part way) and the encoder running out of memory, against the
+// operations that meet them (save, preview, settings save, watermark read,
+// recording). Each row runs the real handlers with the real encoder and real
+// files, and checks the user's files byte for byte, that nothing was left
+// behind, what the user was told and why (the line on stderr, the status
+// text's tool tip), and that the recording is still there.
 #include "support/fault_env.h"
 #include "support/gif_decode.h"
 #include "support/modal_driver.h"
+#include "support/warning_capture.h"
 
 #include "app/commands.h"
 #include "output/preview_save.h"
+#include "recording/recording_control.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/preview_window.h"
 #include "ui/settings_window.h"
@@ -23,14 +26,18 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/stat.h>
 
 using namespace faultenv;
 
 namespace {
 
-enum class Operation { Save, Preview, SettingsSave, WatermarkRead };
+enum class Operation { Save, Preview, SettingsSave, WatermarkRead, Record };
 
 enum class Fault {
     FullDisk,
@@ -49,6 +56,7 @@ enum class Fault {
     LinkToDevZero,
     LinkToOversizedFile,
     LinkToDirectory,
+    OutOfMemory, // the encoder's work on a frame gets no memory
 };
 
 struct Row {
@@ -80,7 +88,43 @@ const Row kRows[] = {
     {"WatermarkLinkToDevZero", Operation::WatermarkRead, Fault::LinkToDevZero},
     {"WatermarkLinkToOversizedFile", Operation::WatermarkRead, Fault::LinkToOversizedFile},
     {"WatermarkLinkToDirectory", Operation::WatermarkRead, Fault::LinkToDirectory},
+    {"RecordOutOfMemory", Operation::Record, Fault::OutOfMemory},
 };
+
+// The system's words for an errno, as the program quotes them.
+QString systemText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// Why a write into a read-only folder fails: the read-only mount for root,
+// the folder's mode for anyone else.
+QStringList readOnlyReasons(const QString& path, const QString& what)
+{
+    return {QStringLiteral("%1: %2 (%3)").arg(path, what, systemText(EROFS)),
+            QStringLiteral("%1: %2 (%3)").arg(path, what, systemText(EACCES))};
+}
+
+// Told why, once: the one line of the program's on stderr is the shown
+// text (without its "!") and one of `reasons`, and so is `toolTip` unless
+// the text is no status text (nullopt).
+void expectToldWhy(const WarningCapture& warnings, const QString& shown, const QStringList& reasons,
+                   const std::optional<QString>& toolTip)
+{
+    QStringList lines;
+    for (const QString& line : warnings.lines()) {
+        if (line.startsWith(QStringLiteral("Tamrow: ")))
+            lines << line;
+    }
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    const QString lead = QStringLiteral("Tamrow: %1: ").arg(shown.chopped(1));
+    ASSERT_TRUE(lines[0].startsWith(lead)) << lines[0].toStdString();
+    EXPECT_TRUE(reasons.contains(lines[0].mid(lead.size()))) << lines[0].toStdString() << "\nexpected one of\n"
+                                                             << reasons.join(QLatin1Char('\n')).toStdString();
+    if (toolTip) {
+        EXPECT_EQ(*toolTip, lines[0].mid(lead.size()));
+    }
+}
 
 const QByteArray kOldGif = QByteArrayLiteral("GIF89a the user's earlier animation");
 const QByteArray kUserFile = QByteArrayLiteral("a file of the user's");
@@ -162,6 +206,7 @@ protected:
     void runPreview(Fault fault);
     void runSettingsSave(Fault fault);
     void runWatermarkRead(Fault fault);
+    void runRecordOutOfMemory();
 
     QTemporaryDir root;
     const QString programDir = root.filePath(QStringLiteral("program"));
@@ -194,6 +239,7 @@ void FaultTable::runSave(Fault fault)
     recordWithReference(program);
     const auto userBefore = snapshot(userDir);
     const auto programBefore = snapshot(programDir);
+    WarningCapture warnings;
     {
         std::optional<FileSizeLimit> limit;
         std::optional<ReadOnlyFolder> readOnly;
@@ -209,6 +255,14 @@ void FaultTable::runSave(Fault fault)
         program.saveTo(target);
     }
     EXPECT_EQ(program.status(), QStringLiteral("保存失败!"));
+    QStringList reasons;
+    if (fault == Fault::FullDisk)
+        reasons << target + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(ENOSPC));
+    else if (fault == Fault::FileSizeLimit)
+        reasons << target + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(EFBIG));
+    else
+        reasons = readOnlyReasons(target, QStringLiteral("无法写入"));
+    expectToldWhy(warnings, QStringLiteral("保存失败!"), reasons, program.main->statusToolTip());
     EXPECT_EQ(program.state->hasUnsavedRecording, 1);
     EXPECT_EQ(snapshot(userDir), userBefore);
     EXPECT_EQ(snapshot(programDir), programBefore);
@@ -277,6 +331,7 @@ void FaultTable::runPreview(Fault fault)
     QByteArray shown;
     QMap<QString, mode_t> tmpWhileOpen;
     QStringList titles;
+    WarningCapture warnings;
     {
         std::optional<FileSizeLimit> limit;
         std::optional<ReadOnlyFolder> readOnly;
@@ -307,8 +362,23 @@ void FaultTable::runPreview(Fault fault)
     if (!previewShows) {
         EXPECT_TRUE(titles.isEmpty());
         EXPECT_EQ(program.status(), QStringLiteral("预览失败!"));
+        const QString file = previewFolder + QStringLiteral("/kovrip.gif");
+        QStringList reasons;
+        if (fault == Fault::FullDisk)
+            reasons << file + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(ENOSPC));
+        else if (fault == Fault::FileSizeLimit)
+            reasons << file + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(EFBIG));
+        else
+            reasons = readOnlyReasons(previewFolder, QStringLiteral("无法创建文件夹"));
+        expectToldWhy(warnings, QStringLiteral("预览失败!"), reasons, program.main->statusToolTip());
         EXPECT_EQ(withoutEmptyPreviewFolders(snapshot(programDir)), withoutEmptyPreviewFolders(programBefore));
         disk.reset();
+
+        // With the fault gone the preview plays, and the reason of the
+        // failure before goes with its status text.
+        titles = driveModals([&] { previewRecording(*program.app); }, [](QWidget& window) { window.close(); });
+        EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
+        EXPECT_EQ(program.main->statusToolTip(), QString());
         expectTheRecordingSavesWhole(program);
         return;
     }
@@ -378,6 +448,7 @@ void FaultTable::runSettingsSave(Fault fault)
 
     RealProgram program(programDir);
     const auto programBefore = snapshot(programDir);
+    WarningCapture warnings;
     bool ran = false;
     QTimer::singleShot(0, program.main.get(), [&] {
         SettingsWindow* w = program.app->settings;
@@ -403,6 +474,16 @@ void FaultTable::runSettingsSave(Fault fault)
 
     ASSERT_EQ(program.fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(program.fake.dialogs.messages[0].text, QStringLiteral("选项保存失败!"));
+    QStringList reasons;
+    if (fault == Fault::FullDisk)
+        reasons << config + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(ENOSPC));
+    else if (fault == Fault::FileSizeLimit)
+        reasons << config + QStringLiteral(": 磁盘空间不足 (%1)").arg(systemText(EFBIG));
+    else if (fault == Fault::OversizedResult)
+        reasons << config + QStringLiteral(": 文件将超过读取上限");
+    else
+        reasons = readOnlyReasons(config, QStringLiteral("无法写入"));
+    expectToldWhy(warnings, QStringLiteral("选项保存失败!"), reasons, std::nullopt);
     EXPECT_TRUE(readBytes(config) == before) << "config.ini changed";
     EXPECT_TRUE(snapshot(programDir) == programBefore) << "the program directory changed";
 }
@@ -475,6 +556,41 @@ void FaultTable::runWatermarkRead(Fault fault)
     EXPECT_TRUE(readBytes(out) == withoutImage) << "the frames were not recorded as without an image";
 }
 
+void FaultTable::runRecordOutOfMemory()
+{
+    // The encoder's work on the second frame gets no memory.
+    GifEncoderOptions options;
+    options.beforeAnalysis = [](int frame) {
+        if (frame == 1)
+            throw std::bad_alloc();
+    };
+    RealProgram program(programDir, options);
+    program.state->captureRect = CaptureRect{0, 0, 160, 120};
+    WarningCapture warnings;
+    startRecording(*program.app);
+    ASSERT_EQ(program.status(), QStringLiteral("开始录制!"));
+
+    // Frames go on until the tick after the failure stops the recording.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (program.main->时钟_录制->intervalMs() != 0 && std::chrono::steady_clock::now() < deadline)
+        program.tickWithNewPicture();
+    ASSERT_EQ(program.main->时钟_录制->intervalMs(), 0) << "the recording went on after the failure";
+    EXPECT_EQ(program.status(), QStringLiteral("帧编码失败,录制已停止!"));
+    EXPECT_EQ(program.state->hasUnsavedRecording, 1);
+    expectToldWhy(warnings, QStringLiteral("帧编码失败,录制已停止!"),
+                  {QStringLiteral("第 2 帧: 内存不足 (out of memory)")}, program.main->statusToolTip());
+
+    // What was encoded before the failure is kept; the save replaces the
+    // reason with the saved file's path.
+    const QString good = goodDir + QStringLiteral("/after.gif");
+    program.saveTo(good);
+    EXPECT_EQ(program.status(), QStringLiteral("保存成功!"));
+    EXPECT_EQ(program.main->statusToolTip(), good);
+    const auto gif = testgif::decodeGifFile(good);
+    ASSERT_TRUE(gif.has_value());
+    EXPECT_EQ(gif->frames.size(), 1u);
+}
+
 TEST_P(FaultTable, KeepsTheUsersFilesAndTheRecording)
 {
     const Row& row = GetParam();
@@ -493,6 +609,9 @@ TEST_P(FaultTable, KeepsTheUsersFilesAndTheRecording)
         break;
     case Operation::WatermarkRead:
         runWatermarkRead(row.fault);
+        break;
+    case Operation::Record:
+        runRecordOutOfMemory();
         break;
     }
 }

@@ -34,7 +34,8 @@ TEST_F(SaveFolderTest, DialogOpensWhereTheUserLastSavedElseInPictures)
         {"after the first save", [] {}, second + QStringLiteral("/b.gif"), true, first,
          second + QStringLiteral("/b.gif")},
         {"after the second save, cancelled", [] {}, std::nullopt, true, second, QString()},
-        {"after a cancel, a failed write", [] {}, first + QStringLiteral("/c.gif"), false, second, QString()},
+        {"after a cancel, a failed write", [] {}, first + QStringLiteral("/c.gif"), false, second,
+         first + QStringLiteral("/c.gif: 无法写入")},
         {"after a failed write", [] {}, std::nullopt, true, second, QString()},
         {"last folder gone", [&] { QDir(second).removeRecursively(); }, std::nullopt, true, pictures, QString()},
     };

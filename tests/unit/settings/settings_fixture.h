@@ -38,6 +38,7 @@ public:
             calls << QStringLiteral("write %1/%2=%3").arg(w.section, w.key, w.value);
         return file.writeKeys(path, writes);
     }
+    std::optional<Failure> writeFailure() const override { return file.writeFailure(); }
     QStringList writes() const { return calls.filter(QRegularExpression(QStringLiteral("^write "))); }
 };
 
