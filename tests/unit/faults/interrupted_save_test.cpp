@@ -44,8 +44,9 @@ TEST(InterruptedSave, RemovesOnlyTheTemporariesOfTheFileTheMarkerNames)
         {"an older marker: its folder exactly",
          folderBytes + '\n',
          {QStringLiteral("out/trail ") + leftover, QStringLiteral("out/trail /.mine.gif.tamrow-tmp-ABCDEF")}},
-        {"a length that is one short", "tamrow-save-marker 2\n" + QByteArray::number(folderBytes.size() + 5) + '\n' +
-                                           folderBytes + "/x.gif\n", {}},
+        {"a length that is one short",
+         "tamrow-save-marker 2\n" + QByteArray::number(folderBytes.size() + 5) + '\n' + folderBytes + "/x.gif\n",
+         {}},
         {"a cut marker", markerFor(folderBytes + "/x.gif").chopped(1), {}},
         {"a signed length", "tamrow-save-marker 2\n+" + markerFor(folderBytes + "/x.gif").mid(21), {}},
         {"a relative path", markerFor("out/trail /x.gif"), {}},
@@ -63,12 +64,15 @@ TEST(InterruptedSave, RemovesOnlyTheTemporariesOfTheFileTheMarkerNames)
             ASSERT_TRUE(writeBytes(place + QStringLiteral("/x.gif"), "GIF89a the user's earlier animation"));
             ASSERT_TRUE(writeBytes(place + QStringLiteral("/.mine.gif.tamrow-tmp-ABCDEF"), kUserFile));
             // A link named as a temporary of x.gif is no temporary of ours.
-            ASSERT_TRUE(QFile::link(place + QStringLiteral("/x.gif"), place + QStringLiteral("/.x.gif.tamrow-tmp-Link00")));
+            ASSERT_TRUE(
+                QFile::link(place + QStringLiteral("/x.gif"), place + QStringLiteral("/.x.gif.tamrow-tmp-Link00")));
         }
         ASSERT_TRUE(writeBytes(saveMarkerPath(program), c.marker));
         const auto before = snapshot(root.path());
 
-        { RealProgram next(program); }
+        {
+            RealProgram next(program);
+        }
 
         auto expected = before;
         expected.remove(QStringLiteral("program/kovripSaving"));
@@ -96,7 +100,9 @@ TEST(InterruptedSave, LeavesAnotherUsersFileNamedAsATemporary)
     ASSERT_EQ(::chown(QFile::encodeName(foreignInProgram).constData(), 4242, 4242), 0);
     ASSERT_TRUE(writeBytes(saveMarkerPath(program), markerFor(QFile::encodeName(folder) + "/x.gif")));
 
-    { RealProgram next(program); }
+    {
+        RealProgram next(program);
+    }
 
     EXPECT_EQ(readBytes(foreign), kUserFile);
     EXPECT_EQ(readBytes(foreignInProgram), kUserFile);

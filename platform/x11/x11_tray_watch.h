@@ -1,0 +1,30 @@
+// Watches the tray host of the X11 desktop: the owner of the selection
+// _NET_SYSTEM_TRAY_S<screen>, which a notification area takes when it starts
+// and loses when it ends (or is killed).
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <functional>
+#include <xcb/xcb.h>
+
+class X11TrayWatch : private QAbstractNativeEventFilter {
+public:
+    // `connection` is Qt's; `changed` runs on the GUI thread after each change
+    // of the owner, once Qt has handled the events that came with it (so that
+    // Qt's own view of the tray is up to date). Watches nothing when the
+    // server lacks the XFixes extension.
+    X11TrayWatch(xcb_connection_t* connection, std::function<void()> changed);
+    ~X11TrayWatch() override;
+    X11TrayWatch(const X11TrayWatch&) = delete;
+    X11TrayWatch& operator=(const X11TrayWatch&) = delete;
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    xcb_connection_t* connection_;
+    std::function<void()> changed_;
+    xcb_atom_t selection_ = XCB_ATOM_NONE;
+    uint8_t notifyEvent_ = 0; // the XFixes selection notify event's code; 0 while not watching
+    QObject delivery_;        // changes are queued to it, after the X events are handled
+};
