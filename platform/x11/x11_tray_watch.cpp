@@ -13,17 +13,16 @@ X11TrayWatch::X11TrayWatch(xcb_connection_t* connection, std::function<void()> c
     xcb_screen_t* screen = x11::defaultScreen(connection_);
     if (!xfixes || !xfixes->present || !screen)
         return;
-    // Qt has negotiated the extension's version on this connection already;
-    // asking again is harmless and makes the watch independent of that.
-    x11::Owned<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
-        connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-        nullptr));
-    if (!version || version->major_version < 1)
-        return;
+    // Qt has negotiated the extension's version on this connection (the
+    // selection events are in every version); asking again would change
+    // the version Qt's own requests are taken for.
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(x11::defaultScreenNumber());
     selection_ = x11::atom(connection_, name.constData());
     if (selection_ == XCB_ATOM_NONE)
         return;
+    x11::Owned<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    owner_ = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
     notifyEvent_ = uint8_t(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     xcb_xfixes_select_selection_input(connection_, screen->root, selection_,
@@ -39,6 +38,8 @@ X11TrayWatch::~X11TrayWatch()
         return;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeNativeEventFilter(this);
+    if (xcb_connection_has_error(connection_))
+        return;
     if (xcb_screen_t* screen = x11::defaultScreen(connection_)) {
         xcb_xfixes_select_selection_input(connection_, screen->root, selection_, 0);
         xcb_flush(connection_);
@@ -50,16 +51,31 @@ bool X11TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message,
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != notifyEvent_)
-        return false;
-    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection != selection_)
-        return false;
-    // The server sends the tray window's DestroyNotify before this event;
-    // after both are handled, Qt's tray answers for the new owner.
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == notifyEvent_) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection != selection_)
+            return false; // Qt watches selections of its own
+        if (notify->owner != owner_) {
+            previousOwner_ = owner_;
+            owner_ = notify->owner;
+        }
+        queueChanged();
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        // Selected by Qt's own tray code on the tray's window.
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (destroyed->window != XCB_WINDOW_NONE
+            && (destroyed->window == owner_ || destroyed->window == previousOwner_))
+            queueChanged();
+    }
+    return false;
+}
+
+void X11TrayWatch::queueChanged()
+{
+    // Runs after the event in hand has been handled by Qt too.
     QTimer::singleShot(0, &delivery_, [this] {
         if (changed_)
             changed_();
     });
-    return false; // Qt may watch selections of its own
 }

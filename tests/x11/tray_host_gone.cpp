@@ -28,11 +28,10 @@ public:
     {
         shell_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         shell_.start(QStringLiteral("bash"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("source '%1/scripts/desktop.sh' && desktop_start && "
-                                     "echo \"$DISPLAY $XAUTHORITY ${TAMROW_DESKTOP_PIDS[2]}\" && "
-                                     "{ cat >/dev/null; desktop_stop; }")
-                          .arg(QStringLiteral(TAMROW_SOURCE_DIR))});
+                     {QStringLiteral("-c"), QStringLiteral("source '%1/scripts/desktop.sh' && desktop_start && "
+                                                           "echo \"$DISPLAY $XAUTHORITY ${TAMROW_DESKTOP_PIDS[2]}\" && "
+                                                           "{ cat >/dev/null; desktop_stop; }")
+                                                .arg(QStringLiteral(TAMROW_SOURCE_DIR))});
         // A loaded machine brings the desktop up slowly.
         while (!shell_.canReadLine() && shell_.state() != QProcess::NotRunning)
             shell_.waitForReadyRead(1000);
@@ -71,9 +70,9 @@ public:
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0xffbf); // XK_F2
         if (codes && codes[0] != XCB_NO_SYMBOL) {
-            xcb_generic_error_t* error = xcb_request_check(
-                connection_, xcb_grab_key_checked(connection_, 0, screen->root, 0, codes[0], XCB_GRAB_MODE_ASYNC,
-                                                  XCB_GRAB_MODE_ASYNC));
+            xcb_generic_error_t* error =
+                xcb_request_check(connection_, xcb_grab_key_checked(connection_, 0, screen->root, 0, codes[0],
+                                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             held_ = error == nullptr;
             std::free(error);
         }
@@ -103,7 +102,10 @@ TEST(TrayHostGoneOnX11, MainWindowComesBackWhenNeitherTrayNorF2CanStop)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host on the test's desktop";
+    // The desktop is up once the host's panel is; it takes the tray's
+    // selection a moment later.
+    ASSERT_TRUE(desktop::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 30000))
+        << "no tray host on the test's desktop";
 
     bool hiddenAtStart = false, shownAgain = false, stopped = false;
     QString statusAfterStart, statusShown, statusAfterStop;
@@ -120,8 +122,7 @@ TEST(TrayHostGoneOnX11, MainWindowComesBackWhenNeitherTrayNorF2CanStop)
             statusAfterStart = m.statusText();
 
             ::kill(desktop.trayHostPid, SIGTERM);
-            shownAgain = desktop::pumpUntil([&] { return m.isVisible(); },
-                                            30000);
+            shownAgain = desktop::pumpUntil([&] { return m.isVisible(); }, 30000);
             statusShown = m.statusText();
             if (m.按钮_停止->isEnabled())
                 m.按钮_停止->click();

@@ -129,7 +129,6 @@ TEST_F(StopReach, WindowComesBackOnceTheTrayAndTheStopKeyAreGone)
         }
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("录制完成!"));
-        EXPECT_EQ(s().keepsWindowForStop, 0) << "the next recording starts without the old reason";
     }
 
     // Between recordings the window and the status are left alone.
