@@ -27,11 +27,14 @@ public:
     OwnDesktop()
     {
         shell_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        shell_.start(QStringLiteral("bash"),
-                     {QStringLiteral("-c"), QStringLiteral("source '%1/scripts/desktop.sh' && desktop_start && "
-                                                           "echo \"$DISPLAY $XAUTHORITY ${TAMROW_DESKTOP_PIDS[2]}\" && "
-                                                           "{ cat >/dev/null; desktop_stop; }")
-                                                .arg(QStringLiteral(TAMROW_SOURCE_DIR))});
+        // The shell stops the desktop on every way out but SIGKILL, a start
+        // that failed half-way included.
+        const QString script =
+            QStringLiteral("source '%1/scripts/desktop.sh' && trap desktop_stop EXIT && "
+                           "trap 'exit 1' HUP INT TERM PIPE && desktop_start && "
+                           "echo \"$DISPLAY $XAUTHORITY ${TAMROW_DESKTOP_PIDS[2]}\" && cat >/dev/null")
+                .arg(QStringLiteral(TAMROW_SOURCE_DIR));
+        shell_.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
         // A loaded machine brings the desktop up slowly.
         while (!shell_.canReadLine() && shell_.state() != QProcess::NotRunning)
             shell_.waitForReadyRead(1000);
