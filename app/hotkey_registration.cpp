@@ -1,6 +1,7 @@
 #include "app/hotkey_registration.h"
 
 #include "core/app_context.h"
+#include "recording/stop_reach.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -20,12 +21,17 @@ void registerProgramHotkeys(AppContext& app)
         state.hotkeyIds[size_t(i)] =
             hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
     state.aboutHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModAlt, hotkey::kVkA);
+    reconsiderStopReach(app);
 }
 
 void unregisterProgramHotkeys(AppContext& app)
 {
     HotkeyService& hotkeys = *app.platform.hotkeys;
-    for (const int id : app.state.hotkeyIds)
+    for (std::int32_t& id : app.state.hotkeyIds) {
         hotkeys.unregisterHotkey(owner(app), id);
+        id = hotkey::kFailedId; // given back: it stops nothing any more
+    }
     hotkeys.unregisterHotkey(owner(app), app.state.aboutHotkeyId);
+    app.state.aboutHotkeyId = hotkey::kFailedId;
+    reconsiderStopReach(app);
 }

@@ -7,5 +7,7 @@ struct AppContext;
 // Registers the six keys in order and stores each returned id (a failed
 // registration leaves the service's failure value, and that key never fires).
 void registerProgramHotkeys(AppContext& app);
-// Gives the six registrations back, F1..F5 then Alt+A.
+// Gives the six registrations back, F1..F5 then Alt+A, leaving the failure
+// value in their places. Both ask a running recording to decide again
+// whether it can be stopped with the main window hidden.
 void unregisterProgramHotkeys(AppContext& app);

@@ -4,6 +4,7 @@
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "platform/save_marker.h"
+#include "recording/stop_reach.h"
 #include "settings/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
@@ -30,6 +31,8 @@ void onMainWindowCreated(AppContext& app)
     loadSavedSettings(app);
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
+    // A tray host may come or go while a recording runs with the window hidden.
+    app.platform.tray->onAvailabilityChanged([&app] { reconsiderStopReach(app); });
 
     // F1..F5, then Alt+A; a failed registration leaves the service's failure
     // value and that key simply never fires.

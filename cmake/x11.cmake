@@ -1,6 +1,6 @@
 # The Linux/X11 backend: platform/x11 (xcb), the POSIX pieces, and the
 # portable fallbacks it runs on when the program has no X11 connection.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-keysyms xcb-randr)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-keysyms xcb-randr xcb-xfixes)
 
 tamrow_sources(x11_sources platform/x11)
 tamrow_sources(posix_sources platform/posix)

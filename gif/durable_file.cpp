@@ -33,11 +33,19 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-bool isTemporaryName(const QString& name)
+// ".<name>.tamrow-tmp-XXXXXX" for any name.
+bool isTemporaryName(const QString& candidate)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tamrow-tmp-[A-Za-z0-9]{%1}$").arg(kRandomLength),
                                             QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(name).hasMatch();
+    return pattern.match(candidate).hasMatch();
+}
+
+// The same for the one name `name`.
+bool isTemporaryNameOf(const QString& candidate, const QString& name)
+{
+    const QString stem = QLatin1Char('.') + name + QLatin1String(kTemporaryMarker);
+    return candidate.size() == stem.size() + kRandomLength && candidate.startsWith(stem) && isTemporaryName(candidate);
 }
 
 } // namespace
@@ -129,13 +137,24 @@ void DurableFile::discard()
     }
 }
 
-QString durableTemporaryFolder(const QString& path)
+QString durableTarget(const QString& path)
 {
     const QByteArray target = durable_fs::followLinks(durable_fs::encodePath(path));
-    return target.isEmpty() ? QString() : durable_fs::decodePath(folderOf(target));
+    return target.isEmpty() ? QString() : durable_fs::decodePath(target);
 }
 
 void removeStaleTemporaries(const QString& folder)
 {
     durable_fs::removeFilesMatching(durable_fs::encodePath(folder), isTemporaryName);
+}
+
+void removeStaleTemporariesOf(const QString& target)
+{
+    const QByteArray path = durable_fs::encodePath(target);
+    const int slash = path.lastIndexOf('/');
+    const QString name = durable_fs::decodePath(path.mid(slash + 1));
+    if (name.isEmpty())
+        return;
+    durable_fs::removeFilesMatching(folderOf(path),
+                                    [&name](const QString& candidate) { return isTemporaryNameOf(candidate, name); });
 }

@@ -42,11 +42,16 @@ private:
     int error_ = 0;
 };
 
-// The folder in which DurableFile(path) creates its temporary file: the
-// folder of the file that `path` names once its links are followed.
-QString durableTemporaryFolder(const QString& path);
+// The file that DurableFile(path) replaces: `path` with its links followed
+// (its temporary file goes beside it); empty when they cannot be followed.
+QString durableTarget(const QString& path);
 
-// Removes temporary files that an interrupted DurableFile left in `folder`
-// (only regular files or links named by DurableFile's pattern; never follows
-// links).
+// Removes the temporary files that an interrupted DurableFile left in
+// `folder`: regular files of this user named by DurableFile's pattern, never
+// links, folders or anything else, never following a link.
 void removeStaleTemporaries(const QString& folder);
+
+// The same for the writes of one file: only the temporaries named after
+// `target`, a path as durableTarget() gives it (its links are not followed
+// again).
+void removeStaleTemporariesOf(const QString& target);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace durable_fs {
 
@@ -42,9 +43,9 @@ bool syncFolder(const QByteArray& folder);
 
 void removeFile(const QByteArray& path);
 
-// Removes the regular files (and links, never followed) in `folder` whose
-// names `matches` accepts.
-void removeFilesMatching(const QByteArray& folder, bool (*matches)(const QString& name));
+// Removes the regular files of this user in `folder` whose names `matches`
+// accepts; links (never followed), folders and other kinds stay.
+void removeFilesMatching(const QByteArray& folder, const std::function<bool(const QString& name)>& matches);
 
 // True when errno value `errorNumber` means the disk (or the quota or the
 // file size limit) has no room for the bytes.

@@ -311,6 +311,12 @@ bool DesktopTray::available() const
     return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void DesktopTray::hostChanged()
+{
+    if (availabilityChanged_)
+        availabilityChanged_();
+}
+
 void DesktopTray::popupMenu(QMenu* menu)
 {
     if (menu)

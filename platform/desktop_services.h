@@ -74,14 +74,20 @@ public:
     void setIcon(const QIcon& icon) override;
     void setTip(const QString& tip) override;
     bool available() const override;
+    void onAvailabilityChanged(std::function<void()> changed) override { availabilityChanged_ = std::move(changed); }
     void popupMenu(QMenu* menu) override;
 
     // What the installed icon shows (empty when none is installed).
     QString toolTip() const;
     QRect geometry() const;
 
+    // Called by the OS backend that watches the desktop's tray host, after a
+    // host came or went.
+    void hostChanged();
+
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
+    std::function<void()> availabilityChanged_;
 };
 
 // Converts a filter "description|pattern|description|pattern" into Qt's

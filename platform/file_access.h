@@ -30,6 +30,14 @@ enum class FolderState {
 };
 FolderState folderState(const QString& path);
 
+// What lies at the path of a local socket, not following a link: nothing, a
+// socket of this user (the only kind of file a stale rendezvous of the
+// program can be), or anything else (a file, a link, a folder, another
+// user's socket). Always Free where local sockets are no files (Windows'
+// named pipes).
+enum class SocketPathState { Free, OwnSocket, Taken };
+SocketPathState socketPathState(const QString& path);
+
 // Makes a new folder in `parent` that only this user may enter (mode 0700),
 // named `namePrefix` followed by random characters; empty on failure.
 QString makePrivateFolder(const QString& parent, const QString& namePrefix);

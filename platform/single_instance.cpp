@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "platform/file_access.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -53,14 +55,27 @@ bool SingleInstance::handOverToRunning()
             return true;
         }
     }
+    // Nobody answered: a socket of this user left by a program that ended
+    // without clean-up is stale. Anything else there (a file, a link,
+    // another user's socket) is not ours to remove or to replace; the
+    // program runs all the same, only without the hand-over: a later start
+    // will not find this one and runs beside it.
+    const files::SocketPathState state = files::socketPathState(path_);
+    if (state == files::SocketPathState::Taken) {
+        qWarning("tamrow: %s is not a socket of this user; it stays, and the program runs without the "
+                 "single-instance channel",
+                 qUtf8Printable(path_));
+        return false;
+    }
+    if (state == files::SocketPathState::OwnSocket)
+        QLocalServer::removeServer(path_);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nobody answered: a rendezvous left by a program that ended without
-    // clean-up is stale.
-    QLocalServer::removeServer(path_);
     if (!server_->listen(path_)) {
+        qWarning("tamrow: cannot answer later starts at %s (%s); the program runs without the single-instance channel",
+                 qUtf8Printable(path_), qUtf8Printable(server_->errorString()));
         server_.reset();
-        return false; // run all the same; only the hand-over is lost
+        return false;
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {

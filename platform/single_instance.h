@@ -21,6 +21,8 @@ public:
     bool handOverToRunning();
     // What to do when a later start asks this one to show itself.
     void onShowRequested(std::function<void()> show) { show_ = std::move(show); }
+    // Where later starts find this one.
+    const QString& rendezvousPath() const { return path_; }
 
 private:
     QString path_;

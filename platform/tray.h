@@ -25,6 +25,9 @@ public:
     // Whether the installed icon can be clicked: true once install() has put
     // it into a running notification area, false without a tray host.
     virtual bool available() const = 0;
+    // `changed` runs (on the GUI thread, from the event loop) whenever
+    // available() may have changed: a tray host came or went.
+    virtual void onAvailabilityChanged(std::function<void()> changed) = 0;
     // Opens `menu` as a popup at the pointer.
     virtual void popupMenu(QMenu* menu) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/hotkeys.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -12,6 +13,24 @@ constexpr std::size_t kStopKeyIndex = 1; // F2 in hotkeyIds
 bool stopReachableWhileHidden(const AppContext& app)
 {
     return app.platform.tray->available() || app.state.hotkeyIds[kStopKeyIndex] != hotkey::kFailedId;
+}
+
+void reconsiderStopReach(AppContext& app)
+{
+    RecorderState& st = app.state;
+    MainWindow& m = app.main;
+    if (m.时钟_录制->intervalMs() <= 0)
+        return;
+    const bool reachable = stopReachableWhileHidden(app);
+    if (!reachable && st.keepsWindowForStop == 0) {
+        st.keepsWindowForStop = 1;
+        m.show();
+        m.setPlacement(0);
+        m.setStatusText(keptShownForStopText());
+    } else if (reachable && st.keepsWindowForStop == 1) {
+        st.keepsWindowForStop = 0;
+        m.setStatusText(runningStatusText(st));
+    }
 }
 
 QString runningStatusText(const RecorderState& state)

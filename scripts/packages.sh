@@ -3,7 +3,7 @@
 # CPack's Debian package needs dpkg-dev and file (to find its dependencies).
 
 TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev
-  libxcb-randr0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei qt6-translations-l10n"
+  libxcb-randr0-dev libxcb-xfixes0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei qt6-translations-l10n"
 TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils"
 TAMROW_TEST_PACKAGES="libgtest-dev libgmock-dev libgif-dev xdotool xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-pil python3-xlib

@@ -99,6 +99,15 @@ public:
     // Every tip set after install(), in order.
     QStringList tipsSet;
     bool available() const override { return installed && hostRunning; }
+    void onAvailabilityChanged(std::function<void()> changed) override { availabilityChanged = std::move(changed); }
+    std::function<void()> availabilityChanged;
+    // A tray host starts or ends while the program runs, and says so.
+    void setHostRunning(bool running)
+    {
+        hostRunning = running;
+        if (availabilityChanged)
+            availabilityChanged();
+    }
     void popupMenu(QMenu* menu) override;
     void fire(int kind)
     {

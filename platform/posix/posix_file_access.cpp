@@ -146,6 +146,14 @@ FolderState folderState(const QString& path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? FolderState::Own : FolderState::Foreign;
 }
 
+SocketPathState socketPathState(const QString& path)
+{
+    struct stat st;
+    if (::lstat(lastComponentPath(path).constData(), &st) != 0)
+        return errno == ENOENT ? SocketPathState::Free : SocketPathState::Taken;
+    return S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() ? SocketPathState::OwnSocket : SocketPathState::Taken;
+}
+
 QString makePrivateFolder(const QString& parent, const QString& namePrefix)
 {
     QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + namePrefix) + "XXXXXX";

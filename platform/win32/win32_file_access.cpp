@@ -164,6 +164,11 @@ FolderState folderState(const QString& path)
     return ownedByUser(folder) ? FolderState::Own : FolderState::Foreign;
 }
 
+SocketPathState socketPathState(const QString&)
+{
+    return SocketPathState::Free;
+}
+
 QString makePrivateFolder(const QString& parent, const QString& namePrefix)
 {
     // The temporary folder is in the user's own profile, which others may

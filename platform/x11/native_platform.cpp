@@ -5,6 +5,7 @@
 #include "platform/portable/fallback_services.h"
 #include "platform/x11/x11_hotkeys.h"
 #include "platform/x11/x11_screen.h"
+#include "platform/x11/x11_tray_watch.h"
 #include "platform/x11/xcb_util.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ public:
         if (xcb_connection_t* connection = x11::qtConnection(); connection && x11::defaultScreen(connection)) {
             screen_ = std::make_unique<X11Screen>(connection);
             hotkeys_ = std::make_unique<X11Hotkeys>(connection);
+            trayWatch_ = std::make_unique<X11TrayWatch>(connection, [this] { desktop_.tray.hostChanged(); });
         } else {
             FallbackServices fallback = makeFallbackServices(
                 QStringLiteral("no X11 connection (Qt platform \"%1\")").arg(QGuiApplication::platformName()));
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<ScreenService> screen_;
     std::unique_ptr<HotkeyService> hotkeys_;
     DesktopServices desktop_;
+    std::unique_ptr<X11TrayWatch> trayWatch_; // tells desktop_'s tray, so it ends first
 };
 
 } // namespace

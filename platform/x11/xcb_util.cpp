@@ -20,7 +20,7 @@ xcb_connection_t* qtConnection()
     return connection;
 }
 
-xcb_screen_t* defaultScreen(xcb_connection_t* connection)
+int defaultScreenNumber()
 {
     int screenNumber = 0;
     int displayNumber = 0;
@@ -28,6 +28,12 @@ xcb_screen_t* defaultScreen(xcb_connection_t* connection)
     if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber) == 0)
         screenNumber = 0;
     std::free(host);
+    return screenNumber;
+}
+
+xcb_screen_t* defaultScreen(xcb_connection_t* connection)
+{
+    const int screenNumber = defaultScreenNumber();
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     xcb_screen_t* first = it.rem ? it.data : nullptr;
     for (int i = 0; it.rem; xcb_screen_next(&it), ++i) {

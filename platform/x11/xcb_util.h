@@ -19,6 +19,8 @@ template <class T> using Owned = std::unique_ptr<T, FreeDeleter>;
 // platform (offscreen, Wayland).
 xcb_connection_t* qtConnection();
 
+// The number of the screen DISPLAY names (0 when it names none).
+int defaultScreenNumber();
 // The screen named by DISPLAY (screen 0 when it names none); null if absent.
 xcb_screen_t* defaultScreen(xcb_connection_t* connection);
 

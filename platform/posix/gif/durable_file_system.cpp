@@ -117,7 +117,7 @@ void removeFile(const QByteArray& path)
     ::unlink(path.constData());
 }
 
-void removeFilesMatching(const QByteArray& folder, bool (*matches)(const QString& name))
+void removeFilesMatching(const QByteArray& folder, const std::function<bool(const QString& name)>& matches)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -133,7 +133,9 @@ void removeFilesMatching(const QByteArray& folder, bool (*matches)(const QString
         struct stat st;
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        // What DurableFile makes: a regular file (O_EXCL | O_NOFOLLOW) of
+        // the user who writes.
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
             ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(dir); // closes dirFd too

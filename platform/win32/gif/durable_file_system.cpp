@@ -141,9 +141,11 @@ void removeFile(const QByteArray& path)
     DeleteFileW(wide(path).c_str());
 }
 
-void removeFilesMatching(const QByteArray& folder, bool (*matches)(const QString& name))
+void removeFilesMatching(const QByteArray& folder, const std::function<bool(const QString& name)>& matches)
 {
-    QDirIterator it(QString::fromUtf8(folder), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Files only, no links (reparse points) among them.
+    QDirIterator it(QString::fromUtf8(folder),
+                    QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     while (it.hasNext()) {
         it.next();
         if (matches(it.fileName()))

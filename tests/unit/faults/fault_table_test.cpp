@@ -45,9 +45,10 @@ enum class Fault {
     ReadOnlyFolder,
     DanglingLinkIntoReadOnlyFolder, // the chosen file is a link to a missing file in a read-only folder
     KilledWriter,
-    LinkedPreviewFolder,  // kovripTemp is a link to a folder of the user's
-    PreviewFolderIsAFile, // kovripTemp is a file of the user's
-    OversizedResult,      // the new file would be larger than its reader accepts
+    KilledWriterInFolderEndingInSpace, // beside a folder of the same name without the space
+    LinkedPreviewFolder,               // kovripTemp is a link to a folder of the user's
+    PreviewFolderIsAFile,              // kovripTemp is a file of the user's
+    OversizedResult,                   // the new file would be larger than its reader accepts
     Fifo,
     DevZero,
     Directory,
@@ -71,6 +72,7 @@ const Row kRows[] = {
     {"SaveReadOnlyFolder", Operation::Save, Fault::ReadOnlyFolder},
     {"SaveDanglingLinkIntoReadOnlyFolder", Operation::Save, Fault::DanglingLinkIntoReadOnlyFolder},
     {"SaveKilledWriter", Operation::Save, Fault::KilledWriter},
+    {"SaveKilledWriterInFolderEndingInSpace", Operation::Save, Fault::KilledWriterInFolderEndingInSpace},
     {"PreviewFullDisk", Operation::Preview, Fault::FullDisk},
     {"PreviewFileSizeLimit", Operation::Preview, Fault::FileSizeLimit},
     {"PreviewReadOnlyFolder", Operation::Preview, Fault::ReadOnlyFolder},
@@ -202,7 +204,7 @@ protected:
     }
 
     void runSave(Fault fault);
-    void runKilledWriter();
+    void runKilledWriter(Fault fault);
     void runPreview(Fault fault);
     void runSettingsSave(Fault fault);
     void runWatermarkRead(Fault fault);
@@ -273,9 +275,21 @@ void FaultTable::runSave(Fault fault)
     expectTheRecordingSavesWhole(program);
 }
 
-void FaultTable::runKilledWriter()
+void FaultTable::runKilledWriter(Fault fault)
 {
-    const QString target = userDir + QStringLiteral("/out.gif");
+    QString target = userDir + QStringLiteral("/out.gif");
+    if (fault == Fault::KilledWriterInFolderEndingInSpace) {
+        // The user's own files named as temporaries are: in the folder of the
+        // save (of another name than the saved file's) and in the folder
+        // whose name lacks only the final space.
+        const QString folder = userDir + QStringLiteral("/trail ");
+        const QString sibling = userDir + QStringLiteral("/trail");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(sibling));
+        for (const QString& place : {folder, sibling})
+            ASSERT_TRUE(writeBytes(place + QStringLiteral("/.mine.gif.tamrow-tmp-ABCDEF"), kUserFile));
+        target = folder + QStringLiteral("/x.gif");
+    }
     ASSERT_TRUE(writeBytes(target, kOldGif));
     const auto userBefore = snapshot(userDir);
     const auto programBefore = snapshot(programDir);
@@ -286,6 +300,7 @@ void FaultTable::runKilledWriter()
     EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit)
         << "exit code " << writer.exitCode() << ": " << writer.readAllStandardError().toStdString();
     EXPECT_EQ(readBytes(target), kOldGif);
+    EXPECT_NE(snapshot(userDir), userBefore) << "the killed save left no temporary file";
 
     // The next start removes what the killed save left, and a temporary file
     // an earlier interrupted write left in the program directory.
@@ -596,8 +611,8 @@ TEST_P(FaultTable, KeepsTheUsersFilesAndTheRecording)
     const Row& row = GetParam();
     switch (row.operation) {
     case Operation::Save:
-        if (row.fault == Fault::KilledWriter)
-            runKilledWriter();
+        if (row.fault == Fault::KilledWriter || row.fault == Fault::KilledWriterInFolderEndingInSpace)
+            runKilledWriter(row.fault);
         else
             runSave(row.fault);
         break;

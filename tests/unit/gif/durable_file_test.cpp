@@ -139,7 +139,9 @@ TEST_F(DurableFileTest, RemovesOnlyLeftoverTemporaries)
     removeStaleTemporaries(dir.path());
 
     QStringList expected = others;
-    expected << QStringLiteral("outside") << staleFolder << staleFifo;
+    // Only regular files are what an interrupted write leaves; a link of that
+    // name stays as it is.
+    expected << QStringLiteral("outside") << staleLink << staleFolder << staleFifo;
     expected.sort();
     QStringList left = entries();
     left.sort();

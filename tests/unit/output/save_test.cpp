@@ -119,9 +119,10 @@ TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
     }
 }
 
-// While the file is written a marker in the program directory names its
-// folder (for the start after a kill); afterwards it is gone, either way.
-TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
+// While the file is written a marker in the program directory names it,
+// length first (for the start after a kill); afterwards it is gone, either
+// way.
+TEST_F(SaveTest, MarksTheFileBeingWrittenUntilTheWriteEnds)
 {
     const QString folder = fake.files.programDirectory() + QStringLiteral("/videos");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -138,7 +139,9 @@ TEST_F(SaveTest, MarksTheFolderBeingWrittenUntilTheWriteEnds)
         spy->frames = {SpyEncoder::Frame{}}; // one frame recorded
         fake.dialogs.saveAnswers = {folder + QStringLiteral("/out.gif")};
         saveRecording(*app);
-        EXPECT_EQ(markedDuringWrite, folder.toUtf8() + '\n');
+        const QByteArray target = (folder + QStringLiteral("/out.gif")).toUtf8();
+        EXPECT_EQ(markedDuringWrite,
+                  "tamrow-save-marker 2\n" + QByteArray::number(target.size()) + '\n' + target + '\n');
         EXPECT_FALSE(QFile::exists(marker));
     }
 }

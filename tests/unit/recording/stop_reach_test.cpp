@@ -1,5 +1,7 @@
 // A recording hides the main window only while the tray icon or the stop key
 // can still stop it; without both the window stays, its Stop button working.
+// The choice is made again whenever the tray host or the stop key comes or
+// goes while the recording runs.
 #include "recording_fixture.h"
 
 #include "app/hotkey_registration.h"
@@ -63,6 +65,78 @@ TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("录制完成!"));
     }
+}
+
+TEST_F(StopReach, WindowComesBackOnceTheTrayAndTheStopKeyAreGone)
+{
+    const QString kept = QStringLiteral("无托盘与F2,点停止");
+    const QString running = QStringLiteral("正在录制...");
+    enum class Change { TrayHostEnds, StopKeyGivenBack, TrayHostStarts };
+    struct Step {
+        Change change;
+        bool shown;
+        QString status;
+    };
+    struct Case {
+        const char* name;
+        bool trayHost;
+        bool stopKey;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the tray host ends, F2 held by another program",
+         true,
+         false,
+         {{Change::TrayHostEnds, true, kept}, {Change::TrayHostStarts, true, running}}},
+        {"the tray host ends, F2 ours", true, true, {{Change::TrayHostEnds, false, running}}},
+        {"F2 given back without a tray host",
+         false,
+         true,
+         {{Change::StopKeyGivenBack, true, kept}, {Change::TrayHostStarts, true, running}}},
+        {"a tray host starts while the window is kept", false, false, {{Change::TrayHostStarts, true, running}}},
+    };
+    selectArea(0, 0, 8, 8);
+    setIntervalMs(QStringLiteral("60000"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.tray.setHostRunning(c.trayHost);
+        unregisterProgramHotkeys(*app);
+        fake.hotkeys.heldElsewhere.clear();
+        if (!c.stopKey)
+            fake.hotkeys.heldElsewhere.push_back(113); // F2 held by another program
+        registerProgramHotkeys(*app);
+        w().show();
+        s().hasUnsavedRecording = 0;
+
+        start();
+        ASSERT_TRUE(recording());
+        tick();
+        for (const Step& step : c.steps) {
+            if (step.change == Change::StopKeyGivenBack)
+                unregisterProgramHotkeys(*app);
+            else
+                fake.tray.setHostRunning(step.change == Change::TrayHostStarts);
+            EXPECT_EQ(w().isVisible(), step.shown);
+            EXPECT_EQ(status(), step.status);
+            // Each tick keeps the status the last change gave.
+            tick();
+            EXPECT_EQ(status(), step.status);
+        }
+        if (w().isVisible()) {
+            ASSERT_TRUE(w().按钮_停止->isEnabled());
+            w().按钮_停止->click();
+        } else {
+            stop();
+        }
+        EXPECT_FALSE(recording());
+        EXPECT_EQ(status(), QStringLiteral("录制完成!"));
+    }
+
+    // Between recordings the window and the status are left alone.
+    w().hide();
+    fake.tray.setHostRunning(false);
+    unregisterProgramHotkeys(*app);
+    EXPECT_TRUE(w().isHidden());
+    EXPECT_EQ(status(), QStringLiteral("录制完成!"));
 }
 
 } // namespace

@@ -105,7 +105,8 @@ TEST_F(InstalledCopyTest, PreviewsInAPrivateFolderAndSavesMarkTheUsersFolder)
     const QString out = userSettings.filePath(QStringLiteral("clip.gif"));
     fake.dialogs.saveAnswers = {out};
     saveRecording(*app);
-    EXPECT_EQ(marked, userSettings.path().toUtf8() + '\n');
+    const QByteArray target = out.toUtf8();
+    EXPECT_EQ(marked, "tamrow-save-marker 2\n" + QByteArray::number(target.size()) + '\n' + target + '\n');
     // Nothing of ours beside the executable.
     EXPECT_TRUE(QDir(fake.files.programDirectory())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
