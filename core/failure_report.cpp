@@ -31,6 +31,8 @@ QString causeText(Failure::Cause cause)
         return failure_text::kFileTooLarge;
     case Failure::Cause::Unreadable:
         return failure_text::kUnreadable;
+    case Failure::Cause::SourceEnded:
+        return failure_text::kSourceEnded;
     }
     return failure_text::kWriteFailed;
 }

@@ -15,6 +15,7 @@ inline const QString kFrameRefused = QStringLiteral("编码器不再接受帧");
 inline const QString kTextNotStorable = QStringLiteral("文字无法以 GBK 保存");
 inline const QString kFileTooLarge = QStringLiteral("文件将超过读取上限");
 inline const QString kUnreadable = QStringLiteral("原文件无法读取");
+inline const QString kSourceEnded = QStringLiteral("画面来源已关闭");
 // %1: the frame's number, counted from 1 as the frame count shows it.
 inline const QString kFrame = QStringLiteral("第 %1 帧");
 

@@ -18,7 +18,9 @@ void releaseRecorderState(std::unique_ptr<RecorderState>& state)
     if (!state)
         return;
     // In the order the state was built up: the encoder (and its worker
-    // threads) first, then the records and the owned texts and pictures.
+    // threads) and the frame source (and any thread of its own) first, then
+    // the records and the owned texts and pictures.
+    state->frames.reset();
     state->gif.reset();
     state->captureRect = CaptureRect{};
     state->thumbnailRect = CaptureRect{};

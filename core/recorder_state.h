@@ -3,6 +3,7 @@
 // here is locked.
 #pragma once
 
+#include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
 #include "platform/picture.h"
 #include "platform/types.h"
@@ -88,6 +89,10 @@ struct RecorderState {
     // 1 while a recording keeps the main window shown, since neither the
     // tray icon nor the stop key could stop it with the window hidden.
     std::int32_t keepsWindowForStop = 0;
+
+    // The screen's pictures while a recording runs: opened at its start,
+    // closed at its stop.
+    std::unique_ptr<FrameSource> frames;
 };
 
 // Creates the state with its initial values and the given encoder (the

@@ -16,6 +16,7 @@ struct Failure {
         TextNotStorable, // a text that the settings file's code page cannot hold
         FileTooLarge,    // the file would grow past what its reader accepts
         Unreadable,      // the file there cannot be read, so it is not rewritten
+        SourceEnded,     // the screen gives no picture any more
     };
 
     Cause cause = Cause::WriteFailed;

@@ -1,8 +1,11 @@
 // Screen services: what the recorder asks of the screen and of windows.
 #pragma once
 
+#include "platform/frame_source.h"
 #include "platform/picture.h"
 #include "platform/types.h"
+
+#include <memory>
 
 // Screen coordinates are the desktop's physical pixels (on X11 the root
 // window's), origin at the desktop's top-left, whatever Qt's scaling: every
@@ -32,6 +35,14 @@ public:
     // than the later ones. Hands out nothing; the next snapshot is taken
     // afresh.
     virtual void prepareSnapshots() {}
+    // The pictures of the whole desktop for a recording that starts with
+    // `area` as its capture area (it may move during the recording when it
+    // follows the pointer); destroyed at the recording's stop. Never null: a
+    // screen that cannot give pictures gives a source whose first update is
+    // Ended. By default the desktop is polled: prepareSnapshots now, then
+    // snapshotScreen on every tick. A screen that pushes its pictures gives
+    // them as they come (platform/frame_mailbox.h).
+    virtual std::unique_ptr<FrameSource> openFrames(const CaptureRect& area);
     // The screen inside `rect`; black where the rectangle lies beyond every
     // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;

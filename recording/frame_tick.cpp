@@ -75,12 +75,24 @@ void onRecordingTick(AppContext& app)
         // there longer. The last screen stays as it was, so a change is
         // taken at the next tick with room, never lost.
     } else {
-        Picture snapshot = screen.snapshotScreen();
-        const int mx = screen.mouseX();
-        const int my = screen.mouseY();
-        const bool changed = !sameBytes(snapshot, st.lastScreen) || mx != st.lastMouseX || my != st.lastMouseY;
-        if (changed)
-            stopped = !captureFrame(app, snapshot, mx, my, nowCs);
+        FrameUpdate update = st.frames->latest();
+        if (update.kind == FrameUpdate::Kind::Ended) {
+            // What was recorded stays saveable.
+            stopRecordingAfterSourceEnded(app, update.reason);
+            stopped = true;
+        } else if (update.kind == FrameUpdate::Kind::Picture || !st.lastScreen.isEmpty()) {
+            // Unchanged: the screen still shows the last picture, and only
+            // the pointer may have moved. Before the first picture came
+            // there is nothing to show.
+            const bool unchanged = update.kind == FrameUpdate::Kind::Unchanged;
+            const Picture snapshot = unchanged ? st.lastScreen : std::move(update.picture);
+            const int mx = screen.mouseX();
+            const int my = screen.mouseY();
+            const bool changed =
+                (!unchanged && !sameBytes(snapshot, st.lastScreen)) || mx != st.lastMouseX || my != st.lastMouseY;
+            if (changed)
+                stopped = !captureFrame(app, snapshot, mx, my, nowCs);
+        }
     }
 
     // Seconds on the monotonic clock: the wall clock's minute and second

@@ -1,4 +1,4 @@
-// The recording timer's tick: snapshot, change test, frame assembly.
+// The recording timer's tick: the screen's newest picture, change test, frame assembly.
 #pragma once
 
 struct AppContext;

@@ -26,11 +26,17 @@ void showEncoderFailure(AppContext& app)
     showFailure(app.main, encoderFailureText(), failure);
 }
 
-// Ends the recording; `encoderFailed`: the encoder refused or failed on a
-// frame before, which the status text then says, as it does when the frame
-// on the screen is refused now.
-void endRecording(AppContext& app, bool encoderFailed)
+// Why a recording ends: asked to (the stop command, a limit), the encoder
+// refused or failed on a frame before, or the screen's pictures ended.
+enum class EndCause { Asked, EncoderFailed, SourceEnded };
+
+// Ends the recording. The status text says why it ended when that was not
+// asked for, and says that the encoder failed whenever the frame on the
+// screen is refused now.
+void endRecording(AppContext& app, EndCause cause, const QString& sourceReason = {})
 {
+    // No picture is taken after the stop.
+    app.state.frames.reset();
     // The frame on the screen stayed there until now.
     const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
     dropHeldFrame(app.state);
@@ -45,10 +51,12 @@ void endRecording(AppContext& app, bool encoderFailed)
     QCoreApplication::processEvents();
     if (!handedOver)
         m.状态条1->setPartText(1, QString::number(app.state.frameCount));
-    if (handedOver && !encoderFailed)
-        m.setStatusText(QStringLiteral("录制完成!"));
-    else
+    if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
+    else if (cause == EndCause::SourceEnded)
+        showFailure(m, sourceEndedText(), Failure{Failure::Cause::SourceEnded, {}, -1, sourceReason});
+    else
+        m.setStatusText(QStringLiteral("录制完成!"));
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
     releaseWatermarkImageCache(app.state);
@@ -106,9 +114,10 @@ void startRecording(AppContext& app)
     st.frameCount = 0;
     dropHeldFrame(st); // of a recording started afresh over this one
     st.lastScreen = QByteArray();
-    // The first snapshots would otherwise be the first to touch their
-    // memory, which made the first ticks come late on a large screen.
-    app.platform.screen->prepareSnapshots();
+    // The screen's pictures for this area (the source of a recording started
+    // afresh over this one closed first).
+    st.frames.reset();
+    st.frames = app.platform.screen->openFrames(st.captureRect);
     st.startSecond = app.platform.clock->wallMinuteSecond();
     st.startMonotonicMs = app.platform.clock->monotonicMs();
 
@@ -128,15 +137,25 @@ void startRecording(AppContext& app)
 
 void stopRecording(AppContext& app)
 {
-    endRecording(app, false);
+    endRecording(app, EndCause::Asked);
 }
 
 void stopRecordingAfterEncoderFailure(AppContext& app)
 {
-    endRecording(app, true);
+    endRecording(app, EndCause::EncoderFailed);
+}
+
+void stopRecordingAfterSourceEnded(AppContext& app, const QString& reason)
+{
+    endRecording(app, EndCause::SourceEnded, reason);
 }
 
 QString encoderFailureText()
 {
     return QStringLiteral("帧编码失败,录制已停止!");
+}
+
+QString sourceEndedText()
+{
+    return QStringLiteral("屏幕画面中断,录制已停止!");
 }

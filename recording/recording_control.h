@@ -12,3 +12,10 @@ void stopRecording(AppContext& app);
 // before stays in it, to be previewed and saved. The status text says so.
 void stopRecordingAfterEncoderFailure(AppContext& app);
 QString encoderFailureText();
+
+// Stops a recording whose screen gives no picture any more (the desktop
+// ended the screen's stream); what it recorded stays in it, to be previewed
+// and saved. The status text says so, with `reason` (the system's words) as
+// its tool tip.
+void stopRecordingAfterSourceEnded(AppContext& app, const QString& reason);
+QString sourceEndedText();

@@ -31,6 +31,29 @@ Picture FakeScreen::snapshotRect(const CaptureRect& rect, int)
     return picture::encode(out);
 }
 
+std::unique_ptr<FrameSource> FakeScreen::openFrames(const CaptureRect& area)
+{
+    framesArea = area;
+    ++framesOpened;
+    if (!pushesFrames)
+        return ScreenService::openFrames(area);
+    auto mailbox = std::make_shared<FrameMailbox>();
+    mailbox_ = mailbox;
+    return std::make_unique<PushedFrames>(std::move(mailbox));
+}
+
+void FakeScreen::deliverFrame(const QImage& screenNow)
+{
+    if (const auto mailbox = mailbox_.lock())
+        mailbox->deliver(picture::encode(screenNow));
+}
+
+void FakeScreen::endFrames(const QString& reason)
+{
+    if (const auto mailbox = mailbox_.lock())
+        mailbox->end(reason);
+}
+
 bool FakeScreen::getWindowRect(WindowHandle window, CaptureRect& rect)
 {
     const auto found = windowRects.find(window);

@@ -3,6 +3,7 @@
 // hot keys fired on demand.
 #pragma once
 
+#include "platform/frame_mailbox.h"
 #include "platform/platform.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 class FakeScreen : public ScreenService {
@@ -46,6 +48,23 @@ public:
         snapshotsBeforePreparing = snapshotCount;
     }
     Picture snapshotRect(const CaptureRect& rect, int option) override;
+
+    // Push mode: while on, a recording's pictures are only those a test
+    // delivers, handed over as a pushing screen's thread does, and between
+    // deliveries the screen is unchanged; `image` is not looked at. Off, a
+    // recording polls snapshotScreen as the native screens do.
+    bool pushesFrames = false;
+    std::unique_ptr<FrameSource> openFrames(const CaptureRect& area) override;
+    // The area the last recording opened its pictures for, and how many
+    // recordings opened them.
+    CaptureRect framesArea;
+    int framesOpened = 0;
+    // In push mode: whether a recording's source is open, and what it is
+    // handed (nothing while none is open, as for a stream nobody records).
+    bool framesOpen() const { return !mailbox_.expired(); }
+    void deliverFrame(const QImage& screenNow);
+    void endFrames(const QString& reason);
+
     WindowHandle windowUnderMouse() override { return windowUnder; }
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
     bool setWindowAlpha(WindowHandle window, int alpha) override;
@@ -53,6 +72,9 @@ public:
     bool releaseMouse() override;
     bool captureKeyboard(WindowHandle window) override;
     bool releaseKeyboard() override;
+
+private:
+    std::weak_ptr<FrameMailbox> mailbox_;
 };
 
 class FakeHotkeys : public HotkeyService {
