@@ -389,8 +389,12 @@ void FramePipeline::planLocked(const std::shared_ptr<Recording>& recording, std:
                 break;
             FrameSlot& slot = rec.frames[size_t(index)];
             // A short frame ahead is not taken as written: whether it is
-            // depends on frames not yet added.
-            const PlannedFrame current{slot.frame, !rec.superseded(index), rec.leadFits(index)};
+            // depends on frames not yet added. Nor is a short last frame
+            // (planned once no frame follows, for a save) taken as the
+            // picture beneath the frames that may still come after it.
+            const bool superseded = rec.superseded(index);
+            const PlannedFrame current{slot.frame, !superseded, rec.leadFits(index),
+                                       slot.timing.shortDelay && !superseded};
             std::vector<PlannedFrame> next;
             for (int j = index + 1; j < int(rec.frames.size()) && j <= index + OverlayPlanner::kLookahead; ++j)
                 next.push_back({rec.frames[size_t(j)].frame, !rec.frames[size_t(j)].timing.shortDelay, true});

@@ -51,6 +51,14 @@ RawFrame copyOf(const RawFrame& frame)
 
 OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<PlannedFrame>& next)
 {
+    if (current.provisional) {
+        const OverlayPlanner before = *this;
+        PlannedFrame lasting = current;
+        lasting.provisional = false;
+        OverlayPlan out = plan(lasting, next);
+        *this = before;
+        return out;
+    }
     OverlayPlan out;
     out.reference = canvas_;
     out.afterOverlay = lastWasOverlay_;

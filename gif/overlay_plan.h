@@ -48,6 +48,10 @@ struct PlannedFrame {
     RawFrame frame;
     bool written = true;  // false for a frame the next one supersedes
     bool leadFits = true; // the frame written before can give up a lead's time
+    // Written only while no frame follows it (a short last frame, which the
+    // next frame added would supersede): planned as any frame, but the frames
+    // after it are planned as if it were not there, since then it is not.
+    bool provisional = false;
 };
 
 class OverlayPlanner {
