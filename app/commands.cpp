@@ -104,7 +104,7 @@ void onMainWindowClosing(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return;
-    removePreviewFolder(app);
+    removePreviewFiles(app);
     unregisterProgramHotkeys(app);
 
     if (app.state.hasUnsavedRecording == 1) {

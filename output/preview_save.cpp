@@ -37,12 +37,12 @@ void onPreviewCreated(AppContext& app, PreviewWindow& window)
     window.图片框1->setPictureBytes(bytes.value_or(QByteArray()));
 }
 
-// 按钮1 removes the temporary folder; the close box leaves it for the
-// closing sequence.
+// 按钮1 removes the temporary file and folder; the close box leaves them for
+// the closing sequence.
 void bindPreview(AppContext& app, PreviewWindow* window, const QPointer<PreviewWindow>& opener)
 {
     QObject::connect(window->按钮1, &QPushButton::clicked, window, [&app, window, opener] {
-        removePreviewFolder(app);
+        removePreviewFiles(app);
         destroyPreview(app, window, opener);
     });
     window->onCloseRequested = [&app, window, opener] { destroyPreview(app, window, opener); };
@@ -92,42 +92,62 @@ QString standardPreviewFolder(AppContext& app)
     return app.platform.files->programDirectory() + QStringLiteral("/kovripTemp");
 }
 
+QString previewFileIn(const QString& folder)
+{
+    return folder + QStringLiteral("/kovrip.gif");
+}
+
 // Creates the folder the preview writes to: kovripTemp, unless something
 // that is not a folder of ours stands there (a link, a file, another user's
-// folder), which is then left alone for a new private folder. False when no
-// folder may be used.
+// folder) or the user saved a file of theirs onto kovripTemp's kovrip.gif;
+// that is then left alone for a new private folder. False when no folder may
+// be used.
 bool makePreviewFolder(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (files.portable() && files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign) {
-        files.createFolder(standardPreviewFolder(app));
+    const QString standard = standardPreviewFolder(app);
+    if (files.portable() && files.folderState(standard) != files::FolderState::Foreign
+        && !app.previewPlace.isUsers(previewFileIn(standard))) {
+        files.createFolder(standard);
         return true;
     }
-    app.previewPrivateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
-    return !app.previewPrivateFolder.isEmpty();
+    app.previewPlace.privateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
+    return !app.previewPlace.privateFolder.isEmpty();
+}
+
+// Removes what the preview made in `folder`: its temporary file, unless the
+// user saved onto it, then the folder once nothing else is in it. Files the
+// user saved there keep the folder.
+void removeMadeFiles(AppContext& app, const QString& folder)
+{
+    FileService& files = *app.platform.files;
+    if (!app.previewPlace.isUsers(previewFileIn(folder)))
+        files.deleteFile(previewFileIn(folder));
+    files.deleteEmptyFolder(folder);
 }
 
 } // namespace
 
 QString previewFolderPath(AppContext& app)
 {
-    return app.previewPrivateFolder.isEmpty() ? standardPreviewFolder(app) : app.previewPrivateFolder;
+    const QString& privateFolder = app.previewPlace.privateFolder;
+    return privateFolder.isEmpty() ? standardPreviewFolder(app) : privateFolder;
 }
 
-void removePreviewFolder(AppContext& app)
+void removePreviewFiles(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (!app.previewPrivateFolder.isEmpty()) {
-        files.deleteFolder(app.previewPrivateFolder);
-        app.previewPrivateFolder.clear();
+    if (!app.previewPlace.privateFolder.isEmpty()) {
+        removeMadeFiles(app, app.previewPlace.privateFolder);
+        app.previewPlace.privateFolder.clear();
     } else if (files.portable() && files.folderState(standardPreviewFolder(app)) == files::FolderState::Own) {
-        files.deleteFolder(standardPreviewFolder(app));
+        removeMadeFiles(app, standardPreviewFolder(app));
     }
 }
 
 QString previewFilePath(AppContext& app)
 {
-    return previewFolderPath(app) + QStringLiteral("/kovrip.gif");
+    return previewFileIn(previewFolderPath(app));
 }
 
 void previewRecording(AppContext& app)
@@ -135,14 +155,21 @@ void previewRecording(AppContext& app)
     // Held until the temporary file is written; the preview window that
     // plays it then holds nothing.
     std::optional<RecordingHold> hold(std::in_place, app);
-    // The folder is made afresh, so that a file left by an earlier preview is
+    // The file is made afresh, so that one left by an earlier preview is
     // never shown in place of this one.
-    removePreviewFolder(app);
+    removePreviewFiles(app);
     const bool folderMade = makePreviewFolder(app);
 
     includeHeldFrame(app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
-    if (!folderMade || !app.state.gif->writeFile(previewFilePath(app))) {
+    bool written = false;
+    if (folderMade) {
+        // Marked as a save is: the folder is never emptied whole, so the
+        // temporary file of a write killed half-way goes at the next start.
+        const SaveMarker marker(app.platform.files->settingsDirectory(), previewFilePath(app));
+        written = app.state.gif->writeFile(previewFilePath(app));
+    }
+    if (!written) {
         app.main.setStatusText(QStringLiteral("预览失败!"));
         return;
     }
@@ -195,6 +222,10 @@ void saveRecording(AppContext& app)
         app.main.setStatusToolTip(dialog.fileName);
         app.lastSaveFolder = folderOf(dialog.fileName);
         app.state.hasUnsavedRecording = 0;
+        // Saved onto the preview's own temporary file: that file is the
+        // user's now.
+        if (app.platform.files->sameFile(dialog.fileName, previewFilePath(app)))
+            app.previewPlace.handOver(previewFilePath(app));
     } else {
         // The recording still exists only in the encoder: keep it unsaved so
         // that the next start or the closing offers to save it again.

@@ -20,6 +20,8 @@ void saveRecording(AppContext& app);
 // not a folder of ours.
 QString previewFolderPath(AppContext& app);
 QString previewFilePath(AppContext& app);
-// Deletes the preview's temporary folder with its file, never following a
-// link and never touching a kovripTemp that is not a folder of ours.
-void removePreviewFolder(AppContext& app);
+// Deletes what the preview made: its temporary file, then its folder if
+// nothing else is in it. A file the user saved there stays, and with it the
+// folder. Never follows a link and never touches a kovripTemp that is not a
+// folder of ours.
+void removePreviewFiles(AppContext& app);
