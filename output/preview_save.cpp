@@ -205,8 +205,9 @@ void saveRecording(AppContext& app)
         // recording is still unsaved, and the ending says so.
         if (app.terminationRequested)
             return;
+        // Cancelled: nothing is saved yet, so the recording stays unsaved and
+        // the prompts still protect it.
         app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
-        app.state.hasUnsavedRecording = 0;
         return;
     }
 

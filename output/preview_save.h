@@ -10,9 +10,10 @@ struct AppContext;
 // cannot be written, reports "预览失败!" and opens no window.
 void previewRecording(AppContext& app);
 // Asks for a file name and writes the animation there, reporting the outcome
-// in the status text. A cancelled dialog or a written file counts as the
-// save attempt (the recording is then no longer "unsaved"); a failed write
-// keeps the recording unsaved so that the prompts still protect it.
+// in the status text. Only a written file makes the recording no longer
+// "unsaved"; a cancelled dialog or a failed write keeps it unsaved, so that
+// the prompts still protect it. A file saved onto the preview's temporary
+// file is the user's from then on.
 void saveRecording(AppContext& app);
 
 // The preview's temporary folder and file: kovripTemp under the program

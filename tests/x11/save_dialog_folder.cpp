@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
 {
@@ -35,13 +37,16 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
     QString statusAfterSave, toolTipAfterSave, toolTipAfterCancel;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
-        // Each save dialog: its folder is noted, the first saves, the second
-        // is cancelled.
+        // Each save dialog, once: its folder is noted, the first saves, the
+        // second is cancelled. (A cancelled save leaves the recording
+        // unsaved, and closing would then ask.)
         auto* watch = new QTimer(&app.main);
-        QObject::connect(watch, &QTimer::timeout, [&] {
+        auto answered = std::make_shared<QPointer<QFileDialog>>();
+        QObject::connect(watch, &QTimer::timeout, [&, answered] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || answered->data() == dialog)
                 return;
+            *answered = dialog;
             startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
             if (startFolders.size() == 1) {
                 dialog->selectFile(saved);
