@@ -104,7 +104,7 @@ void onMainWindowClosing(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return;
-    removePreviewFolder(app);
+    removePreviewFiles(app);
     unregisterProgramHotkeys(app);
 
     if (app.state.hasUnsavedRecording == 1) {
@@ -119,9 +119,10 @@ void onMainWindowClosing(AppContext& app)
         }
         if (answer == msgbox::Answer::Yes) {
             saveRecording(app);
-            // Only a failed write leaves the recording unsaved: the program
-            // then stays, showing "保存失败!", so that the user can save
-            // elsewhere. The hot keys come back for the window that stays.
+            // A cancelled dialog or a failed write leaves the recording
+            // unsaved: the program then stays with its status text, as after
+            // Cancel, so that the user can still save it. The hot keys come
+            // back for the window that stays.
             if (app.state.hasUnsavedRecording == 1) {
                 registerProgramHotkeys(app);
                 return;

@@ -23,7 +23,7 @@ void finishTermination(AppContext& app)
 {
     // The windows that the handlers destroyed on their way out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    removePreviewFolder(app);
+    removePreviewFiles(app);
     unregisterProgramHotkeys(app);
     if (app.state.hasUnsavedRecording == 1)
         std::fputs(unsavedAtTerminationNote(), stderr);

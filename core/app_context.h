@@ -2,6 +2,7 @@
 // main window and the windows loaded on demand.
 #pragma once
 
+#include "core/preview_place.h"
 #include "core/recorder_state.h"
 #include "core/selection_before.h"
 #include "platform/platform.h"
@@ -32,9 +33,8 @@ struct AppContext {
     // The selection in progress and what it found when it began.
     SelectionBefore selectionBefore;
 
-    // The private folder that holds the preview's file while kovripTemp
-    // cannot be used; empty when there is none.
-    QString previewPrivateFolder;
+    // The preview's folder and what in it is no longer the preview's.
+    PreviewPlace previewPlace;
 
     // The folder of the last file saved in this run; empty before the first.
     QString lastSaveFolder;

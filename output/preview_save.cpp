@@ -42,12 +42,12 @@ void onPreviewCreated(AppContext& app, PreviewWindow& window)
     window.图片框1->setPictureBytes(bytes.value_or(QByteArray()));
 }
 
-// 按钮1 removes the temporary folder; the close box leaves it for the
-// closing sequence.
+// 按钮1 removes the temporary file and folder; the close box leaves them for
+// the closing sequence.
 void bindPreview(AppContext& app, PreviewWindow* window, const QPointer<PreviewWindow>& opener)
 {
     QObject::connect(window->按钮1, &QPushButton::clicked, window, [&app, window, opener] {
-        removePreviewFolder(app);
+        removePreviewFiles(app);
         destroyPreview(app, window, opener);
     });
     window->onCloseRequested = [&app, window, opener] { destroyPreview(app, window, opener); };
@@ -97,17 +97,36 @@ QString standardPreviewFolder(AppContext& app)
     return app.platform.files->programDirectory() + QStringLiteral("/kovripTemp");
 }
 
+QString previewFileIn(const QString& folder)
+{
+    return folder + QStringLiteral("/kovrip.gif");
+}
+
 // Creates the folder the preview writes to: kovripTemp, unless something
 // that is not a folder of ours stands there (a link, a file, another user's
-// folder), which is then left alone for a new private folder. False when no
-// folder may be used; the file service says why.
+// folder) or the user saved a file of theirs onto kovripTemp's kovrip.gif;
+// that is then left alone for a new private folder. False when no folder may
+// be used; the file service says why.
 bool makePreviewFolder(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (files.portable() && files.folderState(standardPreviewFolder(app)) != files::FolderState::Foreign)
-        return files.createFolder(standardPreviewFolder(app));
-    app.previewPrivateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
-    return !app.previewPrivateFolder.isEmpty();
+    const QString standard = standardPreviewFolder(app);
+    if (files.portable() && files.folderState(standard) != files::FolderState::Foreign
+        && !app.previewPlace.isUsers(previewFileIn(standard)))
+        return files.createFolder(standard);
+    app.previewPlace.privateFolder = files.makePrivateFolder(QStringLiteral("tamrow-preview-"));
+    return !app.previewPlace.privateFolder.isEmpty();
+}
+
+// Removes what the preview made in `folder`: its temporary file, unless the
+// user saved onto it, then the folder once nothing else is in it. Files the
+// user saved there keep the folder.
+void removeMadeFiles(AppContext& app, const QString& folder)
+{
+    FileService& files = *app.platform.files;
+    if (!app.previewPlace.isUsers(previewFileIn(folder)))
+        files.deleteFile(previewFileIn(folder));
+    files.deleteEmptyFolder(folder);
 }
 
 // Why a write of the recording to `path` failed, as the encoder tells it.
@@ -120,23 +139,24 @@ Failure writeFailure(AppContext& app, const QString& path)
 
 QString previewFolderPath(AppContext& app)
 {
-    return app.previewPrivateFolder.isEmpty() ? standardPreviewFolder(app) : app.previewPrivateFolder;
+    const QString& privateFolder = app.previewPlace.privateFolder;
+    return privateFolder.isEmpty() ? standardPreviewFolder(app) : privateFolder;
 }
 
-void removePreviewFolder(AppContext& app)
+void removePreviewFiles(AppContext& app)
 {
     FileService& files = *app.platform.files;
-    if (!app.previewPrivateFolder.isEmpty()) {
-        files.deleteFolder(app.previewPrivateFolder);
-        app.previewPrivateFolder.clear();
+    if (!app.previewPlace.privateFolder.isEmpty()) {
+        removeMadeFiles(app, app.previewPlace.privateFolder);
+        app.previewPlace.privateFolder.clear();
     } else if (files.portable() && files.folderState(standardPreviewFolder(app)) == files::FolderState::Own) {
-        files.deleteFolder(standardPreviewFolder(app));
+        removeMadeFiles(app, standardPreviewFolder(app));
     }
 }
 
 QString previewFilePath(AppContext& app)
 {
-    return previewFolderPath(app) + QStringLiteral("/kovrip.gif");
+    return previewFileIn(previewFolderPath(app));
 }
 
 void previewRecording(AppContext& app)
@@ -144,9 +164,9 @@ void previewRecording(AppContext& app)
     // Held until the temporary file is written; the preview window that
     // plays it then holds nothing.
     std::optional<RecordingHold> hold(std::in_place, app);
-    // The folder is made afresh, so that a file left by an earlier preview is
+    // The file is made afresh, so that one left by an earlier preview is
     // never shown in place of this one.
-    removePreviewFolder(app);
+    removePreviewFiles(app);
     const bool folderMade = makePreviewFolder(app);
 
     // Taken now: the calls below may leave failures of their own.
@@ -159,7 +179,14 @@ void previewRecording(AppContext& app)
                     folderFailure.value_or(Failure{Failure::Cause::FolderNotMade, previewFolderPath(app), -1, {}}));
         return;
     }
-    if (!app.state.gif->writeFile(previewFilePath(app))) {
+    bool written = false;
+    {
+        // Marked as a save is: the folder is never emptied whole, so the
+        // temporary file of a write killed half-way goes at the next start.
+        const SaveMarker marker(app.platform.files->settingsDirectory(), previewFilePath(app));
+        written = app.state.gif->writeFile(previewFilePath(app));
+    }
+    if (!written) {
         showFailure(app.main, kPreviewFailed, writeFailure(app, previewFilePath(app)));
         return;
     }
@@ -195,8 +222,9 @@ void saveRecording(AppContext& app)
         // recording is still unsaved, and the ending says so.
         if (app.terminationRequested)
             return;
+        // Cancelled: nothing is saved yet, so the recording stays unsaved and
+        // the prompts still protect it.
         app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
-        app.state.hasUnsavedRecording = 0;
         return;
     }
 
@@ -212,6 +240,10 @@ void saveRecording(AppContext& app)
         app.main.setStatusToolTip(dialog.fileName);
         app.lastSaveFolder = folderOf(dialog.fileName);
         app.state.hasUnsavedRecording = 0;
+        // Saved onto the preview's own temporary file: that file is the
+        // user's now.
+        if (app.platform.files->sameFile(dialog.fileName, previewFilePath(app)))
+            app.previewPlace.handOver(previewFilePath(app));
     } else {
         // The recording still exists only in the encoder: keep it unsaved so
         // that the next start or the closing offers to save it again.

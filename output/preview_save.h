@@ -10,9 +10,10 @@ struct AppContext;
 // cannot be written, reports "预览失败!" and opens no window.
 void previewRecording(AppContext& app);
 // Asks for a file name and writes the animation there, reporting the outcome
-// in the status text. A cancelled dialog or a written file counts as the
-// save attempt (the recording is then no longer "unsaved"); a failed write
-// keeps the recording unsaved so that the prompts still protect it.
+// in the status text. Only a written file makes the recording no longer
+// "unsaved"; a cancelled dialog or a failed write keeps it unsaved, so that
+// the prompts still protect it. A file saved onto the preview's temporary
+// file is the user's from then on.
 void saveRecording(AppContext& app);
 
 // The preview's temporary folder and file: kovripTemp under the program
@@ -20,6 +21,8 @@ void saveRecording(AppContext& app);
 // not a folder of ours.
 QString previewFolderPath(AppContext& app);
 QString previewFilePath(AppContext& app);
-// Deletes the preview's temporary folder with its file, never following a
-// link and never touching a kovripTemp that is not a folder of ours.
-void removePreviewFolder(AppContext& app);
+// Deletes what the preview made: its temporary file, then its folder if
+// nothing else is in it. A file the user saved there stays, and with it the
+// folder. Never follows a link and never touches a kovripTemp that is not a
+// folder of ours.
+void removePreviewFiles(AppContext& app);

@@ -68,6 +68,21 @@ bool DesktopFiles::deleteFolder(const QString& path)
     return files::removeFolderTree(path);
 }
 
+bool DesktopFiles::deleteFile(const QString& path)
+{
+    return files::removeFile(path);
+}
+
+bool DesktopFiles::deleteEmptyFolder(const QString& path)
+{
+    return files::removeEmptyFolder(path);
+}
+
+bool DesktopFiles::sameFile(const QString& a, const QString& b)
+{
+    return files::sameFile(a, b);
+}
+
 files::FolderState DesktopFiles::folderState(const QString& path)
 {
     return files::folderState(path);

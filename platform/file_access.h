@@ -23,6 +23,18 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 // folder, nothing is touched. False when anything could not be removed.
 bool removeFolderTree(const QString& path);
 
+// Deletes the one file at `path`; a link goes as a link. A folder, or a path
+// with a trailing separator, is left alone. False when nothing was deleted.
+bool removeFile(const QString& path);
+
+// Removes the folder at `path` while it is empty. A link, or a folder with
+// anything in it, is left alone. False when nothing was removed.
+bool removeEmptyFolder(const QString& path);
+
+// Whether both paths name one existing file (links followed): the same file
+// however its name is spelled.
+bool sameFile(const QString& a, const QString& b);
+
 enum class FolderState {
     Missing, // nothing at the path
     Own,     // a real folder (not a link) that belongs to this user

@@ -28,6 +28,14 @@ public:
     // Deletes the folder with everything in it, following no symbolic link:
     // links inside go as links; a path that is itself a link is left alone.
     virtual bool deleteFolder(const QString& path) = 0;
+    // Deletes the one file at the path (a link as a link); never a folder.
+    virtual bool deleteFile(const QString& path) = 0;
+    // Removes the folder while it is empty; a link or a folder with anything
+    // in it stays.
+    virtual bool deleteEmptyFolder(const QString& path) = 0;
+    // Whether both paths name one existing file, links followed and names
+    // compared as the file system compares them.
+    virtual bool sameFile(const QString& a, const QString& b) = 0;
     // What is at `path`, looked at without following a link.
     virtual files::FolderState folderState(const QString& path) = 0;
     // A new folder that only this user may enter, in the system's temporary

@@ -69,6 +69,14 @@ void startRecording(AppContext& app)
     RecorderState& st = app.state;
     MainWindow& m = app.main;
 
+    // Without a positive interval the timer would never tick. Refused before
+    // the question below, which would otherwise be asked for nothing.
+    const int intervalMs = frameIntervalMs(m);
+    if (intervalMs <= 0) {
+        app.platform.dialogs->messageBox(QStringLiteral("帧间隔必须大于0毫秒!"), kTitle, msgbox::Buttons::Ok);
+        return;
+    }
+
     // An unsaved animation: offer to save it instead of starting.
     if (st.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
@@ -85,13 +93,6 @@ void startRecording(AppContext& app)
     st.areaHeight = st.captureRect.bottom - st.captureRect.top;
     if (st.areaWidth <= 0 || st.areaHeight <= 0) {
         app.platform.dialogs->messageBox(QStringLiteral("未选中区域!"), kTitle, msgbox::Buttons::Ok);
-        return;
-    }
-
-    // Without a positive interval the timer would never tick.
-    const int intervalMs = frameIntervalMs(m);
-    if (intervalMs <= 0) {
-        app.platform.dialogs->messageBox(QStringLiteral("帧间隔必须大于0毫秒!"), kTitle, msgbox::Buttons::Ok);
         return;
     }
 

@@ -198,6 +198,21 @@ bool FakeFiles::deleteFolder(const QString& path)
     return files::removeFolderTree(path);
 }
 
+bool FakeFiles::deleteFile(const QString& path)
+{
+    return files::removeFile(path);
+}
+
+bool FakeFiles::deleteEmptyFolder(const QString& path)
+{
+    return files::removeEmptyFolder(path);
+}
+
+bool FakeFiles::sameFile(const QString& a, const QString& b)
+{
+    return files::sameFile(a, b);
+}
+
 files::FolderState FakeFiles::folderState(const QString& path)
 {
     return files::folderState(path);

@@ -152,6 +152,9 @@ public:
     bool createFolder(const QString& path) override;
     bool isFile(const QString& path) override;
     bool deleteFolder(const QString& path) override;
+    bool deleteFile(const QString& path) override;
+    bool deleteEmptyFolder(const QString& path) override;
+    bool sameFile(const QString& a, const QString& b) override;
     files::FolderState folderState(const QString& path) override;
     QString makePrivateFolder(const QString& namePrefix) override;
     std::optional<Failure> folderFailure() const override { return folderFailure_; }

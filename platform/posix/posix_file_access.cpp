@@ -138,6 +138,29 @@ bool removeFolderTree(const QString& path)
     return ::rmdir(native.constData()) == 0 && emptied;
 }
 
+bool removeFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (native.endsWith('/') || ::lstat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
+bool removeEmptyFolder(const QString& path)
+{
+    // rmdir takes no link and no folder with entries.
+    return ::rmdir(lastComponentPath(path).constData()) == 0;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
 FolderState folderState(const QString& path)
 {
     struct stat st;

@@ -150,6 +150,41 @@ bool removeFolderTree(const QString& path)
     return RemoveDirectoryW(folder.c_str()) != 0 && emptied;
 }
 
+bool removeFile(const QString& path)
+{
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        return false;
+    const std::wstring file = native(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return DeleteFileW(file.c_str()) != 0;
+}
+
+bool removeEmptyFolder(const QString& path)
+{
+    const std::wstring folder = native(path);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(attributes))
+        return false;
+    // Fails while anything is inside.
+    return RemoveDirectoryW(folder.c_str()) != 0;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    // The volume and the file's index identify a file, whatever its name's
+    // case or the links on the way.
+    auto identify = [](const QString& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const Handle file(CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file.get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return identify(a, first) && identify(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber
+           && first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 FolderState folderState(const QString& path)
 {
     const std::wstring folder = native(path);

@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
 {
@@ -35,15 +37,26 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
     QString statusAfterSave, toolTipAfterSave, toolTipAfterCancel;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
-        // Each save dialog: its folder is noted, the first saves, the second
-        // is cancelled.
+        // Each save dialog: its folder is noted when it is first seen, the
+        // first saves, the second is cancelled. A dialog still shown at a
+        // later tick gets its own answer again, never the next dialog's. (A
+        // cancelled save leaves the recording unsaved, and closing would
+        // then ask.)
         auto* watch = new QTimer(&app.main);
-        QObject::connect(watch, &QTimer::timeout, [&] {
+        auto seen = std::make_shared<QPointer<QFileDialog>>();
+        QObject::connect(watch, &QTimer::timeout, [&, seen] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            if (seen->data() != dialog) {
+                *seen = dialog;
+                startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            }
             if (startFolders.size() == 1) {
+                // selectFile leaves the name box alone while it has the
+                // focus, which the window manager may already have given it.
+                if (QWidget* focused = dialog->focusWidget())
+                    focused->clearFocus();
                 dialog->selectFile(saved);
                 static_cast<QDialog*>(dialog)->accept(); // as the Save button does
             } else {

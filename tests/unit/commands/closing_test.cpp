@@ -62,7 +62,7 @@ TEST_F(ClosingTest, NothingUnsavedEndsWithoutAQuestion)
 
 TEST_F(ClosingTest, UnsavedRecordingIsOfferedThenTheProgramEnds)
 {
-    enum class Dialog { None, Cancel, Save };
+    enum class Dialog { None, Save };
     struct Case {
         const char* name;
         msgbox::Answer answer;
@@ -70,7 +70,6 @@ TEST_F(ClosingTest, UnsavedRecordingIsOfferedThenTheProgramEnds)
         const char* status;
     } cases[] = {
         {"no", msgbox::Answer::No, Dialog::None, "就绪!"},
-        {"yes, dialog cancelled", msgbox::Answer::Yes, Dialog::Cancel, "未选择路径,保存失败!"},
         {"yes, saved", msgbox::Answer::Yes, Dialog::Save, "保存成功!"},
     };
     for (const Case& c : cases) {
@@ -101,28 +100,49 @@ TEST_F(ClosingTest, UnsavedRecordingIsOfferedThenTheProgramEnds)
     }
 }
 
-// Mend: when the user asked to save and the write failed, the program stays
-// with "保存失败!" so the recording can be saved elsewhere, its hot keys
+// Mend: when the user asked to save and no file was written (the write
+// failed, or the save dialog was cancelled), the program stays with the
+// save's status text so the recording can still be saved, its hot keys
 // working again; the next close asks again.
-TEST_F(ClosingTest, FailedSaveKeepsTheProgramWithItsHotkeys)
+TEST_F(ClosingTest, NoFileSavedKeepsTheProgramWithItsHotkeys)
 {
-    s().hasUnsavedRecording = 1;
-    spy->writeSucceeds = false;
-    fake.dialogs.answers = {msgbox::Answer::Yes};
-    fake.dialogs.saveAnswers = {fake.files.programDirectory() + QStringLiteral("/readonly/x.gif")};
+    struct Case {
+        const char* name;
+        bool writeSucceeds;
+        std::optional<QString> saveAnswer;
+        const char* status;
+    } cases[] = {
+        {"write failed", false, fake.files.programDirectory() + QStringLiteral("/readonly/x.gif"), "保存失败!"},
+        {"dialog cancelled", true, std::nullopt, "未选择路径,保存失败!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        registeredIds.clear();
+        for (const auto& r : fake.hotkeys.registrations)
+            registeredIds.push_back(r.id);
+        fake.hotkeys.unregistered.clear();
+        fake.hotkeys.unregisteredOwners.clear();
+        endProgramCalls = 0;
+        spy->frames = {SpyEncoder::Frame{}};
+        s().hasUnsavedRecording = 1;
+        spy->writeSucceeds = c.writeSucceeds;
+        fake.dialogs.answers = {msgbox::Answer::Yes};
+        fake.dialogs.saveAnswers = {c.saveAnswer};
 
-    w().close();
+        w().close();
 
-    EXPECT_EQ(endProgramCalls, 0);
-    EXPECT_EQ(status(), QStringLiteral("保存失败!"));
-    EXPECT_EQ(s().hasUnsavedRecording, 1);
-    expectHotkeysGivenBack();
-    expectHotkeysHeldAgain();
+        EXPECT_EQ(endProgramCalls, 0);
+        EXPECT_EQ(status(), QString::fromUtf8(c.status));
+        EXPECT_EQ(s().hasUnsavedRecording, 1);
+        expectHotkeysGivenBack();
+        expectHotkeysHeldAgain();
 
-    fake.dialogs.answers = {msgbox::Answer::No};
-    w().close();
-    EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("上次录制信息未保存,是否保存?"));
-    EXPECT_EQ(endProgramCalls, 1);
+        fake.dialogs.answers = {msgbox::Answer::No};
+        w().close();
+        EXPECT_EQ(fake.dialogs.messages.back().text, QStringLiteral("上次录制信息未保存,是否保存?"));
+        EXPECT_EQ(endProgramCalls, 1);
+    }
 }
 
 // Cancel keeps the program with nothing saved or asked for and the recording

@@ -37,7 +37,7 @@ TEST_F(TerminationTest, EndsWithoutQuestionsAndLeavesNoPreviewFiles)
         const QString folder = c.privateFolder ? fake.files.makePrivateFolder(QStringLiteral("tamrow-preview-"))
                                                : fake.files.programDirectory() + QStringLiteral("/kovripTemp");
         if (c.privateFolder)
-            app->previewPrivateFolder = folder;
+            app->previewPlace.privateFolder = folder;
         QDir().mkpath(folder);
         QFile(folder + QStringLiteral("/kovrip.gif")).open(QIODevice::WriteOnly);
 

@@ -5,6 +5,7 @@
 #include "support/modal_driver.h"
 
 #include "output/preview_save.h"
+#include "platform/save_marker.h"
 #include "ui/preview_window.h"
 
 #include <QDir>
@@ -22,6 +23,11 @@ class PreviewTest : public AppFixture {
 protected:
     QString folder() { return fake.files.programDirectory() + QStringLiteral("/kovripTemp"); }
     QString file() { return folder() + QStringLiteral("/kovrip.gif"); }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    }
 
     // What the open preview looked like from inside.
     struct Seen {
@@ -159,6 +165,109 @@ TEST_F(PreviewTest, UnwritableTemporaryFileReportsFailureAndOpensNoWindow)
     EXPECT_EQ(app->preview, nullptr);
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_EQ(fake.files.readCount, 0);
+}
+
+// Mend: a file the user saves into the preview's folder with the preview
+// open (F4) is theirs: the button, the close box and the closing then remove
+// only the preview's own file, and the folder only once it is empty. Saved
+// onto the preview's own file, that file is the user's: the previews after
+// it write into a private folder.
+TEST_F(PreviewTest, FilesTheUserSavesIntoThePreviewFolderAreKept)
+{
+    enum class Close { Button, CloseBox };
+    struct Case {
+        const char* name;
+        const char* saveAs; // inside kovripTemp
+        Close close;
+    } cases[] = {
+        {"another name, button", "mine.gif", Close::Button},
+        {"another name, close box", "mine.gif", Close::CloseBox},
+        {"the preview's own file, button", "kovrip.gif", Close::Button},
+        {"the preview's own file, close box", "kovrip.gif", Close::CloseBox},
+    };
+    const QByteArray kSaved = QByteArrayLiteral("GIF89a-the user's save");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        endProgramCalls = 0;
+        QDir(folder()).removeRecursively();
+        QDir(fake.files.systemTemporaryFolder()).removeRecursively();
+        QDir().mkpath(fake.files.systemTemporaryFolder());
+        spy->frames = {SpyEncoder::Frame{}}; // a recording to save
+        s().hasUnsavedRecording = 1;
+        const QString saved = folder() + QLatin1Char('/') + QString::fromUtf8(c.saveAs);
+        const bool ownFile = saved == file();
+        auto closeWindow = [&](QWidget& window) {
+            if (c.close == Close::Button)
+                qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+            else
+                window.close();
+        };
+
+        spy->fileBytes = kSaved;
+        QString statusAfterSave;
+        driveModals([&] { previewRecording(*app); },
+                    [&](QWidget& window) {
+                        fake.dialogs.saveAnswers = {saved};
+                        fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1 + 3);
+                        statusAfterSave = status();
+                        closeWindow(window);
+                    });
+        EXPECT_EQ(statusAfterSave, QStringLiteral("保存成功!"));
+        EXPECT_EQ(readAll(saved), kSaved);
+        // The preview's own file goes with the button unless it is the
+        // user's; the close box leaves it for the closing.
+        if (!ownFile) {
+            EXPECT_EQ(QFile::exists(file()), c.close == Close::CloseBox);
+        }
+
+        // A later preview leaves the saved file as it is.
+        spy->fileBytes = QByteArrayLiteral("GIF89a-a later preview");
+        spy->writtenPaths.clear();
+        QByteArray shown;
+        driveModals([&] { previewRecording(*app); },
+                    [&](QWidget& window) {
+                        shown = qobject_cast<PreviewWindow*>(&window)->图片框1->pictureBytes();
+                        closeWindow(window);
+                    });
+        EXPECT_EQ(shown, spy->fileBytes);
+        ASSERT_EQ(spy->writtenPaths.size(), 1u);
+        EXPECT_EQ(spy->writtenPaths[0] == file(), !ownFile) << spy->writtenPaths[0].toStdString();
+        EXPECT_EQ(readAll(saved), kSaved);
+
+        w().close();
+        EXPECT_EQ(endProgramCalls, 1);
+        EXPECT_EQ(readAll(saved), kSaved);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromUtf8(c.saveAs)});
+        EXPECT_TRUE(QDir(fake.files.systemTemporaryFolder()).isEmpty());
+    }
+}
+
+// The preview's write is marked as a save's is, so the next start clears
+// what a kill half-way through it leaves in the folder.
+TEST_F(PreviewTest, AWriteKilledHalfWayIsClearedAtTheNextStart)
+{
+    const QString marker = saveMarkerPath(fake.files.programDirectory());
+    const QString leftOver = folder() + QStringLiteral("/.kovrip.gif.tamrow-tmp-Ab12Cd");
+    QByteArray markerAtKill;
+    spy->duringWrite = [&](const QString&) {
+        // What a kill at this moment leaves: the temporary file and the
+        // marker.
+        QFile(leftOver).open(QIODevice::WriteOnly);
+        markerAtKill = readAll(marker);
+    };
+    runClosingModals([&] { previewRecording(*app); });
+    EXPECT_FALSE(QFile::exists(marker));
+    ASSERT_TRUE(QFile::exists(leftOver));
+
+    QFile restored(marker);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(markerAtKill);
+    restored.close();
+    removeInterruptedSaves(fake.files.programDirectory());
+    EXPECT_FALSE(QFile::exists(leftOver));
+    EXPECT_TRUE(QFile::exists(file()));
 }
 
 // A kovripTemp that is not a folder of ours, and what stands around it.

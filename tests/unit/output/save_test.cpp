@@ -24,10 +24,11 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         const char* status;
         int unsavedAfter;
     } cases[] = {
-        {"cancel", Dialog::Cancel, true, "未选择路径,保存失败!", 0},
+        // Mend: a cancelled dialog or a failed write keeps the recording
+        // unsaved, so the prompts at the next start and at closing still
+        // offer to save it.
+        {"cancel", Dialog::Cancel, true, "未选择路径,保存失败!", 1},
         {"saved", Dialog::Choose, true, "保存成功!", 0},
-        // Mend: a failed write keeps the recording unsaved, so the prompts at
-        // the next start and at closing still offer to save it.
         {"write failed", Dialog::Choose, false, "保存失败!", 1},
     };
     for (const Case& c : cases) {
@@ -53,6 +54,42 @@ TEST_F(SaveTest, OutcomesReportAndMarkTheRecording)
         EXPECT_EQ(QFile::exists(path), c.dialog == Dialog::Choose && c.writeSucceeds);
     }
     EXPECT_TRUE(fake.dialogs.messages.empty());
+}
+
+// Mend: after a cancelled save the recording is still protected: F1 asks
+// before it would replace it (Yes offers the dialog again, which is again
+// cancelled), and closing asks too.
+TEST_F(SaveTest, ACancelledSaveKeepsAskingBeforeTheRecordingIsLost)
+{
+    const QString kQuestion = QStringLiteral("上次录制信息未保存,是否保存?");
+    s().captureRect = CaptureRect{0, 0, 40, 30};
+    w().编辑框_帧间隔->setText(QStringLiteral("100"));
+    startRecording(*app);
+    onRecordingTick(*app);
+    stopRecording(*app);
+    ASSERT_EQ(spy->framesAdded(), 1);
+
+    fake.dialogs.saveAnswers = {std::nullopt};
+    fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1 + 3);
+    EXPECT_EQ(status(), QStringLiteral("未选择路径,保存失败!"));
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+
+    fake.dialogs.answers = {msgbox::Answer::Yes};
+    fake.dialogs.saveAnswers = {std::nullopt};
+    fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, kQuestion);
+    EXPECT_EQ(fake.dialogs.saveFilters.size(), 2u);
+    EXPECT_EQ(w().时钟_录制->intervalMs(), 0); // nothing started
+    EXPECT_EQ(spy->framesAdded(), 1);
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+
+    fake.dialogs.answers = {msgbox::Answer::No};
+    w().close();
+    ASSERT_EQ(fake.dialogs.messages.size(), 2u);
+    EXPECT_EQ(fake.dialogs.messages[1].text, kQuestion);
+    EXPECT_EQ(endProgramCalls, 1);
 }
 
 // A save with no frame in the encoder offers no dialog, writes no file and

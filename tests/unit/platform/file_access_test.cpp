@@ -125,6 +125,54 @@ TEST_F(FileAccess, FolderRemovalLeavesAPathThatIsNoRealFolder)
     EXPECT_EQ(entries(QStringLiteral("outside")), QStringList{QStringLiteral("keep.gif")});
 }
 
+// One file removed, a link as a link; a folder only while empty, never
+// through a link; one file known under two names.
+TEST_F(FileAccess, SingleRemovalsFollowNoLinkAndSameFileSeesThroughNames)
+{
+    folder(QStringLiteral("outside"));
+    write(QStringLiteral("outside/keep.gif"), QByteArrayLiteral("keep"));
+    folder(QStringLiteral("full"));
+    write(QStringLiteral("full/mine.gif"), QByteArrayLiteral("mine"));
+    folder(QStringLiteral("empty"));
+    write(QStringLiteral("file"), QByteArrayLiteral("file"));
+    link(at(QStringLiteral("outside/keep.gif")), QStringLiteral("to-file"));
+    link(at(QStringLiteral("outside")), QStringLiteral("to-folder"));
+    folder(QStringLiteral("to-empty-target"));
+    link(at(QStringLiteral("to-empty-target")), QStringLiteral("to-empty"));
+
+    struct Case {
+        const char* name;
+        bool (DesktopFiles::*remove)(const QString&);
+        bool removed;
+    };
+    const Case cases[] = {
+        {"file/", &DesktopFiles::deleteFile, false},
+        {"full", &DesktopFiles::deleteFile, false},
+        {"to-file", &DesktopFiles::deleteFile, true}, // the link, not its file
+        {"file", &DesktopFiles::deleteFile, true},
+        {"missing", &DesktopFiles::deleteFile, false},
+        {"full", &DesktopFiles::deleteEmptyFolder, false},
+        {"to-empty", &DesktopFiles::deleteEmptyFolder, false},
+        {"to-empty/", &DesktopFiles::deleteEmptyFolder, false},
+        {"to-folder", &DesktopFiles::deleteEmptyFolder, false},
+        {"empty", &DesktopFiles::deleteEmptyFolder, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((files.*c.remove)(at(QString::fromUtf8(c.name))), c.removed) << c.name;
+    EXPECT_EQ(entries(QString()),
+              (QStringList{QStringLiteral("full"), QStringLiteral("outside"), QStringLiteral("to-empty"),
+                           QStringLiteral("to-empty-target"), QStringLiteral("to-folder")}));
+    EXPECT_EQ(entries(QStringLiteral("outside")), QStringList{QStringLiteral("keep.gif")});
+    EXPECT_EQ(entries(QStringLiteral("full")), QStringList{QStringLiteral("mine.gif")});
+
+    link(at(QStringLiteral("outside/keep.gif")), QStringLiteral("to-file"));
+    const QString keep = at(QStringLiteral("outside/keep.gif"));
+    EXPECT_TRUE(files.sameFile(keep, at(QStringLiteral("to-file"))));
+    EXPECT_TRUE(files.sameFile(keep, at(QStringLiteral("to-folder/../outside/./keep.gif"))));
+    EXPECT_FALSE(files.sameFile(keep, at(QStringLiteral("full/mine.gif"))));
+    EXPECT_FALSE(files.sameFile(at(QStringLiteral("missing")), at(QStringLiteral("missing"))));
+}
+
 TEST_F(FileAccess, FolderStateLooksAtThePathItself)
 {
     folder(QStringLiteral("mine"));

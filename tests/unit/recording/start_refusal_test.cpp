@@ -117,12 +117,11 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
         std::function<void()> setUp;
         Via via;
         const char* refusal;
-        std::deque<msgbox::Answer> answers; // to the unsaved question
     };
     const char* noArea = "未选中区域!";
     const char* badInterval = "帧间隔必须大于0毫秒!";
     const std::vector<Case> cases = {
-        {"window mode, nothing picked", [] {}, Via::Hotkey, noArea, {}},
+        {"window mode, nothing picked", [] {}, Via::Hotkey, noArea},
         {"a pick over no window",
          [this] {
              fake.screen.windowUnder = 0;
@@ -131,27 +130,21 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
              onPickerRelease(*app);
              runModeWatcher(*app);
          },
-         Via::Button,
-         noArea,
-         {}},
+         Via::Button, noArea},
         {"a region of no width",
          [this] {
              selectArea(200, 100, 200, 300);
              w().setStatusText(QStringLiteral("区域模式被选择!"));
              runModeWatcher(*app);
          },
-         Via::MenuItem,
-         noArea,
-         {}},
+         Via::MenuItem, noArea},
         {"interval 0",
          [this] {
              selectArea(0, 0, 200, 150);
              w().setStatusText(QStringLiteral("全屏模式被选择!"));
              setIntervalMs(QStringLiteral("0"));
          },
-         Via::Hotkey,
-         badInterval,
-         {}},
+         Via::Hotkey, badInterval},
         {"empty interval",
          [this] {
              selectArea(0, 0, 200, 150);
@@ -159,26 +152,27 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
              runModeWatcher(*app);
              setIntervalMs(QString());
          },
-         Via::Button,
-         badInterval,
-         {}},
+         Via::Button, badInterval},
         {"saved recording, then no area",
          [this] {
              record();
              s().hasUnsavedRecording = 0; // as after a save
              selectArea(0, 0, 0, 0);
          },
-         Via::Button,
-         noArea,
-         {}},
-        {"unsaved recording kept (No), then interval 0",
+         Via::Button, noArea},
+        // Mend: refused before the unsaved question is asked.
+        {"unsaved recording, then interval 0",
          [this] {
              record();
              setIntervalMs(QStringLiteral("0"));
          },
-         Via::MenuItem,
-         badInterval,
-         {msgbox::Answer::No}},
+         Via::MenuItem, badInterval},
+        {"unsaved recording, then empty interval",
+         [this] {
+             record();
+             setIntervalMs(QString());
+         },
+         Via::Hotkey, badInterval},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,10 +187,11 @@ TEST_F(StartRefusal, LeavesEverythingOfferedAsBefore)
         fake.screen.image = QImage(200, 150, QImage::Format_RGB32);
         c.setUp();
         fake.dialogs.messages.clear();
-        fake.dialogs.answers = c.answers;
+        fake.dialogs.answers = {msgbox::Answer::Yes}; // were anything asked
         give(c.via);
-        ASSERT_FALSE(fake.dialogs.messages.empty());
-        EXPECT_EQ(fake.dialogs.messages.back().text, QString::fromUtf8(c.refusal));
+        ASSERT_EQ(fake.dialogs.messages.size(), 1u); // the refusal alone
+        EXPECT_EQ(fake.dialogs.messages[0].text, QString::fromUtf8(c.refusal));
+        fake.dialogs.answers.clear();
         expectSame(offered(), before);
     }
 }
