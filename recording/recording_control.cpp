@@ -131,6 +131,11 @@ void stopRecording(AppContext& app)
     endRecording(app, false);
 }
 
+bool recordingRuns(const AppContext& app)
+{
+    return app.main.时钟_录制->intervalMs() > 0;
+}
+
 void stopRecordingAfterEncoderFailure(AppContext& app)
 {
     endRecording(app, true);
