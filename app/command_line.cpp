@@ -98,7 +98,8 @@ std::optional<std::optional<CaptureRect>> parseArea(const QString& text)
 {
     if (text == QLatin1String("full"))
         return std::optional<CaptureRect>();
-    static const QRegularExpression pattern(QStringLiteral("^(-?[0-9]{1,6}),(-?[0-9]{1,6}),([0-9]{1,6}),([0-9]{1,6})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(-?[0-9]{1,6}),(-?[0-9]{1,6}),([0-9]{1,6}),([0-9]{1,6})$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

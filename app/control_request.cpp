@@ -69,8 +69,9 @@ QByteArray encodeRequest(const ControlRequest& request)
 
 QByteArray encodeAnswer(const ControlAnswer& answer)
 {
-    return line(QJsonObject{
-        {kVersionKey, kProtocolVersion}, {QStringLiteral("ok"), answer.ok}, {QStringLiteral("message"), answer.message}});
+    return line(QJsonObject{{kVersionKey, kProtocolVersion},
+                            {QStringLiteral("ok"), answer.ok},
+                            {QStringLiteral("message"), answer.message}});
 }
 
 std::optional<ControlRequest> decodeRequest(const QByteArray& text, QString* error)
@@ -100,8 +101,7 @@ std::optional<ControlRequest> decodeRequest(const QByteArray& text, QString* err
     if (!area.isUndefined()) {
         const QJsonObject a = area.toObject();
         const std::array<QJsonValue, 4> values = {a.value(QStringLiteral("x")), a.value(QStringLiteral("y")),
-                                                  a.value(QStringLiteral("width")),
-                                                  a.value(QStringLiteral("height"))};
+                                                  a.value(QStringLiteral("width")), a.value(QStringLiteral("height"))};
         for (const QJsonValue& value : values) {
             if (!isInteger(value))
                 return fail(QStringLiteral("area"));

@@ -37,18 +37,16 @@ ControlAnswer refusedAsShown(AppContext& app)
     return refused(QStringLiteral("%1: %2").arg(text, reason));
 }
 
-// The refusals every command but the stop shares: a held recording (as its
-// button would be refused), a window of the program that waits for the user
-// (a message box, a dialog, the settings or the preview), a running
-// recording. Empty when none applies.
+// The refusals of the start, the save and the preview: a held recording (as
+// their buttons and keys are refused), and a window of the program that
+// waits for the user (a message box, a dialog, the settings, the preview),
+// in which the command would otherwise run. Empty when none applies.
 std::optional<ControlAnswer> refusalBeforeCommand(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return refused(recordingHeldText());
     if (QApplication::activeModalWidget())
         return refused(control_text::kDialogOpen);
-    if (recordingRuns(app))
-        return refused(control_text::kAlreadyRecording);
     return std::nullopt;
 }
 
@@ -58,8 +56,8 @@ QString areaRefusal(AppContext& app, const CaptureRect& area)
     if (area.width() <= 0 || area.height() <= 0)
         return control_text::kAreaEmpty;
     const CaptureRect desktop = app.platform.screen->desktopRect();
-    if (area.left < desktop.left || area.top < desktop.top || area.right > desktop.right ||
-        area.bottom > desktop.bottom) {
+    if (area.left < desktop.left || area.top < desktop.top || area.right > desktop.right
+        || area.bottom > desktop.bottom) {
         return control_text::kAreaOutside.arg(area.left)
             .arg(area.top)
             .arg(area.width())
@@ -76,6 +74,9 @@ ControlAnswer start(AppContext& app, const std::optional<CaptureRect>& area)
 {
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
         return *refusal;
+    // Its key would start afresh over the running one.
+    if (recordingRuns(app))
+        return refused(control_text::kAlreadyRecording);
     // The start would ask whether to save it; nothing is discarded unasked.
     if (app.state.hasUnsavedRecording == 1)
         return refused(control_text::kUnsavedFirst);
@@ -114,8 +115,9 @@ ControlAnswer stop(AppContext& app)
 
 ControlAnswer save(AppContext& app, const QString& file)
 {
+    // While a recording runs, what it holds so far, as its key saves it.
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
-        return refusal->message == control_text::kAlreadyRecording ? refused(control_text::kStopFirst) : *refusal;
+        return *refusal;
     if (runSaveTo(app, file))
         return done(app.main.statusText());
     return refusedAsShown(app);
@@ -124,15 +126,17 @@ ControlAnswer save(AppContext& app, const QString& file)
 void preview(AppContext& app, const ControlReply& reply)
 {
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app)) {
-        reply(refusal->message == control_text::kAlreadyRecording ? refused(control_text::kStopFirst) : *refusal);
+        reply(*refusal);
         return;
     }
     // The preview returns once its window is closed; the command line is
     // answered as soon as it plays.
     bool answered = false;
+    // Kept until the preview returns: the hook must not end itself while it runs.
     app.previewShown = [&app, &answered, &reply] {
+        if (answered)
+            return;
         answered = true;
-        app.previewShown = nullptr;
         reply(done(app.main.statusText()));
     };
     runCommand(app, Command::Preview);

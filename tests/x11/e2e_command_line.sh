@@ -99,7 +99,6 @@ for x in 100 300 500 700; do
   sleep 0.3
 done
 expect 1 "正在录制中" --start full
-expect 1 "请先停止录制" --save "$work/out/early.gif"
 expect 0 "" --stop
 expect 1 "没有正在进行的录制" --stop
 expect 1 "上次录制信息未保存" --start
@@ -113,6 +112,14 @@ cd - >/dev/null
 read -r w h frames < <(gif_size "$work/out/F.gif")
 [ "$w $h" = "$screen_w $screen_h" ] || fail "the full-screen GIF is $w x $h, not $screen_w x $screen_h"
 [ "$frames" -ge 1 ] || fail "the full-screen GIF has no frame"
+
+# The preview is answered while it plays; meanwhile its window refuses a save.
+expect 0 "" --preview
+wait_until "the preview window" has_window '^预览动画$'
+expect 1 "请先关闭 Tamrow 打开的窗口" --save "$work/out/during.gif"
+# Closed as by its close box (the window manager's Alt+F4).
+xdotool windowactivate --sync "$(window '^预览动画$')" key alt+F4
+wait_until "the preview to close" has_no_window '^预览动画$'
 
 # A rectangle, by toggling: the saved GIF has its size; the saved recording
 # is no longer in the way of the next start. The first frame comes with the
