@@ -114,7 +114,7 @@ std::optional<std::optional<CaptureRect>> parseArea(const QString& text)
 
 CommandLineOutcome readCommandLine(const QStringList& arguments)
 {
-    const QString program = arguments.value(0, QStringLiteral("tamrow")).section(QLatin1Char('/'), -1);
+    const QString program = QFileInfo(arguments.value(0, QStringLiteral("tamrow"))).fileName();
     Parse parse;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         readArgument(parse, arguments, i);

@@ -4,6 +4,7 @@
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
@@ -53,9 +54,14 @@ ControlClientOutcome failed(const QString& program, const QString& message)
 ControlClientOutcome sendControlRequest(const QString& program, const ControlRequest& request)
 {
     const QString key = instanceKey();
-    const QByteArray line = control::encodeRequest(request);
     const int answerMs = answerMsOf(request.command);
-    SingleInstance::Answer asked = SingleInstance::ask(key, line, answerMs);
+    // Each attempt says until when it waits.
+    const auto ask = [&key, &request, answerMs] {
+        ControlRequest timed = request;
+        timed.answerByMs = QDateTime::currentMSecsSinceEpoch() + answerMs;
+        return SingleInstance::ask(key, control::encodeRequest(timed), answerMs);
+    };
+    SingleInstance::Answer asked = ask();
 
     ControlClientOutcome outcome;
     if (asked.asked == SingleInstance::Asked::NotRunning) {
@@ -68,7 +74,7 @@ ControlClientOutcome sendControlRequest(const QString& program, const ControlReq
         const QDeadlineTimer launched(kLaunchMs);
         while (asked.asked == SingleInstance::Asked::NotRunning && !launched.hasExpired()) {
             QThread::msleep(kLaunchPollMs);
-            asked = SingleInstance::ask(key, line, answerMs);
+            asked = ask();
         }
         if (asked.asked == SingleInstance::Asked::NotRunning) {
             ControlClientOutcome late = failed(program, control_text::kLaunchTimedOut.arg(kLaunchMs / 1000));

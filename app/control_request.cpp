@@ -64,6 +64,8 @@ QByteArray encodeRequest(const ControlRequest& request)
     }
     if (request.command == ControlCommand::Save)
         object.insert(QStringLiteral("file"), request.file);
+    if (request.answerByMs > 0)
+        object.insert(QStringLiteral("answerBy"), double(request.answerByMs));
     return line(object);
 }
 
@@ -113,6 +115,8 @@ std::optional<ControlRequest> decodeRequest(const QByteArray& text, QString* err
             return fail(QStringLiteral("area"));
         request.area = CaptureRect{values[0].toInt(), values[1].toInt(), std::int32_t(right), std::int32_t(bottom)};
     }
+    // A double holds every millisecond of the next hundred thousand years exactly.
+    request.answerByMs = qint64(object->value(QStringLiteral("answerBy")).toDouble(0));
     if (request.command == ControlCommand::Save) {
         request.file = object->value(QStringLiteral("file")).toString();
         if (request.file.isEmpty())

@@ -19,6 +19,10 @@ struct ControlRequest {
     std::optional<CaptureRect> area;
     // Save: the file, as an absolute path.
     QString file;
+    // When the asker stops waiting, in ms since the epoch (0: not said). A
+    // program busy until after it leaves the request undone, rather than
+    // doing what the command line already reported as not done.
+    qint64 answerByMs = 0;
 
     bool operator==(const ControlRequest&) const = default;
 };

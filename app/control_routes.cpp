@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 namespace {
 
@@ -174,6 +175,12 @@ void answerControlLine(AppContext& app, const QByteArray& line, const std::funct
     const std::optional<ControlRequest> request = control::decodeRequest(line, &error);
     if (!request) {
         reply(control::encodeAnswer(refused(error)));
+        return;
+    }
+    // The asker has given up (the program was busy): it reported the
+    // command as not done, so it stays undone.
+    if (request->answerByMs > 0 && QDateTime::currentMSecsSinceEpoch() > request->answerByMs) {
+        reply(control::encodeAnswer(refused(control_text::kAskerGone)));
         return;
     }
     runControlRequest(app, *request, [&reply](const ControlAnswer& answer) { reply(control::encodeAnswer(answer)); });

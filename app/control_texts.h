@@ -52,6 +52,7 @@ inline const QString kLaunched = QStringLiteral("已启动 Tamrow (进程号 %1)
 
 // The program's refusals of a command from the command line.
 inline const QString kRequestUnreadable = QStringLiteral("无法识别的请求: %1");
+inline const QString kAskerGone = QStringLiteral("命令来得太晚, 未执行!");
 inline const QString kDialogOpen = QStringLiteral("请先关闭 Tamrow 打开的窗口!");
 inline const QString kAlreadyRecording = QStringLiteral("正在录制中!");
 inline const QString kNotRecording = QStringLiteral("没有正在进行的录制!");

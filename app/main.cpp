@@ -9,6 +9,7 @@
 #include "platform/tray.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     const QStringList arguments = argumentsOf(argc, argv);
     const CommandLineOutcome command = readCommandLine(arguments);
     if (command.request)
-        return sendCommand(argc, argv, arguments.value(0).section(QLatin1Char('/'), -1), *command.request);
+        return sendCommand(argc, argv, QFileInfo(arguments.value(0)).fileName(), *command.request);
     if (!command.run) {
         print(command.output, command.error);
         return command.exitCode;

@@ -11,6 +11,7 @@
 #include "recording/recording_control.h"
 #include "ui/preview_window.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
 #include <optional>
@@ -190,11 +191,10 @@ TEST_F(ControlCommands, PreviewIsAnsweredWhileItsWindowPlays)
     bool playingWhenAnswered = false;
     driveModals(
         [&] {
-            runControlRequest(*app, ControlRequest{ControlCommand::Preview, {}, {}},
-                              [&](const ControlAnswer& given) {
-                                  answer = given;
-                                  playingWhenAnswered = app->preview && app->preview->isVisible();
-                              });
+            runControlRequest(*app, ControlRequest{ControlCommand::Preview, {}, {}}, [&](const ControlAnswer& given) {
+                answer = given;
+                playingWhenAnswered = app->preview && app->preview->isVisible();
+            });
         },
         [](QWidget& window) { window.close(); });
     ASSERT_TRUE(answer);
@@ -202,15 +202,29 @@ TEST_F(ControlCommands, PreviewIsAnsweredWhileItsWindowPlays)
     EXPECT_TRUE(playingWhenAnswered);
 }
 
-TEST_F(ControlCommands, ALineThatIsNoRequestIsAnsweredWithTheReason)
+TEST_F(ControlCommands, LinesAreAnsweredByLinesAndALateRequestIsLeftUndone)
 {
-    QByteArray answered;
-    answerControlLine(*app, QByteArrayLiteral("{\"tamrow\":2,\"command\":\"stop\"}"),
-                      [&answered](const QByteArray& line) { answered = line; });
-    const std::optional<ControlAnswer> answer = control::decodeAnswer(answered.chopped(1));
-    ASSERT_TRUE(answer) << answered.toStdString();
-    EXPECT_FALSE(answer->ok);
-    EXPECT_TRUE(answer->message.startsWith(QStringLiteral("无法识别的请求"))) << answer->message.toStdString();
+    const auto answerTo = [this](const QByteArray& line) {
+        QByteArray answered;
+        answerControlLine(*app, line, [&answered](const QByteArray& given) { answered = given; });
+        const std::optional<ControlAnswer> answer = control::decodeAnswer(answered.chopped(1));
+        EXPECT_TRUE(answer) << answered.toStdString();
+        return answer.value_or(ControlAnswer{});
+    };
+    const ControlAnswer unreadable = answerTo(QByteArrayLiteral("{\"tamrow\":2,\"command\":\"stop\"}"));
+    EXPECT_FALSE(unreadable.ok);
+    EXPECT_TRUE(unreadable.message.startsWith(QStringLiteral("无法识别的请求"))) << unreadable.message.toStdString();
+
+    // The command line stopped waiting before the program came to it.
+    ControlRequest late{ControlCommand::Start, std::nullopt, {}};
+    late.answerByMs = QDateTime::currentMSecsSinceEpoch() - 1;
+    EXPECT_EQ(answerTo(control::encodeRequest(late).chopped(1)).message, control_text::kAskerGone);
+    EXPECT_FALSE(recording());
+
+    ControlRequest inTime = late;
+    inTime.answerByMs = QDateTime::currentMSecsSinceEpoch() + 60'000;
+    EXPECT_TRUE(answerTo(control::encodeRequest(inTime).chopped(1)).ok);
+    EXPECT_TRUE(recording());
 }
 
 } // namespace

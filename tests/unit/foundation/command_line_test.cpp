@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,11 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"Preview", {"tamrow", "--preview"}, request(ControlCommand::Preview)},
         RequestCase{"SaveAbsolute",
                     {"tamrow", "--save", "/tmp/a b.gif"},
-                    request(ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/a b.gif"))},
+                    request(ControlCommand::Save, std::nullopt, QFileInfo("/tmp/a b.gif").absoluteFilePath())},
         RequestCase{"SaveWithEquals",
                     {"tamrow", "--save=/tmp/x.gif"},
-                    request(ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/x.gif"))},
-        // Made absolute here: the running program has a folder of its own.
+                    request(ControlCommand::Save, std::nullopt, QFileInfo("/tmp/x.gif").absoluteFilePath())},
+        // Made absolute here: the running program has a folder of its own
+        // (and on Windows "/tmp" is on the current drive).
         RequestCase{"SaveRelative",
                     {"tamrow", "--save", "out/clip.gif"},
                     request(ControlCommand::Save, std::nullopt, QDir::current().absoluteFilePath("out/clip.gif"))},

@@ -16,6 +16,7 @@ TEST(ControlLines, RequestsAndAnswersReadBackAsSent)
         {ControlCommand::Stop, std::nullopt, {}},
         {ControlCommand::Preview, std::nullopt, {}},
         {ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/录制\n\"a\\b\".gif")},
+        {ControlCommand::Stop, std::nullopt, {}, 1'798'000'000'123},
     };
     for (const ControlRequest& request : requests) {
         const QByteArray line = control::encodeRequest(request);
