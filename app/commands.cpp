@@ -49,6 +49,11 @@ void runCommand(AppContext& app, Command command)
     }
 }
 
+bool runSaveTo(AppContext& app, const QString& filePath)
+{
+    return !refuseWhileHeld(app) && saveRecordingTo(app, filePath);
+}
+
 void dispatchHotkey(AppContext& app, int hotkeyId, int)
 {
     // Each stored id is compared on its own: a failed registration's value is

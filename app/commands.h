@@ -13,6 +13,10 @@ enum class Command { Start, Stop, Preview, Save, Settings, About };
 // (app/recording_hold.h); stop, settings and About always run.
 void runCommand(AppContext& app, Command command);
 
+// The save command with its file named (by the command line): no dialog;
+// refused while the recording is held, as the save is. True when written.
+bool runSaveTo(AppContext& app, const QString& filePath);
+
 void dispatchHotkey(AppContext& app, int hotkeyId, int extra);
 void onTrayEvent(AppContext& app, int kind);
 void showAbout(AppContext& app);

@@ -51,4 +51,8 @@ struct AppContext {
     // The save command, as the start's unsaved question offers it. Set by
     // the wiring, so that recording does not depend on output.
     std::function<void()> saveCommand;
+
+    // Called once the preview window is up, while it plays (a preview given
+    // from the command line is answered then); unset, nothing is called.
+    std::function<void()> previewShown;
 };

@@ -68,6 +68,8 @@ void runPreviewWindow(AppContext& app)
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
+    if (app.previewShown)
+        app.previewShown();
     loop.exec();
 
     // The loop also ends when the program is told to end with the window
@@ -198,18 +200,55 @@ void previewRecording(AppContext& app)
     runPreviewWindow(app);
 }
 
+namespace {
+
+// The save's end once the file is named: writes it, reports the outcome and
+// clears the unsaved mark when written (then true).
+bool writeRecording(AppContext& app, const QString& filePath)
+{
+    includeHeldFrame(app);
+    waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
+    bool written;
+    {
+        const SaveMarker marker(app.platform.files->settingsDirectory(), filePath);
+        written = app.state.gif->writeFile(filePath);
+    }
+    if (written) {
+        app.main.setStatusText(QStringLiteral("保存成功!"));
+        app.main.setStatusToolTip(filePath);
+        app.lastSaveFolder = folderOf(filePath);
+        app.state.hasUnsavedRecording = 0;
+        // Saved onto the preview's own temporary file: that file is the
+        // user's now.
+        if (app.platform.files->sameFile(filePath, previewFilePath(app)))
+            app.previewPlace.handOver(previewFilePath(app));
+    } else {
+        // The recording still exists only in the encoder: keep it unsaved so
+        // that the next start or the closing offers to save it again.
+        showFailure(app.main, kSaveFailed, writeFailure(app, filePath));
+    }
+    return written;
+}
+
+// No frame: no file, and no claim that one was saved. True when so.
+bool refuseEmptySave(AppContext& app)
+{
+    if (!nothingRecorded(app.state))
+        return false;
+    app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
+    app.state.hasUnsavedRecording = 0;
+    return true;
+}
+
+} // namespace
+
 void saveRecording(AppContext& app)
 {
     const RecordingHold hold(app);
     // The path shown with the status text is that of this save's file only.
     app.main.setStatusToolTip(QString());
-
-    // No frame: no file, and no claim that one was saved.
-    if (nothingRecorded(app.state)) {
-        app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
-        app.state.hasUnsavedRecording = 0;
+    if (refuseEmptySave(app))
         return;
-    }
 
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
@@ -227,26 +266,12 @@ void saveRecording(AppContext& app)
         app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
         return;
     }
+    writeRecording(app, dialog.fileName);
+}
 
-    includeHeldFrame(app);
-    waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
-    bool written;
-    {
-        const SaveMarker marker(app.platform.files->settingsDirectory(), dialog.fileName);
-        written = app.state.gif->writeFile(dialog.fileName);
-    }
-    if (written) {
-        app.main.setStatusText(QStringLiteral("保存成功!"));
-        app.main.setStatusToolTip(dialog.fileName);
-        app.lastSaveFolder = folderOf(dialog.fileName);
-        app.state.hasUnsavedRecording = 0;
-        // Saved onto the preview's own temporary file: that file is the
-        // user's now.
-        if (app.platform.files->sameFile(dialog.fileName, previewFilePath(app)))
-            app.previewPlace.handOver(previewFilePath(app));
-    } else {
-        // The recording still exists only in the encoder: keep it unsaved so
-        // that the next start or the closing offers to save it again.
-        showFailure(app.main, kSaveFailed, writeFailure(app, dialog.fileName));
-    }
+bool saveRecordingTo(AppContext& app, const QString& filePath)
+{
+    const RecordingHold hold(app);
+    app.main.setStatusToolTip(QString());
+    return !refuseEmptySave(app) && writeRecording(app, filePath);
 }

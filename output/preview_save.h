@@ -15,6 +15,10 @@ void previewRecording(AppContext& app);
 // the prompts still protect it. A file saved onto the preview's temporary
 // file is the user's from then on.
 void saveRecording(AppContext& app);
+// The same save to `filePath`, asking nothing (the command line names the
+// file): the same status texts, and the same rule for the unsaved mark.
+// True when the file was written.
+bool saveRecordingTo(AppContext& app, const QString& filePath);
 
 // The preview's temporary folder and file: kovripTemp under the program
 // directory, or the private folder that stands in for it while kovripTemp is

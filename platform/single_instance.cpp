@@ -2,15 +2,20 @@
 
 #include "platform/file_access.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
 constexpr int kAnswerMs = 2000;
 const QByteArray kShow = QByteArrayLiteral("show\n");
+// A request is one short line; a longer one is no request of ours.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
 QString rendezvousFolder()
 {
@@ -18,6 +23,12 @@ QString rendezvousFolder()
     // temporary folder serves, with the server open to this user only.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+QString rendezvousPathOf(const QString& key)
+{
+    // The home folder tells users apart where the folder is shared.
+    return rendezvousFolder() + QStringLiteral("/tamrow-%1-%2").arg(key, QString::number(qHash(QDir::homePath()), 16));
 }
 
 } // namespace
@@ -34,11 +45,7 @@ QString instanceKey()
     return key;
 }
 
-SingleInstance::SingleInstance(const QString& key)
-    // The home folder tells users apart where the folder is shared.
-    : path_(rendezvousFolder() + QStringLiteral("/tamrow-%1-%2").arg(key, QString::number(qHash(QDir::homePath()), 16)))
-{
-}
+SingleInstance::SingleInstance(const QString& key) : path_(rendezvousPathOf(key)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -78,14 +85,82 @@ bool SingleInstance::handOverToRunning()
         return false;
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = server_->nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().contains(kShow) && show_)
-                    show_();
-                client->disconnectFromServer();
-            });
-        }
+        while (QLocalSocket* client = server_->nextPendingConnection())
+            serve(client);
     });
     return false;
+}
+
+void SingleInstance::serve(QLocalSocket* client)
+{
+    QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    QObject::connect(client, &QLocalSocket::readyRead, this, [this, client] {
+        if (!client->canReadLine()) {
+            if (client->bytesAvailable() > kMaxLineBytes)
+                client->disconnectFromServer();
+            return;
+        }
+        const QByteArray line = client->readLine();
+        // One request per connection.
+        QObject::disconnect(client, &QLocalSocket::readyRead, this, nullptr);
+        if (line == kShow) {
+            if (show_)
+                show_();
+            client->disconnectFromServer();
+            return;
+        }
+        const QPointer<QLocalSocket> asker = client;
+        deliver(line.chopped(1), [asker](const QByteArray& answer) {
+            if (!asker)
+                return;
+            asker->write(answer);
+            asker->flush();
+            asker->disconnectFromServer();
+        });
+    });
+}
+
+void SingleInstance::deliver(const QByteArray& line, Reply reply)
+{
+    if (!handler_) {
+        pending_.push_back(Pending{line, std::move(reply)});
+        return;
+    }
+    // Later, from the event loop: the handler may run a loop of its own, in
+    // which the connection that brought the request could end and be deleted.
+    QTimer::singleShot(0, this, [this, line, reply = std::move(reply)] { handler_(line, reply); });
+}
+
+void SingleInstance::onRequest(RequestHandler handler)
+{
+    handler_ = std::move(handler);
+    std::vector<Pending> waiting = std::move(pending_);
+    pending_.clear();
+    for (Pending& request : waiting)
+        deliver(request.line, std::move(request.reply));
+}
+
+SingleInstance::Answer SingleInstance::ask(const QString& key, const QByteArray& line, int answerMs)
+{
+    Answer answer;
+    QLocalSocket socket;
+    socket.connectToServer(rendezvousPathOf(key));
+    if (!socket.waitForConnected(kAnswerMs))
+        return answer;
+    const QDeadlineTimer deadline(answerMs);
+    socket.write(line);
+    socket.waitForBytesWritten(kAnswerMs);
+    while (!socket.canReadLine()) {
+        // Ends with the answer's bytes, at the deadline, or when the other
+        // side closes.
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (socket.canReadLine())
+                break;
+            answer.asked = socket.state() == QLocalSocket::ConnectedState ? Asked::NoAnswer : Asked::Closed;
+            return answer;
+        }
+    }
+    answer.asked = Asked::Answered;
+    answer.line = socket.readLine().chopped(1);
+    return answer;
 }

@@ -141,6 +141,11 @@ void stopRecording(AppContext& app)
     endRecording(app, EndCause::Asked);
 }
 
+bool recordingRuns(const AppContext& app)
+{
+    return app.main.时钟_录制->intervalMs() > 0;
+}
+
 void stopRecordingAfterEncoderFailure(AppContext& app)
 {
     endRecording(app, EndCause::EncoderFailed);

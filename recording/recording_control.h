@@ -7,6 +7,8 @@ struct AppContext;
 
 void startRecording(AppContext& app);
 void stopRecording(AppContext& app);
+// Whether a recording runs: its timer ticks from the start to the stop.
+bool recordingRuns(const AppContext& app);
 
 // Stops a recording whose encoder refused a frame or failed; what it encoded
 // before stays in it, to be previewed and saved. The status text says so.

@@ -1,16 +1,12 @@
 #include "recording/tray_indicator.h"
 
 #include "core/app_context.h"
+#include "recording/recording_control.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
 #include "ui/recording_icon.h"
 
 namespace {
-
-bool recordingRuns(AppContext& app)
-{
-    return app.main.时钟_录制->intervalMs() > 0;
-}
 
 int secondsSoFar(AppContext& app)
 {

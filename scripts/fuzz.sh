@@ -26,7 +26,9 @@ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_C
   -DTAMROW_FUZZ=ON -DTAMROW_TESTS=OFF -DTAMROW_BENCH=OFF >/dev/null
 cmake --build "$out" -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Dynamic TLS untracked, as in ./test: the leak checker's tracer can crash on
+# a stale slot of a dlopened library.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -1,7 +1,7 @@
 // Decodes a GIF with giflib (tests/support) and prints what a viewer shows:
 // the logical screen's size, the number of frames and, for each frame, the
 // colour at the given point of the screen after it, as "RRGGBB" (or "none"
-// where nothing is painted). For the end-to-end test under Wine.
+// where nothing is painted). For the end-to-end tests, under Wine and on X11.
 //   gif_pixels.exe FILE X Y
 #include "support/gif_decode.h"
 

@@ -3,9 +3,10 @@
 # nothing on the accessibility bus): the main window with its Chinese texts,
 # the tray icon docked in the tray host, a full-screen recording started with
 # F1 and stopped with F2, F4 saving it through the save dialog as a GIF that
-# giflib decodes with the screen's pixels, and the config.ini the settings
-# window writes, read alike by the Win32 profile API and equal byte for byte
-# to the Linux program's.
+# giflib decodes with the screen's pixels, a recording started, stopped and
+# saved by the command line (tamrow.exe --start, --stop, --save), and the
+# config.ini the settings window writes, read alike by the Win32 profile API
+# and equal byte for byte to the Linux program's.
 # argv: work folder (the program runs from its Tamrow/), screenshot path.
 # Environment: TAMROW_WINE_RUN (scripts/wine-run.sh), TAMROW_WINDOWS_LIBS_DIR
 # (the Windows Qt), TAMROW_PROFILE_DUMP and TAMROW_GIF_PIXELS (the Windows
@@ -184,6 +185,17 @@ def save_settings(main_win, config, cls="^tamrow\\.exe$"):
         return f.read()
 
 
+def command_line(arguments):
+    """tamrow.exe ARGUMENTS, a command line for the running program."""
+    program = os.path.join(WORK, "Tamrow", "tamrow.exe")
+    # Its messages come in the ANSI code page: GBK (936) under a Chinese locale.
+    env = dict(os.environ, TAMROW_WINE_LOCALE="zh_CN.UTF-8")
+    done = subprocess.run([os.environ["TAMROW_WINE_RUN"], program] + arguments, check=False,
+                          capture_output=True, env=env, timeout=240)
+    return subprocess.CompletedProcess(done.args, done.returncode, done.stdout.decode("gbk", "replace"),
+                                       done.stderr.decode("gbk", "replace"))
+
+
 def start_linux_program():
     # From a folder of its own, where it keeps its config.ini as the Windows
     # program does beside itself.
@@ -283,6 +295,28 @@ def main():
     if first is None or not close_to(first, PATCH_RGB):
         raise Failure("the first frame shows %r where the screen showed %r" % (colours[0], PATCH_RGB))
     print("   saved", saved, os.path.getsize(saved), "bytes,", len(colours), "frames")
+
+    step("the command line drives the running program: start, a second start refused, stop, save")
+    cli_saved = os.path.join(WORK, "out", "cli.gif")
+    started = None
+    for arguments, code, said in ((["--start", "full"], 0, ""), (["--start"], 1, "正在录制中"),
+                                  (["--stop"], 0, ""), (["--stop"], 1, "没有正在进行的录制"),
+                                  (["--save", "Z:" + cli_saved.replace("/", "\\")], 0, "")):
+        if arguments == ["--stop"] and code == 0:
+            # The first frame comes with the first tick, one interval (500 ms) in.
+            wait_for("two frame intervals since --start", lambda: time.monotonic() - started > 1.0)
+        done = command_line(arguments)
+        started = started or time.monotonic()
+        if done.returncode != code or said not in done.stderr:
+            raise Failure("tamrow.exe %s exited %d with %r" % (" ".join(arguments), done.returncode, done.stderr))
+    wait_for("the main window back after --stop", lambda: is_viewable(main_win), 60)
+    decoded = subprocess.run([os.environ["TAMROW_WINE_RUN"], "--libs", os.environ["TAMROW_WINDOWS_LIBS_DIR"],
+                              os.environ["TAMROW_GIF_PIXELS"], "Z:" + cli_saved.replace("/", "\\"), "0", "0"],
+                             check=False, capture_output=True, text=True)
+    lines = decoded.stdout.split()
+    if decoded.returncode != 0 or lines[:3] != ["size", "1920", "1080"] or int(lines[4]) < 1:
+        raise Failure("giflib decodes %s as %r %r" % (cli_saved, decoded.stdout[:200], decoded.stderr[-300:]))
+    print("   saved by --save:", lines[4], "frames")
 
     step("the settings window's 确定 writes config.ini, which the Win32 profile API reads alike")
     config = os.path.join(WORK, "Tamrow", "config.ini")

@@ -1,0 +1,187 @@
+#include "app/control_routes.h"
+
+#include "app/commands.h"
+#include "app/control_texts.h"
+#include "app/unshown_dialogs.h"
+#include "core/app_context.h"
+#include "core/recording_hold.h"
+#include "recording/recording_control.h"
+#include "selection/area_selection.h"
+#include "selection/given_area.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+namespace {
+
+ControlAnswer done(const QString& message)
+{
+    return ControlAnswer{true, message};
+}
+
+ControlAnswer refused(const QString& message)
+{
+    return ControlAnswer{false, message};
+}
+
+// What the status text says of a command that failed, with the reason its
+// tool tip gives: "保存失败: /x/y.gif: 无法写入 (…)".
+ControlAnswer refusedAsShown(AppContext& app)
+{
+    QString text = app.main.statusText();
+    const QString reason = app.main.statusToolTip();
+    if (reason.isEmpty())
+        return refused(text);
+    while (text.endsWith(QLatin1Char('!')))
+        text.chop(1);
+    return refused(QStringLiteral("%1: %2").arg(text, reason));
+}
+
+// The refusals of the start, the save and the preview: a held recording (as
+// their buttons and keys are refused), and a window of the program that
+// waits for the user (a message box, a dialog, the settings, the preview),
+// in which the command would otherwise run. Empty when none applies.
+std::optional<ControlAnswer> refusalBeforeCommand(AppContext& app)
+{
+    if (refuseWhileHeld(app))
+        return refused(recordingHeldText());
+    if (QApplication::activeModalWidget())
+        return refused(control_text::kDialogOpen);
+    return std::nullopt;
+}
+
+// Why the area cannot be recorded; empty when it can.
+QString areaRefusal(AppContext& app, const CaptureRect& area)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return control_text::kAreaEmpty;
+    const CaptureRect desktop = app.platform.screen->desktopRect();
+    if (area.left < desktop.left || area.top < desktop.top || area.right > desktop.right
+        || area.bottom > desktop.bottom) {
+        return control_text::kAreaOutside.arg(area.left)
+            .arg(area.top)
+            .arg(area.width())
+            .arg(area.height())
+            .arg(desktop.left)
+            .arg(desktop.top)
+            .arg(desktop.width())
+            .arg(desktop.height());
+    }
+    return {};
+}
+
+ControlAnswer start(AppContext& app, const std::optional<CaptureRect>& area)
+{
+    if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
+        return *refusal;
+    // Its key would start afresh over the running one.
+    if (recordingRuns(app))
+        return refused(control_text::kAlreadyRecording);
+    // The start would ask whether to save it; nothing is discarded unasked.
+    if (app.state.hasUnsavedRecording == 1)
+        return refused(control_text::kUnsavedFirst);
+    if (area) {
+        const QString why = areaRefusal(app, *area);
+        if (!why.isEmpty())
+            return refused(why);
+    }
+    // A selection in progress ends first, so that it does not put back the
+    // area it found over the one given here.
+    onSelectionCancel(app);
+    if (area)
+        chooseRegion(app, *area);
+    else
+        chooseFullScreen(app);
+
+    QStringList messages;
+    {
+        const UnshownDialogs dialogs(app);
+        runCommand(app, Command::Start);
+        messages = dialogs.messages();
+    }
+    if (recordingRuns(app))
+        return done(app.main.statusText());
+    return refused(messages.isEmpty() ? control_text::kNotStarted : messages.join(QLatin1Char(' ')));
+}
+
+ControlAnswer stop(AppContext& app)
+{
+    // Stopping is never refused while a recording runs, as its key is not.
+    if (!recordingRuns(app))
+        return refused(control_text::kNotRecording);
+    runCommand(app, Command::Stop);
+    return done(app.main.statusText());
+}
+
+ControlAnswer save(AppContext& app, const QString& file)
+{
+    // While a recording runs, what it holds so far, as its key saves it.
+    if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
+        return *refusal;
+    if (runSaveTo(app, file))
+        return done(app.main.statusText());
+    return refusedAsShown(app);
+}
+
+void preview(AppContext& app, const ControlReply& reply)
+{
+    if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app)) {
+        reply(*refusal);
+        return;
+    }
+    // The preview returns once its window is closed; the command line is
+    // answered as soon as it plays.
+    bool answered = false;
+    // Kept until the preview returns: the hook must not end itself while it runs.
+    app.previewShown = [&app, &answered, &reply] {
+        if (answered)
+            return;
+        answered = true;
+        reply(done(app.main.statusText()));
+    };
+    runCommand(app, Command::Preview);
+    app.previewShown = nullptr;
+    if (!answered)
+        reply(refusedAsShown(app));
+}
+
+} // namespace
+
+void runControlRequest(AppContext& app, const ControlRequest& request, const ControlReply& reply)
+{
+    switch (request.command) {
+    case ControlCommand::Start:
+        reply(start(app, request.area));
+        break;
+    case ControlCommand::Stop:
+        reply(stop(app));
+        break;
+    case ControlCommand::Toggle:
+        reply(recordingRuns(app) ? stop(app) : start(app, request.area));
+        break;
+    case ControlCommand::Save:
+        reply(save(app, request.file));
+        break;
+    case ControlCommand::Preview:
+        preview(app, reply);
+        break;
+    }
+}
+
+void answerControlLine(AppContext& app, const QByteArray& line, const std::function<void(const QByteArray&)>& reply)
+{
+    QString error;
+    const std::optional<ControlRequest> request = control::decodeRequest(line, &error);
+    if (!request) {
+        reply(control::encodeAnswer(refused(error)));
+        return;
+    }
+    // The asker has given up (the program was busy): it reported the
+    // command as not done, so it stays undone.
+    if (request->answerByMs > 0 && QDateTime::currentMSecsSinceEpoch() > request->answerByMs) {
+        reply(control::encodeAnswer(refused(control_text::kAskerGone)));
+        return;
+    }
+    runControlRequest(app, *request, [&reply](const ControlAnswer& answer) { reply(control::encodeAnswer(answer)); });
+}

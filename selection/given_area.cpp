@@ -1,0 +1,23 @@
+#include "selection/given_area.h"
+
+#include "core/app_context.h"
+#include "selection/area_selection.h"
+#include "selection/status_texts.h"
+#include "ui/main_window.h"
+
+void chooseFullScreen(AppContext& app)
+{
+    // The click checks the button before its handler runs.
+    app.main.单选框_全屏模式->setChecked(true);
+    onFullScreenClicked(app);
+}
+
+void chooseRegion(AppContext& app, const CaptureRect& rect)
+{
+    app.main.单选框_区域模式->setChecked(true);
+    app.state.captureRect = rect;
+    refreshThumbnail(app);
+    // Said at once: no overlay is left for the watcher to see go.
+    app.state.regionStatusPending = 0;
+    app.main.setStatusText(status::kRegionChosen);
+}

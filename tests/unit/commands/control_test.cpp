@@ -1,0 +1,230 @@
+// Commands from the command line, run in the program on the fake platform:
+// each goes through the route of its button or hot key, is answered once,
+// and is refused with a reason rather than left waiting behind a dialog or
+// discarding an unsaved recording.
+#include "support/app_fixture.h"
+#include "support/modal_driver.h"
+
+#include "app/control_routes.h"
+#include "app/control_texts.h"
+#include "core/recording_hold.h"
+#include "recording/recording_control.h"
+#include "ui/preview_window.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+class ControlCommands : public AppFixture {
+protected:
+    // Runs the request; the one answer it gives (a second one fails).
+    ControlAnswer run(const ControlRequest& request)
+    {
+        std::optional<ControlAnswer> answer;
+        runControlRequest(*app, request, [&answer](const ControlAnswer& given) {
+            EXPECT_FALSE(answer) << "answered twice";
+            answer = given;
+        });
+        EXPECT_TRUE(answer) << "not answered";
+        return answer.value_or(ControlAnswer{});
+    }
+    ControlAnswer start(std::optional<CaptureRect> area = std::nullopt)
+    {
+        return run(ControlRequest{ControlCommand::Start, area, {}});
+    }
+    ControlAnswer stop() { return run(ControlRequest{ControlCommand::Stop, {}, {}}); }
+    ControlAnswer toggle() { return run(ControlRequest{ControlCommand::Toggle, {}, {}}); }
+    ControlAnswer save(const QString& file) { return run(ControlRequest{ControlCommand::Save, {}, file}); }
+    QString outFile(const QString& name) { return fake.files.programDirectory() + QLatin1Char('/') + name; }
+    bool recording() { return recordingRuns(*app); }
+    // A recording with one frame in the encoder, stopped.
+    void recordAndStop()
+    {
+        ASSERT_TRUE(start().ok);
+        spy->frames = {SpyEncoder::Frame{}};
+        ASSERT_TRUE(stop().ok);
+    }
+};
+
+TEST_F(ControlCommands, StartRecordsTheWholeScreenOrTheRectangleAndASecondStartIsRefused)
+{
+    const ControlAnswer started = start();
+    EXPECT_TRUE(started.ok) << started.message.toStdString();
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(s().captureRect, fake.screen.primaryRect());
+    EXPECT_TRUE(w().单选框_全屏模式->isChecked());
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+
+    // Refused: the running recording goes on as it was, nothing asked.
+    spy->frames = {SpyEncoder::Frame{}, SpyEncoder::Frame{}};
+    const ControlAnswer again = start(CaptureRect{0, 0, 10, 10});
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.message, control_text::kAlreadyRecording);
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(spy->frames.size(), 2u);
+    EXPECT_EQ(s().captureRect, fake.screen.primaryRect());
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+
+    EXPECT_TRUE(stop().ok);
+    EXPECT_FALSE(recording());
+    s().hasUnsavedRecording = 0;
+    ASSERT_TRUE(start(CaptureRect{10, 20, 310, 220}).ok);
+    EXPECT_EQ(s().captureRect, (CaptureRect{10, 20, 310, 220}));
+    EXPECT_EQ(s().gifInfo.width, 300);
+    EXPECT_EQ(s().gifInfo.height, 200);
+    EXPECT_TRUE(w().单选框_区域模式->isChecked());
+}
+
+TEST_F(ControlCommands, StartRefusalsSayWhyAndShowNoDialog)
+{
+    enum class Setup { None, ZeroInterval, Unsaved };
+    struct Case {
+        const char* name;
+        Setup setup;
+        std::optional<CaptureRect> area;
+        QString message; // empty: says the area leaves the screen
+    };
+    const std::vector<Case> cases = {
+        {"beyond the right edge", Setup::None, CaptureRect{600, 0, 641, 10}, QString()},
+        {"above the top", Setup::None, CaptureRect{0, -1, 10, 10}, QString()},
+        {"empty", Setup::None, CaptureRect{5, 5, 5, 30}, control_text::kAreaEmpty},
+        {"unusable interval", Setup::ZeroInterval, std::nullopt, QStringLiteral("帧间隔必须大于0毫秒!")},
+        {"unsaved recording", Setup::Unsaved, std::nullopt, control_text::kUnsavedFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaptureRect before = s().captureRect;
+        if (c.setup == Setup::ZeroInterval)
+            w().编辑框_帧间隔->setText(QStringLiteral("0"));
+        if (c.setup == Setup::Unsaved)
+            s().hasUnsavedRecording = 1;
+
+        const ControlAnswer answer = start(c.area);
+        EXPECT_FALSE(answer.ok);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(answer.message.contains(QStringLiteral("超出屏幕"))) << answer.message.toStdString();
+        } else {
+            EXPECT_EQ(answer.message, c.message);
+        }
+        EXPECT_FALSE(recording());
+        EXPECT_TRUE(fake.dialogs.messages.empty()) << fake.dialogs.messages.front().text.toStdString();
+        if (c.area) {
+            EXPECT_EQ(s().captureRect, before);
+        }
+        if (c.setup == Setup::Unsaved) {
+            EXPECT_EQ(s().hasUnsavedRecording, 1);
+        }
+        w().编辑框_帧间隔->setText(QStringLiteral("500"));
+        s().hasUnsavedRecording = 0;
+    }
+}
+
+TEST_F(ControlCommands, WhileHeldOrWhileAWindowWaitsOnlyTheStopRuns)
+{
+    ASSERT_TRUE(start().ok);
+    {
+        const RecordingHold hold(*app);
+        EXPECT_EQ(save(outFile(QStringLiteral("a.gif"))).message, recordingHeldText());
+        EXPECT_EQ(status(), recordingHeldText());
+    }
+    QDialog open(main.get());
+    open.setWindowModality(Qt::ApplicationModal);
+    open.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &open);
+    EXPECT_EQ(save(outFile(QStringLiteral("a.gif"))).message, control_text::kDialogOpen);
+    EXPECT_EQ(run(ControlRequest{ControlCommand::Preview, {}, {}}).message, control_text::kDialogOpen);
+    EXPECT_TRUE(spy->writtenPaths.empty());
+    EXPECT_TRUE(stop().ok);
+    EXPECT_EQ(start().message, control_text::kDialogOpen);
+    EXPECT_FALSE(recording());
+    open.hide();
+}
+
+TEST_F(ControlCommands, StopAndToggle)
+{
+    const ControlAnswer nothing = stop();
+    EXPECT_FALSE(nothing.ok);
+    EXPECT_EQ(nothing.message, control_text::kNotRecording);
+
+    EXPECT_TRUE(toggle().ok);
+    EXPECT_TRUE(recording());
+    const ControlAnswer stopped = toggle();
+    EXPECT_TRUE(stopped.ok);
+    EXPECT_EQ(stopped.message, QStringLiteral("录制完成!"));
+    EXPECT_FALSE(recording());
+}
+
+TEST_F(ControlCommands, SaveWritesTheFileOrSaysWhyAndKeepsTheRecordingSaveable)
+{
+    const ControlAnswer empty = save(outFile(QStringLiteral("none.gif")));
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, QStringLiteral("无录制画面,未保存!"));
+    EXPECT_TRUE(spy->writtenPaths.empty());
+
+    recordAndStop();
+    spy->writeSucceeds = false;
+    const QString bad = outFile(QStringLiteral("missing/clip.gif"));
+    const ControlAnswer failed = save(bad);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.message.startsWith(QStringLiteral("保存失败: "))) << failed.message.toStdString();
+    EXPECT_TRUE(failed.message.contains(QFileInfo(bad).fileName())) << failed.message.toStdString();
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+
+    spy->writeSucceeds = true;
+    const QString good = outFile(QStringLiteral("clip.gif"));
+    const ControlAnswer saved = save(good);
+    EXPECT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(spy->writtenPaths.back(), good);
+    EXPECT_EQ(s().hasUnsavedRecording, 0);
+    EXPECT_TRUE(fake.dialogs.saveStartFolders.empty()) << "a save dialog was opened";
+    // Saved: the next start no longer waits for it.
+    EXPECT_TRUE(start().ok);
+}
+
+TEST_F(ControlCommands, PreviewIsAnsweredWhileItsWindowPlays)
+{
+    recordAndStop();
+    std::optional<ControlAnswer> answer;
+    bool playingWhenAnswered = false;
+    driveModals(
+        [&] {
+            runControlRequest(*app, ControlRequest{ControlCommand::Preview, {}, {}}, [&](const ControlAnswer& given) {
+                answer = given;
+                playingWhenAnswered = app->preview && app->preview->isVisible();
+            });
+        },
+        [](QWidget& window) { window.close(); });
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->ok) << answer->message.toStdString();
+    EXPECT_TRUE(playingWhenAnswered);
+}
+
+TEST_F(ControlCommands, LinesAreAnsweredByLinesAndALateRequestIsLeftUndone)
+{
+    const auto answerTo = [this](const QByteArray& line) {
+        QByteArray answered;
+        answerControlLine(*app, line, [&answered](const QByteArray& given) { answered = given; });
+        const std::optional<ControlAnswer> answer = control::decodeAnswer(answered.chopped(1));
+        EXPECT_TRUE(answer) << answered.toStdString();
+        return answer.value_or(ControlAnswer{});
+    };
+    const ControlAnswer unreadable = answerTo(QByteArrayLiteral("{\"tamrow\":2,\"command\":\"stop\"}"));
+    EXPECT_FALSE(unreadable.ok);
+    EXPECT_TRUE(unreadable.message.startsWith(QStringLiteral("无法识别的请求"))) << unreadable.message.toStdString();
+
+    // The command line stopped waiting before the program came to it.
+    ControlRequest late{ControlCommand::Start, std::nullopt, {}};
+    late.answerByMs = QDateTime::currentMSecsSinceEpoch() - 1;
+    EXPECT_EQ(answerTo(control::encodeRequest(late).chopped(1)).message, control_text::kAskerGone);
+    EXPECT_FALSE(recording());
+
+    ControlRequest inTime = late;
+    inTime.answerByMs = QDateTime::currentMSecsSinceEpoch() + 60'000;
+    EXPECT_TRUE(answerTo(control::encodeRequest(inTime).chopped(1)).ok);
+    EXPECT_TRUE(recording());
+}
+
+} // namespace
