@@ -62,6 +62,20 @@ class Watcher(dbus.service.Object):
     def GetAll(self, interface):
         return self.properties() if interface == WATCHER else {}
 
+    # python-dbus leaves properties out of the introspection data, and Qt
+    # reads IsStatusNotifierHostRegistered only when it is declared there.
+    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, in_signature="", out_signature="s",
+                         path_keyword="object_path", connection_keyword="connection")
+    def Introspect(self, object_path, connection):
+        xml = super().Introspect(object_path, connection)
+        declared = (
+            '<property name="RegisteredStatusNotifierItems" type="as" access="read"/>'
+            '<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>'
+            '<property name="ProtocolVersion" type="i" access="read"/>'
+        )
+        marker = '<interface name="%s">' % WATCHER
+        return xml.replace(marker, marker + declared, 1)
+
     def owner_changed(self, name, old, new):
         if new:
             return

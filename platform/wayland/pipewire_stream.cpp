@@ -30,11 +30,20 @@ constexpr uint32_t cursorMetaSize(int width, int height)
 bool pixelFormatOf(uint32_t format, StreamPixelFormat& out)
 {
     switch (format) {
-    case SPA_VIDEO_FORMAT_BGRx: out = StreamPixelFormat::Bgrx; return true;
-    case SPA_VIDEO_FORMAT_BGRA: out = StreamPixelFormat::Bgra; return true;
-    case SPA_VIDEO_FORMAT_RGBx: out = StreamPixelFormat::Rgbx; return true;
-    case SPA_VIDEO_FORMAT_RGBA: out = StreamPixelFormat::Rgba; return true;
-    default: return false;
+    case SPA_VIDEO_FORMAT_BGRx:
+        out = StreamPixelFormat::Bgrx;
+        return true;
+    case SPA_VIDEO_FORMAT_BGRA:
+        out = StreamPixelFormat::Bgra;
+        return true;
+    case SPA_VIDEO_FORMAT_RGBx:
+        out = StreamPixelFormat::Rgbx;
+        return true;
+    case SPA_VIDEO_FORMAT_RGBA:
+        out = StreamPixelFormat::Rgba;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -60,8 +69,8 @@ QImage cursorBitmap(const spa_meta_bitmap& bitmap, const uchar* pixels)
 {
     StreamPixelFormat format;
     const int width = int(bitmap.size.width), height = int(bitmap.size.height);
-    if (!pixelFormatOf(bitmap.format, format) || width <= 0 || height <= 0 || width > kMaxCursorSide ||
-        height > kMaxCursorSide || bitmap.stride < width * 4)
+    if (!pixelFormatOf(bitmap.format, format) || width <= 0 || height <= 0 || width > kMaxCursorSide
+        || height > kMaxCursorSide || bitmap.stride < width * 4)
         return {};
     QImage image(width, height, QImage::Format_ARGB32);
     const bool swap = format == StreamPixelFormat::Rgbx || format == StreamPixelFormat::Rgba;
@@ -155,9 +164,9 @@ struct PipeWireStream::Impl {
     {
         uint32_t mediaType = 0, mediaSubtype = 0;
         spa_video_info_raw info{};
-        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video ||
-            mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &info) < 0 ||
-            !pixelFormatOf(info.format, pixelFormat) || info.size.width == 0 || info.size.height == 0) {
+        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video
+            || mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &info) < 0
+            || !pixelFormatOf(info.format, pixelFormat) || info.size.width == 0 || info.size.height == 0) {
             end(QStringLiteral("PipeWire stream: a picture format we do not read"));
             return;
         }
@@ -180,15 +189,15 @@ struct PipeWireStream::Impl {
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
             SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
         params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-            SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+            SPA_PARAM_META_size,
             SPA_POD_CHOICE_RANGE_Int(int(sizeof(spa_meta_region)) * kMaxDamageRects, int(sizeof(spa_meta_region)),
                                      int(sizeof(spa_meta_region)) * kMaxDamageRects)));
-        params[4] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-            SPA_PARAM_META_size,
-            SPA_POD_CHOICE_RANGE_Int(int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
-                                     int(cursorMetaSize(kMaxCursorSide, kMaxCursorSide)))));
+        params[4] = static_cast<const spa_pod*>(
+            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+                                       SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
+                                       SPA_POD_CHOICE_RANGE_Int(int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
+                                                                int(cursorMetaSize(kMaxCursorSide, kMaxCursorSide)))));
         pw_stream_update_params(stream, params, 5);
         sink->streamFormat(size);
     }
@@ -216,7 +225,8 @@ struct PipeWireStream::Impl {
     // changed anything.
     bool readCursor(spa_buffer* buffer, QPoint cropOrigin)
     {
-        auto* meta = static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+        auto* meta =
+            static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
         if (!meta)
             return false;
         const StreamCursor before = cursor;
@@ -233,8 +243,8 @@ struct PipeWireStream::Impl {
                 }
             }
         }
-        return cursor.visible != before.visible || cursor.position != before.position ||
-            cursor.hotspot != before.hotspot || cursor.image.cacheKey() != before.image.cacheKey();
+        return cursor.visible != before.visible || cursor.position != before.position
+               || cursor.hotspot != before.hotspot || cursor.image.cacheKey() != before.image.cacheKey();
     }
 
     // Takes every buffer waiting: only the newest picture among them is
@@ -290,8 +300,8 @@ struct PipeWireStream::Impl {
     QRect cropOf(spa_buffer* buffer) const
     {
         const QRect whole(QPoint(0, 0), size);
-        const auto* meta =
-            static_cast<spa_meta_region*>(spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+        const auto* meta = static_cast<spa_meta_region*>(
+            spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
         if (!meta || !spa_meta_region_is_valid(meta))
             return whole;
         const QRect crop = regionRect(meta->region).intersected(whole);
@@ -349,7 +359,10 @@ PipeWireStream::PipeWireStream() : impl_(std::make_unique<Impl>())
     impl_->registryEvents.global_remove = &Impl::onGlobalRemoved;
 }
 
-PipeWireStream::~PipeWireStream() { stop(); }
+PipeWireStream::~PipeWireStream()
+{
+    stop();
+}
 
 bool PipeWireStream::start(int fd, quint32 nodeId, StreamSink* sink, QString* error)
 {

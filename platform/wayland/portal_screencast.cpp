@@ -72,7 +72,10 @@ PortalScreenCast::PortalScreenCast(const QDBusConnection& bus, const QString& se
     connect(portalWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, &PortalScreenCast::onPortalGone);
 }
 
-PortalScreenCast::~PortalScreenCast() { close(); }
+PortalScreenCast::~PortalScreenCast()
+{
+    close();
+}
 
 void PortalScreenCast::start(const ScreenCastRequest& request)
 {
@@ -127,13 +130,13 @@ void PortalScreenCast::probed(const QVariantMap& properties)
         return;
     }
     if ((availableSources_ & request_.sourceTypes) == 0) {
-        fail(ScreenCastError::SourceUnavailable,
-             QStringLiteral("the portal offers source types %1, not %2").arg(availableSources_).arg(request_.sourceTypes));
+        fail(ScreenCastError::SourceUnavailable, QStringLiteral("the portal offers source types %1, not %2")
+                                                     .arg(availableSources_)
+                                                     .arg(request_.sourceTypes));
         return;
     }
     step_ = Step::CreatingSession;
-    callWithRequest(QStringLiteral("CreateSession"), {},
-                    {{QStringLiteral("session_handle_token"), nextToken()}});
+    callWithRequest(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), nextToken()}});
 }
 
 void PortalScreenCast::selectSources()

@@ -47,7 +47,7 @@ struct ScreenCastRequest {
 struct ScreenCastSource {
     quint32 nodeId = 0;
     quint32 sourceType = 0;
-    QSize size;     // invalid when the portal does not say
+    QSize size;      // invalid when the portal does not say
     QPoint position; // of a monitor in the desktop, when said
 };
 

@@ -2,8 +2,7 @@
 
 namespace stream_frame {
 
-QImage copyPixels(const uchar* pixels, qsizetype strideBytes, QSize bufferSize, StreamPixelFormat format,
-                  QRect crop)
+QImage copyPixels(const uchar* pixels, qsizetype strideBytes, QSize bufferSize, StreamPixelFormat format, QRect crop)
 {
     const QRect area = crop.intersected(QRect(QPoint(0, 0), bufferSize));
     if (!pixels || area.isEmpty() || strideBytes < qsizetype(bufferSize.width()) * 4)

@@ -47,8 +47,7 @@ namespace stream_frame {
 // Copies the `crop` part of a buffer of `bufferSize` (rows `strideBytes`
 // apart) into an opaque RGB32 image. `crop` is clipped to the buffer; a null
 // image when nothing of it remains or the stride is too short for the width.
-QImage copyPixels(const uchar* pixels, qsizetype strideBytes, QSize bufferSize, StreamPixelFormat format,
-                  QRect crop);
+QImage copyPixels(const uchar* pixels, qsizetype strideBytes, QSize bufferSize, StreamPixelFormat format, QRect crop);
 
 // Damage rectangles of the buffer turned into the cropped image's
 // coordinates: clipped to `crop`, moved to its origin, empty ones dropped.

@@ -60,7 +60,8 @@ TEST(StreamFrameCopy, CropsAndRefusesWhatDoesNotFit)
               QSize(2, 1));
     EXPECT_TRUE(stream_frame::copyPixels(buffer, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(5, 5, 2, 2)).isNull());
     EXPECT_TRUE(stream_frame::copyPixels(buffer, 12, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(0, 0, 4, 3)).isNull());
-    EXPECT_TRUE(stream_frame::copyPixels(nullptr, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(0, 0, 4, 3)).isNull());
+    EXPECT_TRUE(
+        stream_frame::copyPixels(nullptr, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(0, 0, 4, 3)).isNull());
 }
 
 TEST(StreamFrameCopy, DamageMovesIntoTheCrop)
@@ -157,8 +158,8 @@ protected:
         ASSERT_EQ(result.grant->sources.size(), 1);
         EXPECT_EQ(result.grant->sources[0].size, QSize(1920, 1080));
         QString error;
-        ASSERT_TRUE(stream.start(result.grant->remote.fileDescriptor(), result.grant->sources[0].nodeId, &frames,
-                                 &error))
+        ASSERT_TRUE(
+            stream.start(result.grant->remote.fileDescriptor(), result.grant->sources[0].nodeId, &frames, &error))
             << error.toStdString();
         PatternWindow change(QSize(32, 32));
         ASSERT_TRUE(frames.waitForFrameAfter(0)) << "no frame from the stream";
