@@ -372,8 +372,12 @@ bool PipeWireStream::start(int fd, quint32 nodeId, StreamSink* sink, QString* er
         stop();
         return false;
     };
-    if (impl_->loop)
-        return fail(QStringLiteral("PipeWire: the stream is already started"));
+    if (impl_->loop) {
+        // The running stream goes on.
+        if (error)
+            *error = QStringLiteral("PipeWire: the stream is already started");
+        return false;
+    }
     initPipeWireOnce();
     Impl& d = *impl_;
     d.sink = sink;

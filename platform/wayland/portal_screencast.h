@@ -37,9 +37,10 @@ enum class ScreenCastError {
 struct ScreenCastRequest {
     quint32 sourceTypes = kScreenCastMonitor;
     bool multiple = false;
-    // Metadata where the portal offers it when `cursorMetadata`, else
+    // The pointer as metadata where the portal offers it when
+    // `cursorMetadata` (the recorder draws it itself, as on X11), else
     // embedded where offered, else hidden.
-    bool cursorMetadata = false;
+    bool cursorMetadata = true;
     // From an earlier grant: lets the desktop grant again without asking.
     QString restoreToken;
 };
