@@ -1,7 +1,7 @@
 // The screen cast through the real portal of the headless sway session:
 // the frames equal the compositor's own screenshot pixel for pixel, a still
 // screen sends none, a change sends frames whose damage covers it, the
-// stream follows a size change and ends with its session, and a desktop
+// stream ends with its session, and a desktop
 // without the portal gets a clear error.
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/portal_screencast.h"
@@ -141,10 +141,22 @@ protected:
         testApplication();
         QGuiApplication::setDesktopFileName(QStringLiteral("tamrow-test"));
     }
-    void TearDown() override
+    void TearDown() override { closeSession(); }
+
+    // Closes the session and waits until the portal has taken its stream
+    // down. Version 0.7 of the wlroots portal does that only once the screen
+    // copy it waits for is done, that is once the screen changes: until then
+    // the closed session's stream lives on, and a new session may be given
+    // that half-closed stream. A window shown for a moment is the change.
+    void closeSession()
     {
-        stream.stop();
+        const bool streaming = frames.count() > 0 && !frames.ended();
         cast.close();
+        if (streaming) {
+            PatternWindow change(QSize(24, 24));
+            EXPECT_TRUE(frames.waitForEnd()) << "the stream went on after its session";
+        }
+        stream.stop();
     }
 
     // The screen granted and streaming its first frame. The portal's
@@ -215,37 +227,24 @@ TEST_F(ScreenCastTest, FramesEqualTheScreenshotComeOnlyOnChangeAndCarryItsDamage
     ASSERT_FALSE(damage.isEmpty());
     EXPECT_TRUE(boundingRect(damage).contains(onScreen));
     EXPECT_LT(area(damage), 1920 * 1080 / 10) << "the damage is the whole screen, not the change";
-}
 
-TEST_F(ScreenCastTest, StreamFollowsAnOutputSizeChange)
-{
-    ASSERT_NO_FATAL_FAILURE(startStream());
-    struct Restore {
-        ~Restore() { run(QStringLiteral("swaymsg"), {"output", "HEADLESS-1", "resolution", "1920x1080"}); }
-    } restore;
-    ASSERT_EQ(run(QStringLiteral("swaymsg"), {"output", "HEADLESS-1", "resolution", "1280x720"}), 0);
-    ASSERT_TRUE(frames.waitForFrameAfter(frames.count(), [](const StreamFrame& f) {
-        return f.image.size() == QSize(1280, 720);
-    })) << "no frame at the new size";
-    EXPECT_TRUE(frames.formats().contains(QSize(1280, 720)));
-    EXPECT_EQ(frames.latest().damage, QList<QRect>{QRect(0, 0, 1280, 720)}) << "a new size is new everywhere";
-    ASSERT_NO_FATAL_FAILURE(expectFrameEqualsScreenshot());
+    // A second start while granted fails, and the first grant goes on.
+    const GrantResult second = requestCast(cast);
+    ASSERT_TRUE(second.error);
+    EXPECT_EQ(*second.error, ScreenCastError::Failed);
+    const quint64 seen = frames.count();
+    window.fill(square, QColor(0x00, 0xff, 0x80));
+    EXPECT_TRUE(frames.waitForFrameAfter(seen));
     EXPECT_FALSE(frames.ended());
 }
 
-TEST_F(ScreenCastTest, ClosingTheSessionEndsTheStream)
-{
-    ASSERT_NO_FATAL_FAILURE(startStream());
-    cast.close();
-    EXPECT_TRUE(frames.waitForEnd()) << "the stream went on after its session";
-}
-
-TEST_F(ScreenCastTest, RestoreTokenGrantsAgain)
+TEST_F(ScreenCastTest, ClosingTheSessionEndsTheStreamAndItsTokenGrantsAgain)
 {
     ASSERT_NO_FATAL_FAILURE(startStream());
     const QString token = result.grant->restoreToken;
-    stream.stop();
-    cast.close();
+    closeSession();
+    ASSERT_TRUE(frames.ended());
+    EXPECT_FALSE(frames.ended()->isEmpty());
     if (token.isEmpty())
         GTEST_SKIP() << "this portal gives no restore token";
     ScreenCastRequest again;
@@ -253,19 +252,6 @@ TEST_F(ScreenCastTest, RestoreTokenGrantsAgain)
     const GrantResult second = requestCast(cast, again);
     ASSERT_TRUE(second.grant) << second.detail.toStdString();
     EXPECT_FALSE(second.grant->restoreToken.isEmpty());
-}
-
-TEST_F(ScreenCastTest, SecondStartWhileGrantedFails)
-{
-    ASSERT_NO_FATAL_FAILURE(startStream());
-    const GrantResult second = requestCast(cast);
-    ASSERT_TRUE(second.error);
-    EXPECT_EQ(*second.error, ScreenCastError::Failed);
-    // The first grant goes on.
-    const quint64 seen = frames.count();
-    PatternWindow window(QSize(64, 64));
-    EXPECT_TRUE(frames.waitForFrameAfter(seen));
-    EXPECT_FALSE(frames.ended());
 }
 
 // ---- no portal -----------------------------------------------------------

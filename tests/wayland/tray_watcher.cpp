@@ -33,8 +33,8 @@ namespace {
 std::optional<QVariant> property(const QString& service, const QString& path, const QString& interface,
                                  const QString& name)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << interface << name;
     QDBusPendingCallWatcher call(QDBusConnection::sessionBus().asyncCall(message));
     if (!pumpUntil([&] { return call.isFinished(); }))
@@ -47,9 +47,9 @@ std::optional<QVariant> property(const QString& service, const QString& path, co
 
 QStringList registeredItems()
 {
-    const auto items = property(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                                QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                QStringLiteral("RegisteredStatusNotifierItems"));
+    const auto items =
+        property(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                 QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems"));
     return items ? items->toStringList() : QStringList();
 }
 
@@ -87,8 +87,8 @@ TEST(TrayOnWayland, ItemIsListedWithItsTipAndLeavesWhenHidden)
     ASSERT_TRUE(pumpUntil([] { return registeredItems().size() == 1; })) << "the item never registered";
     const QString item = registeredItems().first();
     const QString service = item.section(QLatin1Char('/'), 0, 0);
-    const auto tip = property(service, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
-                              QStringLiteral("ToolTip"));
+    const auto tip = property(service, QStringLiteral("/StatusNotifierItem"),
+                              QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip"));
     ASSERT_TRUE(tip) << "no ToolTip on " << item.toStdString();
     EXPECT_EQ(toolTipTitle(*tip), QStringLiteral("Tamrow"));
     icon.hide();
