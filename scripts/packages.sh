@@ -3,11 +3,19 @@
 # CPack's Debian package needs dpkg-dev and file (to find its dependencies).
 
 TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev
-  libxcb-randr0-dev libxcb-xfixes0-dev x11proto-dev libimagequant-dev fonts-wqy-microhei qt6-translations-l10n"
+  libxcb-randr0-dev libxcb-xfixes0-dev x11proto-dev libpipewire-0.3-dev libspa-0.2-dev libimagequant-dev
+  fonts-wqy-microhei qt6-translations-l10n"
 TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils"
 TAMROW_TEST_PACKAGES="libgtest-dev libgmock-dev libgif-dev xdotool xclip imagemagick
   dbus-daemon at-spi2-core python3-pyatspi python3-pil python3-xlib
   desktop-file-utils appstream dpkg-dev file clang libclang-rt-dev clang-format git"
+# The headless Wayland session of the tests (scripts/wayland-session.sh):
+# the compositor, the screen-cast portal and PipeWire, the compositor's own
+# screenshot tool and key sender, a terminal and Qt's Wayland plugin as
+# clients, the tray watcher's Python D-Bus, and a C compiler for the
+# portal's preloaded helper.
+TAMROW_WAYLAND_PACKAGES="sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire pipewire-bin wireplumber
+  grim wtype foot qt6-wayland python3-dbus python3-gi dbus-daemon dbus-bin gcc libc6-dev"
 
 # Installs whichever of the given packages are missing. As root it uses
 # apt-get; otherwise it prints the one command to run (as root, which a

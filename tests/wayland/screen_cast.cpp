@@ -1,0 +1,329 @@
+// The screen cast through the real portal of the headless sway session:
+// the frames equal the compositor's own screenshot pixel for pixel, a still
+// screen sends none, a change sends frames whose damage covers it, the
+// stream ends with its session, and a desktop
+// without the portal gets a clear error.
+#include "platform/wayland/pipewire_stream.h"
+#include "platform/wayland/portal_screencast.h"
+#include "platform/wayland/stream_frame.h"
+#include "support/app_fixture.h"
+#include "support/cast_support.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace wayland_test;
+
+namespace {
+
+// ---- the pixels of a buffer ------------------------------------------------
+
+TEST(StreamFrameCopy, EachByteOrderGivesOpaqueRgb)
+{
+    // One pixel red 0x11, green 0x22, blue 0x33 with a fourth byte 0x44.
+    struct Case {
+        StreamPixelFormat format;
+        uchar bytes[4];
+    };
+    const Case cases[] = {
+        {StreamPixelFormat::Bgrx, {0x33, 0x22, 0x11, 0x44}},
+        {StreamPixelFormat::Bgra, {0x33, 0x22, 0x11, 0x44}},
+        {StreamPixelFormat::Rgbx, {0x11, 0x22, 0x33, 0x44}},
+        {StreamPixelFormat::Rgba, {0x11, 0x22, 0x33, 0x44}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = stream_frame::copyPixels(c.bytes, 4, QSize(1, 1), c.format, QRect(0, 0, 1, 1));
+        ASSERT_EQ(image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(image.pixel(0, 0), 0xff112233u) << int(c.format);
+    }
+}
+
+TEST(StreamFrameCopy, CropsAndRefusesWhatDoesNotFit)
+{
+    // 4x3 pixels, rows 20 bytes apart (padding), each pixel's blue its index.
+    uchar buffer[20 * 3] = {};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            buffer[y * 20 + x * 4] = uchar(y * 4 + x);
+    const QImage crop = stream_frame::copyPixels(buffer, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(1, 1, 2, 2));
+    ASSERT_EQ(crop.size(), QSize(2, 2));
+    EXPECT_EQ(qBlue(crop.pixel(0, 0)), 5);
+    EXPECT_EQ(qBlue(crop.pixel(1, 1)), 10);
+    // A crop reaching beyond the buffer is clipped to it.
+    EXPECT_EQ(stream_frame::copyPixels(buffer, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(2, 2, 10, 10)).size(),
+              QSize(2, 1));
+    EXPECT_TRUE(stream_frame::copyPixels(buffer, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(5, 5, 2, 2)).isNull());
+    EXPECT_TRUE(stream_frame::copyPixels(buffer, 12, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(0, 0, 4, 3)).isNull());
+    EXPECT_TRUE(
+        stream_frame::copyPixels(nullptr, 20, QSize(4, 3), StreamPixelFormat::Bgrx, QRect(0, 0, 4, 3)).isNull());
+}
+
+TEST(StreamFrameCopy, DamageMovesIntoTheCrop)
+{
+    const QList<QRect> damage = stream_frame::damageInCrop(
+        {QRect(0, 0, 10, 10), QRect(100, 100, 50, 50), QRect(500, 500, 5, 5)}, QRect(5, 5, 120, 120));
+    EXPECT_EQ(damage, (QList<QRect>{QRect(0, 0, 5, 5), QRect(95, 95, 25, 25)}));
+}
+
+// ---- the session's portal ---------------------------------------------------
+
+// A frameless window of ours that the session's compositor floats (its
+// app id) and shows as it is painted.
+class PatternWindow : public QWidget {
+public:
+    explicit PatternWindow(QSize size) : image_(size, QImage::Format_RGB32)
+    {
+        // Noise: a frame shifted, cut or with its colours swapped cannot match.
+        QRandomGenerator random(24);
+        for (int y = 0; y < image_.height(); ++y)
+            for (int x = 0; x < image_.width(); ++x)
+                image_.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(size);
+        show();
+    }
+    const QImage& image() const { return image_; }
+    void fill(const QRect& rect, QColor color)
+    {
+        QPainter(&image_).fillRect(rect, color);
+        update(rect);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
+
+private:
+    QImage image_;
+};
+
+// Where `part` lies in `frame` pixel for pixel; (-1,-1) when nowhere.
+QPoint findIn(const QImage& frame, const QImage& part)
+{
+    const QRgb first = part.pixel(0, 0);
+    for (int y = 0; y + part.height() <= frame.height(); ++y) {
+        for (int x = 0; x + part.width() <= frame.width(); ++x) {
+            if (frame.pixel(x, y) == first && frame.copy(x, y, part.width(), part.height()) == part)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+QRect boundingRect(const QList<QList<QRect>>& damage)
+{
+    QRect all;
+    for (const QList<QRect>& frame : damage)
+        for (const QRect& rect : frame)
+            all |= rect;
+    return all;
+}
+
+qint64 area(const QList<QList<QRect>>& damage)
+{
+    qint64 total = 0;
+    for (const QList<QRect>& frame : damage)
+        for (const QRect& rect : frame)
+            total += qint64(rect.width()) * rect.height();
+    return total;
+}
+
+class ScreenCastTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testApplication();
+        QGuiApplication::setDesktopFileName(QStringLiteral("tamrow-test"));
+    }
+    void TearDown() override { closeSession(); }
+
+    // Closes the session and waits until the portal has taken its stream
+    // down. Version 0.7 of the wlroots portal does that only once the screen
+    // copy it waits for is done, that is once the screen changes: until then
+    // the closed session's stream lives on, and a new session may be given
+    // that half-closed stream. A window shown for a moment is the change.
+    void closeSession()
+    {
+        const bool streaming = frames.count() > 0 && !frames.ended();
+        cast.close();
+        if (streaming) {
+            PatternWindow change(QSize(24, 24));
+            EXPECT_TRUE(frames.waitForEnd()) << "the stream went on after its session";
+        }
+        stream.stop();
+    }
+
+    // The screen granted and streaming its first frame. The portal's
+    // screen copy sends a session's first frame only once the screen has
+    // changed since its previous session's last one: a window shown after
+    // the grant makes sure there is a change.
+    void startStream()
+    {
+        result = requestCast(cast);
+        ASSERT_TRUE(result.grant) << result.detail.toStdString();
+        ASSERT_EQ(result.grant->sources.size(), 1);
+        EXPECT_EQ(result.grant->sources[0].size, QSize(1920, 1080));
+        QString error;
+        ASSERT_TRUE(
+            stream.start(result.grant->remote.fileDescriptor(), result.grant->sources[0].nodeId, &frames, &error))
+            << error.toStdString();
+        PatternWindow change(QSize(32, 32));
+        ASSERT_TRUE(frames.waitForFrameAfter(0)) << "no frame from the stream";
+    }
+
+    // Waits until the screen is still, then compares the newest frame with
+    // the compositor's screenshot.
+    void expectFrameEqualsScreenshot()
+    {
+        ASSERT_TRUE(frames.waitForQuiet(1000)) << "the frames did not stop";
+        const QImage screenshot = compositorScreenshot();
+        ASSERT_FALSE(screenshot.isNull()) << "grim gave no screenshot";
+        const StreamFrame frame = frames.latest();
+        EXPECT_EQ(frame.image.size(), screenshot.size());
+        EXPECT_EQ(differingPixels(frame.image, screenshot), 0);
+    }
+
+    PortalScreenCast cast;
+    PipeWireStream stream;
+    FrameCollector frames;
+    GrantResult result;
+};
+
+TEST_F(ScreenCastTest, FramesEqualTheScreenshotComeOnlyOnChangeAndCarryItsDamage)
+{
+    PatternWindow window(QSize(300, 200));
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    const StreamFrame first = frames.latest();
+    EXPECT_EQ(first.damage, QList<QRect>{QRect(0, 0, 1920, 1080)}) << "a first frame is new everywhere";
+    EXPECT_EQ(first.crop, QRect(0, 0, 1920, 1080));
+
+    // The window shown, the screen still: the newest frame is the screen.
+    ASSERT_TRUE(frames.waitForFrameAfter(0, [&](const StreamFrame& f) {
+        return findIn(f.image, window.image()) != QPoint(-1, -1);
+    })) << "the window never appeared in the stream";
+    ASSERT_NO_FATAL_FAILURE(expectFrameEqualsScreenshot());
+    const QPoint at = findIn(frames.latest().image, window.image());
+
+    // Nothing changes: nothing comes.
+    const quint64 still = frames.count();
+    pumpFor(1500);
+    EXPECT_EQ(frames.count(), still) << "frames of a still screen";
+
+    // A small change: frames come, their damage covers it and little else.
+    const QRect square(100, 50, 40, 30);
+    window.fill(square, QColor(0xff, 0x00, 0x80));
+    const QRect onScreen = square.translated(at);
+    ASSERT_TRUE(frames.waitForFrameAfter(still, [&](const StreamFrame& f) {
+        return f.image.pixel(onScreen.center()) == 0xffff0080u;
+    })) << "the change never reached the stream";
+    ASSERT_NO_FATAL_FAILURE(expectFrameEqualsScreenshot());
+    const QList<QList<QRect>> damage = frames.damageAfter(still);
+    ASSERT_FALSE(damage.isEmpty());
+    EXPECT_TRUE(boundingRect(damage).contains(onScreen));
+    EXPECT_LT(area(damage), 1920 * 1080 / 10) << "the damage is the whole screen, not the change";
+
+    // A second start while granted fails, and the first grant goes on.
+    const GrantResult second = requestCast(cast);
+    ASSERT_TRUE(second.error);
+    EXPECT_EQ(*second.error, ScreenCastError::Failed);
+    const quint64 seen = frames.count();
+    window.fill(square, QColor(0x00, 0xff, 0x80));
+    EXPECT_TRUE(frames.waitForFrameAfter(seen));
+    EXPECT_FALSE(frames.ended());
+}
+
+TEST_F(ScreenCastTest, ClosingTheSessionEndsTheStreamAndItsTokenGrantsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    const QString token = result.grant->restoreToken;
+    closeSession();
+    ASSERT_TRUE(frames.ended());
+    EXPECT_FALSE(frames.ended()->isEmpty());
+    if (token.isEmpty())
+        GTEST_SKIP() << "this portal gives no restore token";
+    ScreenCastRequest again;
+    again.restoreToken = token;
+    const GrantResult second = requestCast(cast, again);
+    ASSERT_TRUE(second.grant) << second.detail.toStdString();
+    EXPECT_FALSE(second.grant->restoreToken.isEmpty());
+}
+
+// ---- no portal -----------------------------------------------------------
+
+// A session bus of our own that activates nothing.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                  "<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                                  "<auth>EXTERNAL</auth><servicedir>%2</servicedir>"
+                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                  "</policy></busconfig>\n")
+                       .arg(dir_.filePath(QStringLiteral("bus")), dir_.path())
+                       .toUtf8());
+        file.close();
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        if (!daemon_.waitForStarted(kDeadlineMs) || !daemon_.waitForReadyRead(kDeadlineMs))
+            return;
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private-owner"));
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(kDeadlineMs))
+            daemon_.kill();
+        daemon_.waitForFinished(kDeadlineMs);
+    }
+    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address_, name); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QString address_;
+};
+
+TEST(PortalMissing, SaysSoWhetherNoPortalOrOneWithoutScreenCasting)
+{
+    testApplication();
+    PrivateBus bus;
+    QDBusConnection client = bus.connect(QStringLiteral("tamrow-private"));
+    ASSERT_TRUE(client.isConnected());
+    QObject emptyPortal;
+    for (const bool portalRuns : {false, true}) {
+        QDBusConnection owner = bus.connect(QStringLiteral("tamrow-private-owner"));
+        if (portalRuns) {
+            // A portal that has other portals but not ScreenCast.
+            ASSERT_TRUE(owner.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &emptyPortal));
+            ASSERT_TRUE(owner.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        }
+        PortalScreenCast cast(client);
+        const GrantResult result = requestCast(cast);
+        ASSERT_TRUE(result.error) << "granted without a portal";
+        EXPECT_EQ(*result.error, ScreenCastError::PortalMissing) << result.detail.toStdString();
+        EXPECT_FALSE(cast.busy());
+    }
+    // No bus at all.
+    PortalScreenCast noBus(QDBusConnection(QStringLiteral("tamrow-not-connected")));
+    const GrantResult result = requestCast(noBus);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(*result.error, ScreenCastError::PortalMissing);
+}
+
+} // namespace
