@@ -52,7 +52,8 @@ TEST_F(SaveFolderTest, DialogOpensWhereTheUserLastSavedElseInPictures)
         ASSERT_FALSE(fake.dialogs.saveStartFolders.empty());
         // The folder of the last save comes in the OS's own separators.
         EXPECT_EQ(QDir::fromNativeSeparators(fake.dialogs.saveStartFolders.back()), step.startFolder);
-        EXPECT_EQ(w().statusToolTip(), step.toolTip);
+        // A failure's reason names the path in the OS's own separators too.
+        EXPECT_EQ(QDir::fromNativeSeparators(w().statusToolTip()), step.toolTip);
         // The described texts stay as they are.
         if (step.answer && step.writeSucceeds) {
             EXPECT_EQ(status(), QStringLiteral("保存成功!"));
