@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
+#include "recording/recording_control.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 
@@ -217,7 +218,10 @@ bool writeRecording(AppContext& app, const QString& filePath)
         app.main.setStatusText(QStringLiteral("保存成功!"));
         app.main.setStatusToolTip(filePath);
         app.lastSaveFolder = folderOf(filePath);
-        app.state.hasUnsavedRecording = 0;
+        // Saved while the recording goes on: what comes after this file is
+        // not in it, so the recording stays unsaved and the prompts still
+        // protect it.
+        app.state.hasUnsavedRecording = recordingRuns(app) ? 1 : 0;
         // Saved onto the preview's own temporary file: that file is the
         // user's now.
         if (app.platform.files->sameFile(filePath, previewFilePath(app)))

@@ -4,5 +4,7 @@
 
 bool nothingRecorded(const RecorderState& state)
 {
-    return !state.gif || state.gif->framesAdded() == 0;
+    // The frame on the screen while a recording runs is not in the encoder
+    // yet, but a save writes it.
+    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
 }

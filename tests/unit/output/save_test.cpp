@@ -92,6 +92,43 @@ TEST_F(SaveTest, ACancelledSaveKeepsAskingBeforeTheRecordingIsLost)
     EXPECT_EQ(endProgramCalls, 1);
 }
 
+// Mend: a save while the recording goes on holds only what was recorded so
+// far: once stopped, the recording is still unsaved, so F1 and closing still
+// ask about the frames that came after the file was written. The first frame,
+// still held on the screen, is saved too, not refused as nothing recorded.
+TEST_F(SaveTest, ASaveDuringTheRecordingLeavesTheRestUnsaved)
+{
+    const QString kQuestion = QStringLiteral("上次录制信息未保存,是否保存?");
+    s().captureRect = CaptureRect{0, 0, 40, 30};
+    w().编辑框_帧间隔->setText(QStringLiteral("100"));
+    startRecording(*app);
+    onRecordingTick(*app);
+
+    const QString path = fake.files.programDirectory() + QStringLiteral("/during.gif");
+    fake.dialogs.saveAnswers = {path};
+    fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1 + 3);
+    EXPECT_EQ(status(), QStringLiteral("保存成功!"));
+    EXPECT_EQ(spy->writtenPaths, std::vector<QString>{path});
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+
+    fake.screen.image.fill(Qt::red);
+    onRecordingTick(*app);
+    stopRecording(*app);
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+
+    fake.dialogs.answers = {msgbox::Answer::No};
+    w().close();
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, kQuestion);
+    EXPECT_EQ(endProgramCalls, 1);
+
+    // Once stopped, a save holds the whole recording.
+    s().hasUnsavedRecording = 1;
+    fake.dialogs.saveAnswers = {path};
+    saveRecording(*app);
+    EXPECT_EQ(s().hasUnsavedRecording, 0);
+}
+
 // A save with no frame in the encoder offers no dialog, writes no file and
 // says so; a refused start (an interval of 0 or less) records nothing either.
 TEST_F(SaveTest, NothingRecordedIsNeverReportedAsSaved)
