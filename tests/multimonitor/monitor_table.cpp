@@ -12,6 +12,7 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "support/gif_decode.h"
 #include "ui/main_window.h"
 #include "ui/pick_outline.h"
@@ -26,7 +27,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using desktop::pumpUntil;
+using testwait::pumpUntil;
 
 namespace {
 
@@ -97,7 +98,7 @@ QImage rootSnapshot()
     QProcess import;
     import.start(QStringLiteral("import"),
                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    import.waitForFinished(30000);
+    import.waitForFinished(testwait::kDeadlineMs);
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
