@@ -20,6 +20,7 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -229,6 +230,14 @@ protected:
                           QStringLiteral("mousemove"), n(to.x()), n(to.y()), QStringLiteral("mouseup"),
                           QStringLiteral("1")});
         ASSERT_TRUE(pumpUntil([this] { return app->overlay == nullptr; })) << "the release did not end the drag";
+        // Without a compositor the windows below keep the overlay's last
+        // pixels (black, at alpha 1) until they repaint, which on a loaded
+        // machine may come after the first frame: they repaint now, and the
+        // server has their pixels once it has handled what came after them.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
+        ASSERT_TRUE(desktop::settleWindowManager());
     }
 
     Layout layout;
