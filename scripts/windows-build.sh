@@ -22,7 +22,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix/qt;$prefix" \
   -DTAMROW_BENCH=OFF -DTAMROW_WERROR=ON -DTAMROW_TESTS="${TAMROW_WINDOWS_TESTS:-OFF}" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/wine-run.sh;--libs;$prefix" >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/wine-gtest.sh;--libs;$prefix" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # The deploy folder.

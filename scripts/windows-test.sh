@@ -62,9 +62,11 @@ fi
 if [ "${TAMROW_WINDOWS_UNIT:-ON}" = ON ]; then
   echo "Windows unit tests under Wine"
   # Under a locale other than Chinese, whatever the caller's: a test that
-  # needs the GBK code page must set it itself (TAMROW_WINE_LOCALE).
+  # needs the GBK code page must set it itself (TAMROW_WINE_LOCALE). As long
+  # a limit as ./test gives: under Wine on a loaded machine a test program's
+  # start alone can take a minute.
   LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-    ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 120 || status=1
+    ctest --test-dir "$build" --output-on-failure -j"${TAMROW_JOBS:-$(nproc)}" --timeout 300 || status=1
 else
   echo "Windows unit tests left out (TAMROW_WINDOWS_UNIT=$TAMROW_WINDOWS_UNIT)"
 fi
@@ -95,8 +97,9 @@ shot="$build/windows-main-window.png"
 e2e=0
 /usr/bin/python3 tests/windows/wine_e2e.py "$work" "$shot" || e2e=$?
 if [ "$e2e" -eq 0 ]; then
-  # Closed by the driver: the program ends by itself.
-  for _ in $(seq 100); do
+  # Closed by the driver: the program ends by itself (within 30 s, as the
+  # tests' waits allow).
+  for _ in $(seq 150); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.2
   done

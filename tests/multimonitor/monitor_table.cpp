@@ -12,6 +12,7 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "support/gif_decode.h"
 #include "ui/main_window.h"
 #include "ui/pick_outline.h"
@@ -19,6 +20,7 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -26,7 +28,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using desktop::pumpUntil;
+using testwait::pumpUntil;
 
 namespace {
 
@@ -97,7 +99,7 @@ QImage rootSnapshot()
     QProcess import;
     import.start(QStringLiteral("import"),
                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    import.waitForFinished(30000);
+    import.waitForFinished(testwait::kDeadlineMs);
     return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
@@ -228,6 +230,14 @@ protected:
                           QStringLiteral("mousemove"), n(to.x()), n(to.y()), QStringLiteral("mouseup"),
                           QStringLiteral("1")});
         ASSERT_TRUE(pumpUntil([this] { return app->overlay == nullptr; })) << "the release did not end the drag";
+        // Without a compositor the windows below keep the overlay's last
+        // pixels (black, at alpha 1) until they repaint, which on a loaded
+        // machine may come after the first frame: they repaint now, and the
+        // server has their pixels once it has handled what came after them.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
+        ASSERT_TRUE(desktop::settleWindowManager());
     }
 
     Layout layout;

@@ -4,6 +4,11 @@ import subprocess
 import time
 
 
+# How long a wait for a condition goes on before it fails: long enough for a
+# loaded two-core machine; a passing run waits only as long as it takes.
+DEADLINE_S = 30.0
+
+
 class Failure(Exception):
     pass
 
@@ -21,7 +26,7 @@ def key(*names):
     run("xdotool", "key", *names)
 
 
-def wait_for(what, predicate, timeout_s=30.0, interval_s=0.1):
+def wait_for(what, predicate, timeout_s=DEADLINE_S, interval_s=0.1):
     """Polls `predicate` until it gives a true value, which it returns."""
     deadline = time.monotonic() + timeout_s
     while True:

@@ -1,13 +1,12 @@
 #include "support/desktop_support.h"
 
-#include <QCoreApplication>
+#include "support/waits.h"
+
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
 
 namespace desktop {
@@ -16,12 +15,12 @@ int run(const QString& program, const QStringList& arguments, QString* output)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(5000))
+    if (!process.waitForStarted(testwait::kDeadlineMs))
         return -1;
     process.closeWriteChannel();
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(testwait::kDeadlineMs)) {
         process.kill();
-        process.waitForFinished(1000);
+        process.waitForFinished(testwait::kDeadlineMs);
         return -1;
     }
     if (output)
@@ -32,19 +31,6 @@ int run(const QString& program, const QStringList& arguments, QString* output)
 bool xdotool(const QStringList& arguments)
 {
     return run(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 bool screenShows(const QImage& image, QPoint at)
@@ -62,7 +48,7 @@ bool movePointer(QPoint to)
 {
     if (!xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())}))
         return false;
-    return pumpUntil([to] { return QCursor::pos() == to; });
+    return testwait::pumpUntil([to] { return QCursor::pos() == to; });
 }
 
 bool settleWindowManager()
@@ -72,7 +58,7 @@ bool settleWindowManager()
     marker.setAttribute(Qt::WA_ShowWithoutActivating);
     marker.setGeometry(0, 0, 1, 1);
     marker.show();
-    return pumpUntil([&] { return isViewable(quint32(marker.winId())); });
+    return testwait::pumpUntil([&] { return isViewable(quint32(marker.winId())); });
 }
 
 namespace {
@@ -124,36 +110,32 @@ ForeignWindow::ForeignWindow(const QString& title, QPoint at) : process_(std::ma
                     {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
                      QStringLiteral("+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("-buttons"), QStringLiteral("OK"),
                      QStringLiteral("a window of another program, for the tests")});
-    process_->waitForStarted(5000);
-    pumpUntil(
-        [&] {
-            QString found;
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QStringLiteral("^%1$").arg(title)},
-                &found);
-            client_ = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toUInt();
-            return client_ != 0;
-        },
-        5000);
+    process_->waitForStarted(testwait::kDeadlineMs);
+    testwait::pumpUntil([&] {
+        QString found;
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             QStringLiteral("^%1$").arg(title)},
+            &found);
+        client_ = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).toUInt();
+        return client_ != 0;
+    });
     // The window manager has framed and placed it once the frame is
     // viewable and no longer moves.
     QRect last;
-    pumpUntil(
-        [&] {
-            const quint32 outer = frame();
-            const QRect now = outer ? xwininfoRect(outer) : QRect();
-            const bool settled = outer != client_ && isViewable(outer) && now == last;
-            last = now;
-            return settled;
-        },
-        5000);
+    testwait::pumpUntil([&] {
+        const quint32 outer = frame();
+        const QRect now = outer ? xwininfoRect(outer) : QRect();
+        const bool settled = outer != client_ && isViewable(outer) && now == last;
+        last = now;
+        return settled;
+    });
 }
 
 ForeignWindow::~ForeignWindow()
 {
     process_->kill();
-    process_->waitForFinished(2000);
+    process_->waitForFinished(testwait::kDeadlineMs);
 }
 
 quint32 ForeignWindow::frame() const

@@ -1,6 +1,6 @@
 // Helpers for the tests that run on a real X desktop (Xvfb + openbox, DISPLAY
-// set by ./test): driving it with xdotool, reading it with xwininfo, waiting
-// while Qt handles events, and windows of another process.
+// set by ./test): driving it with xdotool, reading it with xwininfo, and
+// windows of another process. Waits go through support/waits.h.
 #pragma once
 
 #include <QImage>
@@ -18,9 +18,6 @@ namespace desktop {
 int run(const QString& program, const QStringList& arguments, QString* output = nullptr);
 // `xdotool` with these arguments; true on success.
 bool xdotool(const QStringList& arguments);
-
-// Handles events until `done` holds or `timeoutMs` passed; the last `done`.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 // Whether the screen shows `image` pixel for pixel with its top-left at `at`.
 bool screenShows(const QImage& image, QPoint at);

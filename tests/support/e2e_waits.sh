@@ -1,14 +1,18 @@
 # Waits and window lookups shared by the end-to-end scripts; sourced after
 # they define fail().
 
+# How long a wait for a condition goes on before it fails: long enough for a
+# loaded two-core machine; a passing run waits only as long as it takes.
+E2E_DEADLINE_S=30
+
 # wait_until WHAT COMMAND...: runs COMMAND every tenth of a second until it
-# succeeds; fails after 30 s.
+# succeeds; fails after E2E_DEADLINE_S.
 wait_until() {
   local what=$1 tries=0
   shift
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -gt 300 ] && fail "timed out waiting for $what"
+    [ $tries -gt $((E2E_DEADLINE_S * 10)) ] && fail "timed out waiting for $what"
     sleep 0.1
   done
 }

@@ -4,9 +4,8 @@
 #include "platform/picture.h"
 #include "platform/platform.h"
 #include "support/app_fixture.h"
+#include "support/waits.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,14 +17,7 @@ namespace {
 // Waits (processing events) until the window is on the screen.
 bool waitForShown(QWidget& window)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (IsWindowVisible(reinterpret_cast<HWND>(window.winId())))
-            return true;
-    }
-    return false;
+    return testwait::pumpUntil([&] { return IsWindowVisible(reinterpret_cast<HWND>(window.winId())) != 0; });
 }
 
 struct Receiver : HotkeyReceiver {

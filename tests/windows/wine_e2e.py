@@ -26,7 +26,7 @@ from Xlib import X, display as xdisplay
 from Xlib.error import XError
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_driver import Failure, key, run, step, wait_for  # noqa: E402
+from desktop_driver import DEADLINE_S, Failure, key, run, step, wait_for  # noqa: E402
 
 WORK = sys.argv[1]
 SHOT = sys.argv[2]
@@ -72,7 +72,7 @@ def is_viewable(win):
 
 def focus(win):
     run("xdotool", "windowactivate", "--sync", str(win))
-    wait_for("the focus on window %d" % win, lambda: run("xdotool", "getwindowfocus").strip() == str(win), 10)
+    wait_for("the focus on window %d" % win, lambda: run("xdotool", "getwindowfocus").strip() == str(win))
 
 
 def screenshot():
@@ -167,20 +167,20 @@ def save_settings(main_win, config, cls="^tamrow\\.exe$"):
     focus(main_win)
     before = set(program_windows(cls))
     key("F5")
-    settings = wait_for("the settings window", lambda: [w for w in program_windows(cls) if w not in before], 30)[0]
+    settings = wait_for("the settings window", lambda: [w for w in program_windows(cls) if w not in before])[0]
     sg = wait_for("the settings window's geometry", lambda: geometry(settings))
     focus(settings)
     run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 156), "click", "1")  # 按钮_确定 at 232,144
-    wait_for("config.ini written", lambda: os.path.isfile(config) and os.path.getsize(config) > 0, 30)
+    wait_for("config.ini written", lambda: os.path.isfile(config) and os.path.getsize(config) > 0)
     # "已保存选项!" in a message box of its own: its 确定 has the focus.
     box = wait_for("the saved message",
-                   lambda: [w for w in program_windows(cls) if w not in before | {settings}], 30)[0]
+                   lambda: [w for w in program_windows(cls) if w not in before | {settings}])[0]
     focus(box)
     key("Return")
-    wait_for("the saved message closed", lambda: not is_viewable(box), 30)
+    wait_for("the saved message closed", lambda: not is_viewable(box))
     focus(settings)
     run("xdotool", "mousemove", str(sg["x"] + 260), str(sg["y"] + 180), "click", "1")  # 按钮_取消 (关闭)
-    wait_for("the settings window closed", lambda: not is_viewable(settings), 30)
+    wait_for("the settings window closed", lambda: not is_viewable(settings))
     with open(config, "rb") as f:
         return f.read()
 
@@ -211,7 +211,7 @@ def start_linux_program():
 
 def main():
     step("the main window")
-    main_win = wait_for("the main window", lambda: (windows_named("^Tamrow$") or [None])[0], 60)
+    main_win = wait_for("the main window", lambda: (windows_named("^Tamrow$") or [None])[0], 2 * DEADLINE_S)
     g = wait_for("the main window's geometry", lambda: geometry(main_win))
     box = (g["x"], g["y"], g["x"] + g["w"], g["y"] + g["h"])
 
@@ -269,7 +269,7 @@ def main():
     focus(main_win)
     before = set(program_windows())
     key("F4")
-    dialog = wait_for("the save dialog", lambda: [w for w in program_windows() if w not in before], 30)[0]
+    dialog = wait_for("the save dialog", lambda: [w for w in program_windows() if w not in before])[0]
     focus(dialog)
     run("xdotool", "type", "--delay", "20", "Z:" + SAVED_STEM.replace("/", "\\"))
     key("Return")

@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
+#include "support/modal_driver.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -57,29 +58,29 @@ TEST(ChineseDialogsOnX11, MessageBoxesHaveChineseButtonsAndRoomForTheirTitle)
             app.state.hasUnsavedRecording = 1;
             app.main.close();
         });
-        // Reads each box once the window manager has framed it, then answers.
-        auto* watch = new QTimer(&app.main);
-        QObject::connect(watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            const QRect frame = desktop::xwininfoRect(desktop::parentOf(quint32(box->winId())));
-            if (frame.isEmpty())
-                return;
-            Seen& s = seen[box->text()];
-            s = {box->windowTitle(),
-                 caption(box->button(QMessageBox::Ok)),
-                 caption(box->button(QMessageBox::Yes)),
-                 caption(box->button(QMessageBox::No)),
-                 box->width(),
-                 frame};
-            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click()
-                                         : box->button(QMessageBox::Ok)->click();
-        });
-        watch->start(50);
     };
+    // Reads each box once the window manager has framed it, then answers.
+    const auto answer = [&](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr) << window.windowTitle().toStdString();
+        const auto frame = [box] { return desktop::xwininfoRect(desktop::parentOf(quint32(box->winId()))); };
+        whenReady(
+            *box, [frame] { return !frame().isEmpty(); },
+            [&seen, box, frame] {
+                seen[box->text()] = {box->windowTitle(),
+                                     caption(box->button(QMessageBox::Ok)),
+                                     caption(box->button(QMessageBox::Yes)),
+                                     caption(box->button(QMessageBox::No)),
+                                     box->width(),
+                                     frame()};
+                box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click()
+                                             : box->button(QMessageBox::Ok)->click();
+            });
+    };
+    int exitCode = -1;
+    driveModals([&] { exitCode = runProgram(hooks); }, answer);
 
-    EXPECT_EQ(runProgram(hooks), 0);
+    EXPECT_EQ(exitCode, 0);
     const QString refusal = QStringLiteral("未选中区域!");
     const QString question = QStringLiteral("上次录制信息未保存,是否保存?");
     ASSERT_EQ(seen.size(), 2u);

@@ -5,6 +5,8 @@
 #include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
+#include "support/modal_driver.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
@@ -29,26 +31,6 @@ TEST(ClosingOnX11, CancelKeepsTheProgramAndItsHotkeys)
     int unsavedAfterCancel = -1;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
-        // The first question is cancelled, the About box confirmed, the
-        // second question answered No.
-        auto* watch = new QTimer(&app.main);
-        QObject::connect(watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxes << box->text();
-            if (box->button(QMessageBox::Ok)) {
-                box->button(QMessageBox::Ok)->click();
-            } else if (boxes.size() == 1) {
-                cancelCaption = box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->text() : QString();
-                if (box->button(QMessageBox::Cancel))
-                    box->button(QMessageBox::Cancel)->click();
-            } else {
-                box->button(QMessageBox::No)->click();
-            }
-        });
-        watch->start(50);
-
         QTimer::singleShot(0, &app.main, [&] {
             app.state.hasUnsavedRecording = 1;
             app.main.close();
@@ -56,13 +38,31 @@ TEST(ClosingOnX11, CancelKeepsTheProgramAndItsHotkeys)
             unsavedAfterCancel = app.state.hasUnsavedRecording;
             // The About key works again: registered anew with the server.
             EXPECT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+a")}));
-            EXPECT_TRUE(desktop::pumpUntil([&] { return boxes.size() >= 2; }, 5000));
-            EXPECT_TRUE(desktop::pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+            EXPECT_TRUE(testwait::pumpUntil([&] { return boxes.size() >= 2; }));
+            EXPECT_TRUE(testwait::pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }));
             app.main.close();
         });
     };
+    // The first question is cancelled, the About box confirmed, the second
+    // question answered No.
+    const auto answer = [&](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr) << window.windowTitle().toStdString();
+        boxes << box->text();
+        if (box->button(QMessageBox::Ok)) {
+            box->button(QMessageBox::Ok)->click();
+        } else if (boxes.size() == 1) {
+            cancelCaption = box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->text() : QString();
+            if (box->button(QMessageBox::Cancel))
+                box->button(QMessageBox::Cancel)->click();
+        } else {
+            box->button(QMessageBox::No)->click();
+        }
+    };
+    int exitCode = -1;
+    driveModals([&] { exitCode = runProgram(hooks); }, answer);
 
-    EXPECT_EQ(runProgram(hooks), 0);
+    EXPECT_EQ(exitCode, 0);
     const QString question = QStringLiteral("上次录制信息未保存,是否保存?");
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0], question);
@@ -118,7 +118,7 @@ TEST(ClosingOnX11, YesThenACancelledSaveDialogKeepsTheProgram)
             app.main.编辑框_帧间隔->setText(QStringLiteral("50"));
             app.state.captureRect = CaptureRect{0, 0, 64, 48};
             startRecording(app);
-            EXPECT_TRUE(desktop::pumpUntil([&] { return app.state.frameCount >= 1; }));
+            EXPECT_TRUE(testwait::pumpUntil([&] { return app.state.frameCount >= 1; }));
             stopRecording(app);
 
             app.main.close();

@@ -15,7 +15,7 @@ from Xlib import X, Xatom, display as xdisplay
 from Xlib.error import XError
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_driver import Failure, key, run, step, wait_for  # noqa: E402
+from desktop_driver import DEADLINE_S, Failure, key, run, step, wait_for  # noqa: E402
 
 WORK = sys.argv[1]
 TEMP_FOLDER = os.path.join(WORK, "bin", "kovripTemp")
@@ -75,7 +75,7 @@ def visible_windows(name_regex):
     return found
 
 
-def window(name_regex, timeout_s=15.0):
+def window(name_regex, timeout_s=DEADLINE_S):
     return wait_for("window " + name_regex, lambda: (visible_windows(name_regex) or [None])[0], timeout_s)
 
 
@@ -160,7 +160,7 @@ def frames_counted():
     return int(text) if text and text.isdigit() else None
 
 
-def wait_status(expected, timeout_s=15.0):
+def wait_status(expected, timeout_s=DEADLINE_S):
     wait_for('status "%s"' % expected, lambda: status_text() == expected, timeout_s)
 
 
@@ -218,7 +218,7 @@ def tray_menu_items():
     # to an item already seen (the menu wrapped) or nothing moves any more.
     seen = []
     state = {"last_move": time.monotonic(), "opened": time.monotonic(), "wrapped": False,
-             "deadline": time.monotonic() + 20}
+             "deadline": time.monotonic() + 2 * DEADLINE_S}
 
     def on_focus(event):
         if event.detail1 == 1 and event.source.getRoleName() == "menu item":
@@ -247,9 +247,9 @@ def tray_menu_items():
             pyatspi.Registry.stop()
             return False
         # On a loaded desktop the click may come before the icon takes
-        # clicks: with no item focused after 5 s, close whatever opened and
-        # click again.
-        if not seen and now - state["opened"] > 5:
+        # clicks: with no item focused after a third of the deadline, close
+        # whatever opened and click again.
+        if not seen and now - state["opened"] > DEADLINE_S / 3:
             key("Escape")
             click_icon()
             return True
@@ -278,8 +278,8 @@ def screenshot(x, y, w, h):
 
 def main():
     step("start")
-    main_win = window("^Tamrow$", 30)
-    wait_for("the program on the accessibility bus", main_frame, 30)
+    main_win = window("^Tamrow$")
+    wait_for("the program on the accessibility bus", main_frame)
     wait_status("就绪!")
 
     step("full-screen mode")
@@ -322,7 +322,7 @@ def main():
 
     step("F3 previews and the animation plays")
     key("F3")
-    preview = window("^预览动画$", 60)
+    preview = window("^预览动画$", 2 * DEADLINE_S)
     wait_status("正在预览...")
     if not os.path.isfile(os.path.join(TEMP_FOLDER, "kovrip.gif")):
         raise Failure("no temporary file while previewing")
@@ -335,7 +335,7 @@ def main():
             distinct.append(shot)
         return len(distinct) >= 2
 
-    wait_for("the preview to play (two different pictures)", two_pictures_seen, 20)
+    wait_for("the preview to play (two different pictures)", two_pictures_seen)
 
     step("its close button ends the preview and removes the temporary folder")
     click_at(px + 576, py + 372)  # 按钮1 at 544,360 (64 x 24)
@@ -355,7 +355,7 @@ def main():
     title = _window_name(_X.create_resource_object("window", dialog))
     wait_for("the typed name in the save dialog", lambda: SAVED_STEM in typed_texts(title))
     key("Return")
-    wait_status("保存成功!", 60)
+    wait_status("保存成功!", 2 * DEADLINE_S)
     wait_for("the save dialog closed", lambda: dialog not in visible_windows("."))
     saved = SAVED_STEM + ".gif"
     if not os.path.isfile(saved):

@@ -52,7 +52,7 @@ if [ $driver_status -ne 0 ]; then
 fi
 
 # The driver closed the main window: the program ends by itself, with code 0.
-for _ in $(seq 1 200); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -47,7 +47,7 @@ xdotool windowmove "$win" 0 0
 wait_until "the window to move away" moved_left_of "$centred_x"
 
 code=0
-timeout 20 "$work/bin/tamrow" >"$work/second.log" 2>&1 || code=$?
+timeout $((2 * E2E_DEADLINE_S)) "$work/bin/tamrow" >"$work/second.log" 2>&1 || code=$?
 [ "$code" = 0 ] || { cat "$work/second.log" >&2; fail "the second start ended with code $code"; }
 wait_until "the first window to be shown centred again" back_at_or_right_of "$centred_x"
 [ "$(main_windows | wc -l)" = 1 ] || fail "more than one main window"

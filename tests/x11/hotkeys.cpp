@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QProcess>
@@ -66,13 +67,13 @@ public:
     KeyHolder()
     {
         process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-keys")});
-        process_.waitForStarted(5000);
+        process_.waitForStarted(testwait::kDeadlineMs);
         EXPECT_EQ(answer(), "ready");
     }
     ~KeyHolder()
     {
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
+        if (!process_.waitForFinished(testwait::kDeadlineMs))
             process_.kill();
     }
     // "ok" when the grab of F1 with these modifiers succeeded, "busy" if not.
@@ -86,7 +87,7 @@ private:
     std::string answer()
     {
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(5000))
+            if (!process_.waitForReadyRead(testwait::kDeadlineMs))
                 return "silent";
         return process_.readLine().trimmed().toStdString();
     }
@@ -115,7 +116,7 @@ protected:
             keys << key;
         EXPECT_TRUE(desktop::xdotool(keys << kSentinelKey));
         EXPECT_TRUE(
-            desktop::pumpUntil([&] { return std::count(receiver.ids.begin(), receiver.ids.end(), sentinel_); }, 5000));
+            testwait::pumpUntil([&] { return std::count(receiver.ids.begin(), receiver.ids.end(), sentinel_); }));
         std::vector<int> ids;
         std::copy_if(receiver.ids.begin(), receiver.ids.end(), std::back_inserter(ids),
                      [this](int id) { return id != sentinel_; });
@@ -185,7 +186,7 @@ TEST_F(Hotkeys, AHeldKeyIsDeliveredOnceNotPerRepeat)
     KeyPressCounter counter;
     ASSERT_TRUE(desktop::xdotool({"keydown", "F1"}));
     // Held until the server has repeated the key twice.
-    EXPECT_TRUE(desktop::pumpUntil([&] { return counter.presses >= 3; }, 10000)) << counter.presses;
+    EXPECT_TRUE(testwait::pumpUntil([&] { return counter.presses >= 3; })) << counter.presses;
     ASSERT_TRUE(desktop::xdotool({"keyup", "F1"}));
     const std::vector<int> whileHeld = receiver.ids;
     const std::vector<int> after = press();

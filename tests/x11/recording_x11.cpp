@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "recording/recording_control.h"
 #include "support/gif_decode.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -43,19 +44,6 @@ protected:
 private:
     QColor colour_ = kColours[0];
 };
-
-// Runs the event loop until `done` holds; false after ten seconds.
-bool runEventsUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 bool near(QRgb a, const QColor& b, int tolerance = 24)
 {
@@ -96,7 +84,7 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
 
         // The window is where it was asked to be, painted.
         QImage before;
-        ASSERT_TRUE(runEventsUntil([&] {
+        ASSERT_TRUE(testwait::pumpUntil([&] {
             before = picture::view(screen.snapshotScreen());
             return !before.isNull() && near(before.pixel(area.center()), kColours[0]);
         })) << std::hex
@@ -106,7 +94,7 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         const QPoint first = area.topLeft() + QPoint(60, 50);
         const QPoint second = area.topLeft() + QPoint(200, 120);
         QCursor::setPos(first);
-        ASSERT_TRUE(runEventsUntil([&] { return QPoint(screen.mouseX(), screen.mouseY()) == first; }));
+        ASSERT_TRUE(testwait::pumpUntil([&] { return QPoint(screen.mouseX(), screen.mouseY()) == first; }));
 
         state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
         main.编辑框_帧间隔->setText(QStringLiteral("100"));
@@ -127,14 +115,14 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         // Each colour in turn once a frame has it; the pointer jumps once,
         // during the third colour.
         QPoint pointer = first;
-        ASSERT_TRUE(runEventsUntil(taken(0, pointer)));
+        ASSERT_TRUE(testwait::pumpUntil(taken(0, pointer)));
         for (int i = 1; i < kColours.size(); ++i) {
             window.setColour(kColours[i]);
-            ASSERT_TRUE(runEventsUntil(taken(i, pointer))) << i;
+            ASSERT_TRUE(testwait::pumpUntil(taken(i, pointer))) << i;
             if (i == 2) {
                 pointer = second;
                 QCursor::setPos(pointer);
-                ASSERT_TRUE(runEventsUntil(taken(i, pointer)));
+                ASSERT_TRUE(testwait::pumpUntil(taken(i, pointer)));
             }
         }
         stopRecording(app);

@@ -5,18 +5,36 @@
 #include "core/app_context.h"
 #include "output/preview_save.h"
 #include "recording/recording_control.h"
-#include "support/desktop_support.h"
+#include "support/modal_driver.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <memory>
+
+namespace {
+
+// Goes to the file's folder, types its name and presses Save, as the user
+// does. The name goes into the name box directly: selectFile() leaves the box
+// alone once it has the focus, which the window manager gives it whenever it
+// gets round to it.
+void typeFileName(QFileDialog& dialog, const QString& path)
+{
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    dialog.setDirectory(QFileInfo(path).absolutePath());
+    name->setText(QFileInfo(path).fileName());
+    static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    EXPECT_FALSE(dialog.isVisible()) << "the save dialog did not take " << path.toStdString();
+}
+
+} // namespace
 
 TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
 {
@@ -37,39 +55,11 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
     QString statusAfterSave, toolTipAfterSave, toolTipAfterCancel;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
-        // Each save dialog: its folder is noted when it is first seen, the
-        // first saves, the second is cancelled. A dialog still shown at a
-        // later tick gets its own answer again, never the next dialog's. (A
-        // cancelled save leaves the recording unsaved, and closing would
-        // then ask.)
-        auto* watch = new QTimer(&app.main);
-        auto seen = std::make_shared<QPointer<QFileDialog>>();
-        QObject::connect(watch, &QTimer::timeout, [&, seen] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            if (seen->data() != dialog) {
-                *seen = dialog;
-                startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
-            }
-            if (startFolders.size() == 1) {
-                // selectFile leaves the name box alone while it has the
-                // focus, which the window manager may already have given it.
-                if (QWidget* focused = dialog->focusWidget())
-                    focused->clearFocus();
-                dialog->selectFile(saved);
-                static_cast<QDialog*>(dialog)->accept(); // as the Save button does
-            } else {
-                dialog->reject();
-            }
-        });
-        watch->start(50);
-
         QTimer::singleShot(0, &app.main, [&] {
             app.main.编辑框_帧间隔->setText(QStringLiteral("50"));
             app.state.captureRect = CaptureRect{0, 0, 64, 48};
             startRecording(app);
-            EXPECT_TRUE(desktop::pumpUntil([&] { return app.state.frameCount >= 1; }));
+            EXPECT_TRUE(testwait::pumpUntil([&] { return app.state.frameCount >= 1; }));
             stopRecording(app);
 
             saveRecording(app);
@@ -77,11 +67,28 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
             toolTipAfterSave = app.main.statusToolTip();
             saveRecording(app);
             toolTipAfterCancel = app.main.statusToolTip();
+            app.state.hasUnsavedRecording = 0; // no closing question
             app.main.close();
         });
     };
 
-    EXPECT_EQ(runProgram(hooks), 0);
+    // Each save dialog is answered once, when the window manager has given
+    // it the focus (so every run meets the same dialog): its folder is
+    // noted, the first saves, the second is cancelled.
+    const auto answer = [&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_NE(dialog, nullptr) << window.windowTitle().toStdString();
+        startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        const bool first = startFolders.size() == 1;
+        whenReady(
+            *dialog, [dialog] { return holdsFocus(*dialog); },
+            [&, dialog, first] { first ? typeFileName(*dialog, saved) : dialog->reject(); });
+    };
+    int exitCode = -1;
+    const QStringList titles = driveModals([&] { exitCode = runProgram(hooks); }, answer);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(titles.size(), 2);
     const QString pictures = QFileInfo(home.path() + QStringLiteral("/Pictures")).canonicalFilePath();
     const QString gifs = QFileInfo(home.path() + QStringLiteral("/gifs")).canonicalFilePath();
     EXPECT_EQ(startFolders, (QStringList{pictures, gifs}));

@@ -7,6 +7,7 @@
 #include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/spy_encoder.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -73,24 +74,17 @@ TEST(SavedSettingsOnX11, ApplyAtStartAndRecordWithoutTheWindow)
         app.main.编辑框_帧间隔->setText(QStringLiteral("100"));
         startRecording(app);
 
-        auto* poll = new QTimer(&app.main);
-        const auto giveUp = std::make_shared<int>(50); // 5 s
-        QObject::connect(poll, &QTimer::timeout, &app.main,
-                         [&app, spy, poll, giveUp, &windowOpened, &stoppedByTheLimit, &frame] {
-                             windowOpened = windowOpened || app.settings != nullptr;
-                             // The stop shows the window and writes its status last.
-                             const bool stopped = app.main.时钟_录制->intervalMs() == 0
-                                                  && app.main.statusText() == QStringLiteral("录制完成!");
-                             if (!stopped && --*giveUp > 0)
-                                 return;
-                             poll->stop();
-                             stoppedByTheLimit = stopped;
-                             if (!spy->frames.empty())
-                                 frame = picture::view(spy->frames.front().picture).copy();
-                             app.state.hasUnsavedRecording = 0; // no closing question
-                             app.main.close();
-                         });
-        poll->start(100);
+        QTimer::singleShot(0, &app.main, [&app, spy, &windowOpened, &stoppedByTheLimit, &frame] {
+            // The stop shows the window and writes its status last.
+            stoppedByTheLimit = testwait::pumpUntil([&] {
+                windowOpened = windowOpened || app.settings != nullptr;
+                return app.main.时钟_录制->intervalMs() == 0 && app.main.statusText() == QStringLiteral("录制完成!");
+            });
+            if (!spy->frames.empty())
+                frame = picture::view(spy->frames.front().picture).copy();
+            app.state.hasUnsavedRecording = 0; // no closing question
+            app.main.close();
+        });
     };
     EXPECT_EQ(runProgram(hooks), 0);
 

@@ -5,6 +5,7 @@
 #include "platform/x11/xcb_util.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -25,7 +26,7 @@ public:
         setFixedSize(image.size());
         move(at);
         show();
-        desktop::pumpUntil([this] { return isVisible() && desktop::isViewable(quint32(winId())); });
+        testwait::pumpUntil([this] { return isVisible() && desktop::isViewable(quint32(winId())); });
         waitUntilShown();
     }
     void setImage(const QImage& image)
@@ -37,7 +38,7 @@ public:
     // Painted and flushed: the screen shows the image where the window is.
     void waitUntilShown()
     {
-        EXPECT_TRUE(desktop::pumpUntil([this] { return desktop::screenShows(image_, place()); }));
+        EXPECT_TRUE(testwait::pumpUntil([this] { return desktop::screenShows(image_, place()); }));
     }
     QPoint place() const { return mapToGlobal(QPoint(0, 0)); }
 

@@ -10,6 +10,7 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "support/solid_window.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
@@ -34,7 +35,7 @@ inline void PrintTo(const CaptureRect& r, std::ostream* os)
 
 namespace {
 
-using desktop::pumpUntil;
+using testwait::pumpUntil;
 
 bool xdotool(std::initializer_list<QString> arguments)
 {

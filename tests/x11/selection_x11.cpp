@@ -8,16 +8,15 @@
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "support/solid_window.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
@@ -35,7 +34,7 @@ QString runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    process.waitForFinished(testwait::kDeadlineMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -52,27 +51,13 @@ QStringList numbers(std::initializer_list<int> values)
     return list;
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // Runs the event loop until `timer` has fired `count` more times: the
 // handler it drives has then looked at what the test did before.
 bool waitForTicks(IntervalTimer* timer, int count)
 {
     int ticks = 0;
     const QMetaObject::Connection counting = QObject::connect(timer, &IntervalTimer::tick, [&ticks] { ++ticks; });
-    const bool done = waitUntil([&ticks, count] { return ticks >= count; });
+    const bool done = testwait::pumpUntil([&ticks, count] { return ticks >= count; });
     QObject::disconnect(counting);
     return done;
 }
@@ -84,7 +69,7 @@ void showSolid(QWidget& window, QColor colour, const QRect& place)
     window.show();
     QImage solid(place.size(), QImage::Format_RGB32);
     solid.fill(colour);
-    ASSERT_TRUE(waitUntil([&] { return desktop::screenShows(solid, place.topLeft()); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::screenShows(solid, place.topLeft()); }));
 }
 
 bool exposed(QWidget* widget)
@@ -104,7 +89,7 @@ public:
                                       .arg(geometry.y());
         process_.start(QStringLiteral("xmessage"),
                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"), placement, title});
-        process_.waitForStarted();
+        process_.waitForStarted(testwait::kDeadlineMs);
         client_ = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                                       QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
                       .section(QLatin1Char('\n'), 0, 0)
@@ -113,7 +98,7 @@ public:
     ~OtherProgramWindow()
     {
         process_.kill();
-        process_.waitForFinished();
+        process_.waitForFinished(testwait::kDeadlineMs);
     }
     QString client() const { return client_; }
 
@@ -153,7 +138,7 @@ protected:
         bindMainWindow(*app);
         onMainWindowCreated(*app);
         main->show();
-        waitUntil([this] { return exposed(main.get()); });
+        testwait::pumpUntil([this] { return exposed(main.get()); });
         desktop::settleWindowManager();
     }
     ~SelectionOnX11() override
@@ -180,10 +165,11 @@ protected:
     {
         main->单选框_区域模式->setChecked(true);
         main->按钮1->click();
-        ASSERT_TRUE(waitUntil([this] { return exposed(app->overlay); })) << "the overlay never appeared";
+        ASSERT_TRUE(testwait::pumpUntil([this] { return exposed(app->overlay); })) << "the overlay never appeared";
         ASSERT_TRUE(desktop::settleWindowManager());
         drag(from, to);
-        ASSERT_TRUE(waitUntil([this] { return app->overlay == nullptr; })) << "the release did not end the drag";
+        ASSERT_TRUE(testwait::pumpUntil([this] { return app->overlay == nullptr; }))
+            << "the release did not end the drag";
     }
 
     static void expectEveryPixel(const Picture& picture, QRgb colour, QSize size)
@@ -220,7 +206,7 @@ TEST_F(SelectionOnX11, RegionDraggedWithThePointerGivesExactlyThePressAndRelease
         selectRegion(d.from, d.to);
         EXPECT_EQ(state->captureRect, d.expected);
         EXPECT_EQ(state->dragging, 1);
-        ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("区域模式被选择!"); }, 2000))
+        ASSERT_TRUE(testwait::pumpUntil([this] { return main->statusText() == QStringLiteral("区域模式被选择!"); }))
             << main->statusText().toStdString();
         EXPECT_TRUE(main->按钮_开始->isEnabled());
         main->setStatusText(QStringLiteral("就绪!"));
@@ -260,7 +246,7 @@ TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRec
     // Framed and placed by the window manager once its outer rectangle is
     // wider than the client and holds still.
     CaptureRect outer;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(testwait::pumpUntil([&] {
         const CaptureRect now = other.outerRect();
         const bool settled = now.width() > 360 && now == outer;
         outer = now;
@@ -270,17 +256,17 @@ TEST_F(SelectionOnX11, WindowPickOverAnotherProgramsFramedWindowGivesItsOuterRec
     const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
     xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()}) << QStringLiteral("mousedown")
                                                      << QStringLiteral("1"));
-    ASSERT_TRUE(waitUntil([this] { return main->时钟_窗口模式->intervalMs() == 100; }));
+    ASSERT_TRUE(testwait::pumpUntil([this] { return main->时钟_窗口模式->intervalMs() == 100; }));
     EXPECT_TRUE(main->图片框_选择位置->pictureBytes().isEmpty());
     // Over the other window's body, then its title bar.
     const QPoint body((outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2);
     ASSERT_TRUE(desktop::movePointer(body));
-    EXPECT_TRUE(waitUntil([&] { return state->captureRect == outer; }));
+    EXPECT_TRUE(testwait::pumpUntil([&] { return state->captureRect == outer; }));
     ASSERT_TRUE(desktop::movePointer(QPoint(body.x(), outer.top + 3)));
     ASSERT_TRUE(waitForTicks(main->时钟_窗口模式, 3));
     EXPECT_EQ(state->captureRect, outer);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }));
+    ASSERT_TRUE(testwait::pumpUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }));
 
     EXPECT_EQ(state->captureRect, outer);
     EXPECT_EQ(app->overlay, nullptr);
@@ -300,7 +286,7 @@ TEST_F(SelectionOnX11, AQuickClickOnThePickerStillEndsThePick)
     const QPoint picker = main->图片框_选择位置->mapToGlobal(main->图片框_选择位置->rect().center());
     xdotool(QStringList{QStringLiteral("mousemove")} << numbers({picker.x(), picker.y()}) << QStringLiteral("click")
                                                      << QStringLiteral("1"));
-    ASSERT_TRUE(waitUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }))
+    ASSERT_TRUE(testwait::pumpUntil([this] { return main->statusText() == QStringLiteral("窗口模式被选择!"); }))
         << main->statusText().toStdString();
     // A few turns of the mode watcher later it still holds.
     ASSERT_TRUE(waitForTicks(main->时钟_等待, 3));

@@ -15,6 +15,7 @@
 #include "platform/picture.h"
 #include "support/desktop_support.h"
 #include "support/spy_encoder.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
@@ -61,7 +62,8 @@ public:
         }
     }
 
-    template <typename F> bool waitUntil(F done, std::chrono::milliseconds timeout = 5000ms)
+    template <typename F>
+    bool waitUntil(F done, std::chrono::milliseconds timeout = std::chrono::milliseconds(testwait::kDeadlineMs))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "core/app_context.h"
 #include "settings/settings_window_handlers.h"
+#include "support/modal_driver.h"
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 
@@ -34,41 +35,42 @@ TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
     bool returned = false;
     bool openWhileBoxShown = false;
 
+    AppContext* program = nullptr;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
-        // Should a step hang, close what is open so that the test ends.
-        QTimer::singleShot(15000, &app.main, [&] {
-            if (QWidget* open = QApplication::activeModalWidget(); open && open != app.settings)
-                open->close();
-            closeSettings(app);
-        });
+        program = &app;
         QTimer::singleShot(0, &app.main, [&] {
-            QTimer::singleShot(800, &app.main, [&] {
-                SettingsWindow* w = app.settings;
-                if (!w)
-                    return;
-                exposed = w->windowHandle() && w->windowHandle()->isExposed();
-                modal = QApplication::activeModalWidget() == w || w->isModal();
-                clientSize = w->size();
-                title = w->windowTitle();
-                w->编辑框_文字内容->setPlainText(QStringLiteral("X11水印"));
-                // The real message box: answered by the user a moment later.
-                QTimer::singleShot(500, &app.main, [&] {
-                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                        messageText = box->text();
-                        openWhileBoxShown = app.settings != nullptr;
-                        box->accept();
-                    }
-                });
-                w->按钮_确定->click();
-                w->close(); // the close box
-            });
             openSettings(app);
             returned = true;
             app.main.close();
         });
     };
-    EXPECT_EQ(runProgram(hooks), 0);
+    // The settings window is read once it is on the screen, then saved and
+    // closed by its close box; the message box of the save is confirmed.
+    const auto answer = [&](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            messageText = box->text();
+            openWhileBoxShown = program->settings != nullptr;
+            box->accept();
+            return;
+        }
+        auto* w = qobject_cast<SettingsWindow*>(&window);
+        ASSERT_NE(w, nullptr) << window.windowTitle().toStdString();
+        whenReady(
+            *w, [w] { return w->windowHandle() && w->windowHandle()->isExposed(); },
+            [&, w] {
+                exposed = true;
+                modal = QApplication::activeModalWidget() == w || w->isModal();
+                clientSize = w->size();
+                title = w->windowTitle();
+                w->编辑框_文字内容->setPlainText(QStringLiteral("X11水印"));
+                w->按钮_确定->click();
+                w->close(); // the close box
+            });
+    };
+    int exitCode = -1;
+    driveModals([&] { exitCode = runProgram(hooks); }, answer);
+    EXPECT_EQ(exitCode, 0);
 
     EXPECT_TRUE(returned);
     EXPECT_TRUE(exposed);

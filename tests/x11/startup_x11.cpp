@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "core/app_context.h"
 #include "platform/desktop_services.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -25,11 +26,14 @@ TEST(ProgramOnX11, ShowsReadyAndTrayIconThenEndsWithCodeZeroAndOneCleanup)
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
         statusAtStart = app.main.statusText();
-        // Give the tray host a moment to embed the icon, then close the window
-        // as the user does.
-        QTimer::singleShot(1500, &app.main, [&] {
+        // Once the tray host has embedded the icon, the window is closed as
+        // the user does.
+        QTimer::singleShot(0, &app.main, [&] {
+            auto* tray = dynamic_cast<DesktopTray*>(app.platform.tray);
+            testwait::pumpUntil(
+                [&] { return QSystemTrayIcon::isSystemTrayAvailable() && tray && !tray->geometry().isEmpty(); });
             trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-            if (auto* tray = dynamic_cast<DesktopTray*>(app.platform.tray)) {
+            if (tray) {
                 tip = tray->toolTip();
                 trayShown = !tray->geometry().isEmpty();
             }

@@ -3,6 +3,7 @@
 #include "platform/desktop_services.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -28,7 +29,7 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     // once the screen shows its blue where its geometry says.
     QImage blue(4, 4, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    ASSERT_TRUE(desktop::pumpUntil(
+    ASSERT_TRUE(testwait::pumpUntil(
         [&] {
             const QRect now = tray.geometry();
             return now.isValid() && !now.isEmpty() && desktop::screenShows(blue, now.center() - QPoint(2, 2));
@@ -39,16 +40,16 @@ TEST(Tray, LeftAndRightClicksOnTheIconReachTheHandler)
     const QStringList move{"mousemove", QString::number(centre.x()), QString::number(centre.y())};
 
     ASSERT_TRUE(desktop::xdotool(move + QStringList{"click", "1"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return !kinds.empty(); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return !kinds.empty(); }));
     EXPECT_EQ(kinds, std::vector<int>{tray::kLeftClick});
 
     kinds.clear();
     ASSERT_TRUE(desktop::xdotool(move + QStringList{"click", "3"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return !kinds.empty(); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return !kinds.empty(); }));
     // A left click after it is the sentinel: once it is in, a second
     // notification of the right click would have come before it.
     ASSERT_TRUE(desktop::xdotool(QStringList{"click", "1"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return kinds.size() >= 2 && kinds.back() == tray::kLeftClick; }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return kinds.size() >= 2 && kinds.back() == tray::kLeftClick; }));
     EXPECT_EQ(kinds, (std::vector<int>{tray::kRightClick, tray::kLeftClick}));
 
     tray.remove();

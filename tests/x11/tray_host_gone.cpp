@@ -7,6 +7,7 @@
 #include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ TEST(TrayHostGoneOnX11, MainWindowComesBackWhenNeitherTrayNorF2CanStop)
     QApplication qapp(argc, argv);
     // The desktop is up once the host's panel is; it takes the tray's
     // selection a moment later.
-    ASSERT_TRUE(desktop::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 30000))
+    ASSERT_TRUE(testwait::pumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }))
         << "no tray host on the test's desktop";
 
     bool hiddenAtStart = false, shownAgain = false, stopped = false;
@@ -117,15 +118,15 @@ TEST(TrayHostGoneOnX11, MainWindowComesBackWhenNeitherTrayNorF2CanStop)
         QTimer::singleShot(0, &app.main, [&] {
             MainWindow& m = app.main;
             // The icon must be in the tray for the start to hide the window.
-            desktop::pumpUntil([&] { return app.platform.tray->available(); }, 20000);
+            testwait::pumpUntil([&] { return app.platform.tray->available(); });
             m.编辑框_帧间隔->setText(QStringLiteral("200"));
             app.state.captureRect = CaptureRect{0, 0, 64, 48};
             startRecording(app);
-            hiddenAtStart = desktop::pumpUntil([&] { return !m.isVisible(); }, 5000);
+            hiddenAtStart = testwait::pumpUntil([&] { return !m.isVisible(); });
             statusAfterStart = m.statusText();
 
             ::kill(desktop.trayHostPid, SIGTERM);
-            shownAgain = desktop::pumpUntil([&] { return m.isVisible(); }, 30000);
+            shownAgain = testwait::pumpUntil([&] { return m.isVisible(); });
             statusShown = m.statusText();
             if (m.按钮_停止->isEnabled())
                 m.按钮_停止->click();

@@ -6,6 +6,7 @@
 #include "platform/desktop_services.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ TEST(TrayRecordingOnX11, IconShowsTheDotAndTheTipCountsUntilTheStop)
             ASSERT_NE(tray, nullptr);
             // The host may still be laying out its panel: the plain icon is
             // read once it has been drawn.
-            EXPECT_TRUE(desktop::pumpUntil(iconDrawn, 5000));
+            EXPECT_TRUE(testwait::pumpUntil(iconDrawn));
             dotBefore = dotShows();
 
             // A frame interval far above a second: only the watcher can move
@@ -104,18 +105,18 @@ TEST(TrayRecordingOnX11, IconShowsTheDotAndTheTipCountsUntilTheStop)
             app.state.captureRect = CaptureRect{0, 0, 64, 48};
             startRecording(app);
             tips << tray->toolTip();
-            dotDuring = desktop::pumpUntil(dotShows, 5000);
+            dotDuring = testwait::pumpUntil(dotShows);
             // Every second shows in turn, from wherever the count is now.
             const int now = int((app.platform.clock->monotonicMs() - app.state.startMonotonicMs) / 1000);
             for (int s = now + 1; s <= now + 2; ++s) {
-                EXPECT_TRUE(desktop::pumpUntil([&] { return tray->toolTip() == tipFor(s); }, 1500)) << s;
+                EXPECT_TRUE(testwait::pumpUntil([&] { return tray->toolTip() == tipFor(s); })) << s;
                 tips << tray->toolTip();
             }
             expectedTips = QStringList{tipFor(0), tipFor(now + 1), tipFor(now + 2)};
 
             stopRecording(app);
             tipAfter = tray->toolTip();
-            dotGone = desktop::pumpUntil([] { return iconDrawn() && !dotShows(); }, 5000);
+            dotGone = testwait::pumpUntil([] { return iconDrawn() && !dotShows(); });
             app.state.hasUnsavedRecording = 0;
             app.main.close();
         });

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(WindowLookup, OurOwnWindowIsLookedThrough)
     ours.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     ours.setGeometry(client.adjusted(-20, -40, 20, 20));
     ours.show();
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(quint32(ours.winId())); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(quint32(ours.winId())); }));
     ASSERT_TRUE(desktop::settleWindowManager());
 
     pointAt(client.center());
@@ -91,7 +92,7 @@ TEST_F(WindowLookup, RectangleReachesBeyondTheScreen)
     desktop::ForeignWindow window(QStringLiteral("tamrow-edge"), QPoint(200, 200));
     const int w = screen.screenWidth();
     ASSERT_TRUE(desktop::xdotool({"windowmove", QString::number(window.client()), QString::number(w - 60), "-30"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return frameRect(window).right > w && frameRect(window).top < 0; }))
+    ASSERT_TRUE(testwait::pumpUntil([&] { return frameRect(window).right > w && frameRect(window).top < 0; }))
         << "the window manager kept the window on the screen";
     const CaptureRect frame = frameRect(window);
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
+#include "support/waits.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,10 +22,10 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(geometry);
         show();
-        desktop::pumpUntil([this] { return desktop::isViewable(quint32(winId())); });
+        testwait::pumpUntil([this] { return desktop::isViewable(quint32(winId())); });
         QImage solid(size(), QImage::Format_RGB32);
         solid.fill(colour_);
-        EXPECT_TRUE(desktop::pumpUntil([&] { return desktop::screenShows(solid, pos()); }));
+        EXPECT_TRUE(testwait::pumpUntil([&] { return desktop::screenShows(solid, pos()); }));
     }
 
 protected:
@@ -88,7 +89,7 @@ protected:
     int pixelsOffOnceSettled(const QRect& area, QRgb expected, int tolerance = 0)
     {
         int off = 0;
-        desktop::pumpUntil([&] { return (off = pixelsOff(area, expected, tolerance)) == 0; });
+        testwait::pumpUntil([&] { return (off = pixelsOff(area, expected, tolerance)) == 0; });
         return off;
     }
 
@@ -106,7 +107,7 @@ TEST_F(WindowOpacity, PartialAlphaTintsTheRealScreenInARootCapture)
     Overlay overlay(overlayPlace);
     ASSERT_TRUE(screen.setWindowAlpha(overlay.handle(), 100));
     overlay.show();
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
 
     // The board's white at 100/255 over the ground's blue.
     const QRgb tinted = blend(groundColour, qRgb(255, 255, 255), 100);
@@ -117,7 +118,7 @@ TEST_F(WindowOpacity, PartialAlphaTintsTheRealScreenInARootCapture)
     overlay.board->repaint();
     const QRgb redTinted = blend(groundColour, qRgb(255, 0, 0), 100);
     QImage image;
-    EXPECT_TRUE(desktop::pumpUntil([&] {
+    EXPECT_TRUE(testwait::pumpUntil([&] {
         image = shot(overlayPlace);
         return channelDistance(image.pixel(50, 20), redTinted) <= 2;
     }));
@@ -133,7 +134,7 @@ TEST_F(WindowOpacity, AlphaOneAfterBeingShownLeavesNoTraceInTheNextSnapshot)
     Overlay overlay(overlayPlace);
     screen.setWindowAlpha(overlay.handle(), 100);
     overlay.show();
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
     ASSERT_EQ(pixelsOffOnceSettled(overlayPlace, blend(groundColour, qRgb(255, 255, 255), 100), 2), 0);
 
     // As the region release does: alpha 1, then at once a snapshot.
@@ -141,13 +142,13 @@ TEST_F(WindowOpacity, AlphaOneAfterBeingShownLeavesNoTraceInTheNextSnapshot)
     EXPECT_EQ(pixelsOff(overlayPlace, groundColour), 0);
 
     // Soon it is off the screen altogether, while Qt still counts it shown.
-    EXPECT_TRUE(desktop::pumpUntil([&] { return !desktop::isViewable(overlay.handle()); }));
+    EXPECT_TRUE(testwait::pumpUntil([&] { return !desktop::isViewable(overlay.handle()); }));
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(pixelsOff(overlayPlace, groundColour), 0);
 
     // And back to partial opacity: tinted again.
     screen.setWindowAlpha(overlay.handle(), 100);
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
     EXPECT_EQ(pixelsOffOnceSettled(overlayPlace, blend(groundColour, qRgb(255, 255, 255), 100), 2), 0);
 }
 
@@ -177,7 +178,7 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
     // Half of it will lie beyond the ground window, over the desktop.
     const QRect moved(groundPlace.right() - 99, overlayPlace.y(), 200, 150);
     QImage below;
-    ASSERT_TRUE(desktop::pumpUntil([&] {
+    ASSERT_TRUE(testwait::pumpUntil([&] {
         below = shot(moved);
         return below.pixel(50, 50) == groundColour;
     })) << std::hex
@@ -185,7 +186,7 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
     Overlay overlay(overlayPlace);
     screen.setWindowAlpha(overlay.handle(), 100);
     overlay.show();
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(overlay.handle()); }));
     overlay.move(moved.topLeft());
     auto offFromBlend = [&] {
         const QImage image = shot(moved);
@@ -196,7 +197,7 @@ TEST_F(WindowOpacity, TranslucentWindowMovedKeepsShowingWhatLiesBelowIt)
         return off;
     };
     int off = 0;
-    desktop::pumpUntil([&] { return (off = offFromBlend()) == 0; });
+    testwait::pumpUntil([&] { return (off = offFromBlend()) == 0; });
     EXPECT_EQ(off, 0);
 }
 
@@ -223,12 +224,12 @@ TEST_F(WindowOpacity, CapturedMouseReachesTheWindowAnywhereUntilReleased)
     MouseTarget target;
     target.setGeometry(100, 100, 80, 60);
     target.show();
-    ASSERT_TRUE(desktop::pumpUntil([&] { return desktop::isViewable(quint32(target.winId())); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return desktop::isViewable(quint32(target.winId())); }));
     ASSERT_TRUE(desktop::settleWindowManager());
 
     ASSERT_TRUE(screen.captureMouse(WindowHandle(target.winId())));
     ASSERT_TRUE(desktop::xdotool({"mousemove", "900", "700", "click", "1"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return !target.releases.empty(); }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return !target.releases.empty(); }));
     EXPECT_EQ(target.presses.size(), 1u);
     EXPECT_EQ(target.releases.back(), QPoint(900, 700));
 
@@ -240,7 +241,7 @@ TEST_F(WindowOpacity, CapturedMouseReachesTheWindowAnywhereUntilReleased)
     const QPoint inside = target.mapToGlobal(QPoint(40, 30));
     ASSERT_TRUE(
         desktop::xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"}));
-    ASSERT_TRUE(desktop::pumpUntil([&] { return target.releases.size() >= 2; }));
+    ASSERT_TRUE(testwait::pumpUntil([&] { return target.releases.size() >= 2; }));
     EXPECT_EQ(target.presses, (std::vector<QPoint>{QPoint(900, 700), inside}));
 }
 

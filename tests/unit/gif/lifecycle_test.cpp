@@ -2,6 +2,7 @@
 #include "gif_test_frames.h"
 #include "gif/overlay_plan.h"
 #include "support/file_size_limit.h"
+#include "support/waits.h"
 
 #include <QDir>
 
@@ -339,7 +340,7 @@ TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
         for (int i = 0; i < kFrames && roomEachTime; ++i) {
             ASSERT_TRUE(encoder->addFrame(FrameInfo{10}, frameOf(photoLike(64, 40, unsigned(i + 1)))));
             // The worker left free plans and parks the frame soon after.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testwait::kDeadlineMs);
             while (!encoder->hasRoomForFrame() && std::chrono::steady_clock::now() < deadline
                    && (c.roomForAll || i < 3))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -347,7 +348,7 @@ TEST_F(LifecycleTest, FramesWaitingForTheFirstPaletteCountOnlyByTheirBytes)
         }
         EXPECT_EQ(roomEachTime, c.roomForAll);
         firstClosed.unlock();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testwait::kDeadlineMs);
         while (encoder->framesEncoded() < 1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(encoder->framesEncoded(), 1);

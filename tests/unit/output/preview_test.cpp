@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMovie>
 #include <QPointer>
-#include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,10 +136,12 @@ TEST_F(PreviewTest, WhileOpenTimersTickAndHotkeysWork)
     driveModals([&] { previewRecording(*app); },
                 [&](QWidget& window) {
                     fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA);
-                    QTimer::singleShot(350, &window, [&] {
-                        ticksSeenAtClose = watcherTicks;
-                        window.close();
-                    });
+                    whenReady(
+                        window, [&] { return watcherTicks >= 2; },
+                        [&] {
+                            ticksSeenAtClose = watcherTicks;
+                            window.close();
+                        });
                 });
     EXPECT_GE(ticksSeenAtClose, 2);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);

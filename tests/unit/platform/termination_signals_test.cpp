@@ -2,11 +2,10 @@
 // loop, never inside the signal handler; a second one ends it the default way.
 #include "platform/termination_signals.h"
 #include "support/app_fixture.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,14 +15,6 @@ void (*disposition(int signo))(int)
     struct sigaction current {};
     sigaction(signo, nullptr, &current);
     return current.sa_handler;
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 } // namespace
@@ -39,7 +30,7 @@ TEST(TerminationSignals, EachSignalIsCalledBackFromTheEventLoopOnce)
             EXPECT_NE(disposition(signo), SIG_DFL);
             ASSERT_EQ(std::raise(signo), 0);
             EXPECT_EQ(calls, 0); // not inside the handler
-            ASSERT_TRUE(waitFor([&calls] { return calls > 0; }));
+            ASSERT_TRUE(testwait::pumpUntil([&calls] { return calls > 0; }));
             QCoreApplication::processEvents();
             EXPECT_EQ(calls, 1);
             // The next one of its kind would end the program at once.

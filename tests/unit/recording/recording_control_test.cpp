@@ -1,6 +1,8 @@
 #include "recording_fixture.h"
 
-#include <QElapsedTimer>
+#include "support/waits.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -24,15 +26,6 @@ void expectCommands(MainWindow& m, Commands c)
     EXPECT_TRUE(m.按钮_高级->isEnabled());
     EXPECT_TRUE(m.菜单_高级->isVisible());
     EXPECT_TRUE(m.菜单_关于->isVisible());
-}
-
-// Runs the event loop for a while, so that running timers tick.
-void runEventsForMs(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace
@@ -144,15 +137,16 @@ TEST_F(RecordingStart, TimerDrivesTheTick)
     selectArea(0, 0, 50, 50);
     setIntervalMs("5");
     start();
-    QElapsedTimer waited;
-    waited.start();
-    while (fake.screen.snapshotCount < 3 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_GE(fake.screen.snapshotCount, 3);
+    EXPECT_TRUE(testwait::pumpUntil([&] { return fake.screen.snapshotCount >= 3; }));
     EXPECT_EQ(takenFrames().size(), 1u); // the screen stood still after the first frame
     stop();
     const int snapshots = fake.screen.snapshotCount;
-    runEventsForMs(30);
+    // As long as a timer of the same interval takes to tick a few times.
+    QTimer alike;
+    int alikeTicks = 0;
+    QObject::connect(&alike, &QTimer::timeout, [&] { ++alikeTicks; });
+    alike.start(5);
+    EXPECT_TRUE(testwait::pumpTicks(alikeTicks, 6));
     EXPECT_EQ(fake.screen.snapshotCount, snapshots);
 }
 

@@ -2,6 +2,7 @@
 // they are used, and the window's life from the command to its closing.
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
+#include "support/waits.h"
 
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -356,12 +357,9 @@ TEST_F(SettingsWindowTest, HotKeysAndTimersGoOnWhileTheWindowIsOpen)
 {
     int ticks = 0;
     QObject::connect(w().时钟_等待, &IntervalTimer::tick, [&] { ++ticks; });
-    withSettings([&](SettingsWindow&) {
-        QEventLoop wait;
-        QTimer::singleShot(250, &wait, &QEventLoop::quit);
-        wait.exec();
-    });
-    EXPECT_GE(ticks, 1); // the main window's 100 ms timer ticked inside
+    bool tickedInside = false;
+    withSettings([&](SettingsWindow&) { tickedInside = testwait::pumpUntil([&] { return ticks >= 1; }); });
+    EXPECT_TRUE(tickedInside); // the main window's 100 ms timer ticked inside
 }
 
 } // namespace
