@@ -179,7 +179,7 @@ void FramePipeline::stopWorkers()
     stopping_ = false;
 }
 
-bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
+bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame, Room room)
 {
     std::unique_lock lock(mutex_);
     if (!recording_ || recording_->failedAt >= 0 || frame.isNull() || frame.width != recording_->info.width
@@ -188,11 +188,14 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     startWorkersLocked();
     // Bounded queue: wait while the frames not yet encoded fill it (one
     // frame always fits, however large).
-    const std::shared_ptr<Recording> recording = recording_;
-    spaceAvailable_.wait(
-        lock, [&] { return recording_ != recording || recording->failedAt >= 0 || roomForLocked(frame.byteCount()); });
-    if (recording_ != recording || recording->failedAt >= 0)
-        return false;
+    if (room == Room::WaitFor) {
+        const std::shared_ptr<Recording> recording = recording_;
+        spaceAvailable_.wait(lock, [&] {
+            return recording_ != recording || recording->failedAt >= 0 || roomForLocked(frame.byteCount());
+        });
+        if (recording_ != recording || recording->failedAt >= 0)
+            return false;
+    }
 
     Recording& rec = *recording_;
     FrameSlot slot;

@@ -68,10 +68,13 @@ public:
     // discard(), and the worker threads end (they start again when needed).
     void stopWorkers();
 
-    // Queues a frame shown for `delayCs`, waiting while the frames not yet
-    // encoded fill the queue. False when no animation was begun, the frame
-    // has another size than the animation, or the animation failed.
-    bool add(std::uint16_t delayCs, const RawFrame& frame);
+    // Whether add() waits while the frames not yet encoded fill the queue,
+    // or takes the frame beyond the queue's limit.
+    enum class Room { WaitFor, Exceed };
+    // Queues a frame shown for `delayCs`. False when no animation was begun,
+    // the frame has another size than the animation, or the animation
+    // failed.
+    bool add(std::uint16_t delayCs, const RawFrame& frame, Room room);
     // True when add() would take a frame of the animation's size without
     // waiting (also when it would refuse it at once).
     bool hasRoom() const;
