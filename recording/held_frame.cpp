@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "recording/frame_delay.h"
+#include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 
 #include <algorithm>
@@ -70,7 +71,10 @@ void dropHeldFrame(RecorderState& st)
 FramesFrozenForWrite::FramesFrozenForWrite(AppContext& app) : state_(app.state)
 {
     ++state_.framesFrozen;
-    if (!handOverHeldFrame(state_, recordingCs(app)))
+    // The picture the ticks left untaken while the encoder lagged, as at the
+    // stop, then the frame on the screen with its time so far.
+    const std::int64_t nowCs = recordingCs(app);
+    if (!takeMissedPicture(app, nowCs) || !handOverHeldFrame(state_, nowCs))
         stopRecordingAfterEncoderFailure(app);
 }
 

@@ -40,7 +40,8 @@ bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs);
 void dropHeldFrame(RecorderState& st);
 
 // For a preview or save, for its lifetime: the frame on the screen goes to
-// the encoder with its time so far, so the file ends with it, and the ticks
+// the encoder with its time so far (the screen's newest picture first, when
+// ticks left it untaken), so the file ends with it, and the ticks
 // take no new frame (the frame on the screen stays there longer), so the
 // wait for the encoder to catch up ends however fast the screen changes. A
 // refusal stops the recording.
