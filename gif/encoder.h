@@ -49,7 +49,8 @@ public:
     Encoder& operator=(const Encoder&) = delete;
 
     // Drops the animation held; close() also ends the worker threads (they
-    // start again with the next frame).
+    // start again with the next frame) without waiting for one still busy
+    // with a frame of the dropped animation: it ends once that is done.
     void reset();
     void close();
     // Starts a new animation with no frames.

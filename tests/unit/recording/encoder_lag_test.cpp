@@ -6,13 +6,12 @@
 
 #include "output/preview_save.h"
 #include "support/gif_decode.h"
+#include "support/worker_latch.h"
 #include "ui/preview_window.h"
 
 #include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -23,51 +22,6 @@ using namespace std::chrono_literals;
 constexpr int kAreaWidth = 40;
 constexpr int kAreaHeight = 30;
 constexpr int kIntervalMs = 100;
-
-// Holds the encoder's workers before each frame's analysis until the test
-// opens it. Code that waited on the GUI thread for the encoder would wait
-// for ever: after a deadline no passing run comes near, the latch opens by
-// itself and says so, so such code fails the test instead of hanging it.
-class WorkerLatch {
-public:
-    ~WorkerLatch()
-    {
-        open();
-        watchdog_.join();
-    }
-    void pass()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool forced() const
-    {
-        std::lock_guard lock(mutex_);
-        return forced_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-    bool forced_ = false;
-    std::thread watchdog_{[this] {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, 60s, [this] { return open_; })) {
-            forced_ = true;
-            open_ = true;
-            changed_.notify_all();
-        }
-    }};
-};
 
 // The colour the area's top row takes at the k-th change.
 QRgb changeColour(int k)
@@ -180,6 +134,28 @@ TEST_F(EncoderLag, TicksAndTheStopComeBackAtOnceAndTheFileEndsWithTheStopsPictur
     ASSERT_EQ(int(file.frames.size()), added + 2);
     EXPECT_EQ(file.frames.back().screen.pixel(0, 0), lastColour());
     EXPECT_EQ(sumOfDelays(file) * 10, fake.clock.monotonic - s().startMonotonicMs);
+}
+
+// A new recording over one the encoder is still busy with starts at once:
+// the worker held in a frame of the old one is not waited for.
+TEST_F(EncoderLag, StartOverABusyEncoderComesBackAtOnce)
+{
+    start();
+    fillTheQueue();
+    stop();
+    s().hasUnsavedRecording = 0;
+    start();
+    EXPECT_FALSE(latch->forced()) << "the start waited for the encoder";
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(gif().framesAdded(), 0);
+
+    latch->open();
+    changeAndTick();
+    changeAndTick();
+    stop();
+    const testgif::DecodedGif file = saved();
+    ASSERT_EQ(file.frames.size(), 2u);
+    EXPECT_EQ(file.frames.back().screen.pixel(0, 0), lastColour());
 }
 
 // A preview or save of a running recording whose encoder is full: the call
