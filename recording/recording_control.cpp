@@ -39,6 +39,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     // The frames go to the encoder without waiting for it: however far
     // behind it is, the window comes back now.
     const std::int64_t nowCs = recordingCs(app);
+    const std::int32_t framesBefore = app.state.frameCount;
     // A picture the ticks left untaken while the encoder lagged is taken
     // now, so the recording ends with what the screen showed.
     bool handedOver = cause != EndCause::Asked || takeMissedPicture(app, nowCs);
@@ -58,7 +59,8 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
     // The frames kept, with the last one taken or refused now.
-    m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+    if (app.state.frameCount != framesBefore)
+        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
     if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
     else if (cause == EndCause::SourceEnded)
