@@ -73,6 +73,13 @@ struct RecorderState {
     std::int64_t heldStartCs = 0;
     std::int64_t heldFromCs = 0;
     std::int32_t heldHandedOver = 0;
+    // 1 once a tick since the last frame taken did not look at the screen
+    // (the encoder had no room, or a write froze the frames): the stop then
+    // looks, so that the recording ends with the screen's last picture.
+    std::int32_t pictureMissed = 0;
+    // Above 0 while a preview or save writes the frames taken so far: ticks
+    // take no new ones meanwhile (recording/held_frame.h).
+    std::int32_t framesFrozen = 0;
 
     // The image watermark as last decoded, with the file bytes it came from:
     // while the file's bytes stay the same it is not decoded again for every

@@ -58,7 +58,12 @@ void Encoder::begin(const GifInfo& info)
 
 bool Encoder::addFrame(const FrameInfo& frameInfo, const RawFrame& frame)
 {
-    return pipeline_->add(frameInfo.delay, frame);
+    return pipeline_->add(frameInfo.delay, frame, FramePipeline::Room::WaitFor);
+}
+
+bool Encoder::addFrameWithoutWaiting(const FrameInfo& frameInfo, const RawFrame& frame)
+{
+    return pipeline_->add(frameInfo.delay, frame, FramePipeline::Room::Exceed);
 }
 
 void Encoder::endFrames()

@@ -49,7 +49,8 @@ public:
     Encoder& operator=(const Encoder&) = delete;
 
     // Drops the animation held; close() also ends the worker threads (they
-    // start again with the next frame).
+    // start again with the next frame) without waiting for one still busy
+    // with a frame of the dropped animation: it ends once that is done.
     void reset();
     void close();
     // Starts a new animation with no frames.
@@ -59,6 +60,12 @@ public:
     // is refused (not begun, another size, a null frame, or a failure):
     // nothing was added.
     bool addFrame(const FrameInfo& frameInfo, const RawFrame& frame);
+    // As addFrame, but never waits for the workers: when the frames not yet
+    // encoded fill the queue, this one is taken beyond its limit. For a
+    // caller that must not wait and cannot hold the frame back (the last
+    // frame of a recording, the one a write ends with); it keeps the queue
+    // bounded by asking hasRoomForFrame() before its other frames.
+    bool addFrameWithoutWaiting(const FrameInfo& frameInfo, const RawFrame& frame);
     // True when addFrame would take a frame without waiting for the workers
     // (the frames not yet encoded leave room for one more).
     bool hasRoomForFrame() const;

@@ -147,6 +147,9 @@ FramePipeline::FramePipeline(const GifEncoderOptions& options)
 FramePipeline::~FramePipeline()
 {
     stopWorkers();
+    // Each ends once its task is done, cancelled with the recording.
+    for (auto& worker : retired_)
+        worker.join();
 }
 
 void FramePipeline::begin(const GifInfo& info)
@@ -163,23 +166,30 @@ void FramePipeline::discard()
     discardLocked();
 }
 
+// The workers end without being waited for: one busy with a frame of the
+// discarded recording ends when that task is done, which may take a while
+// for a large frame, and the caller (a recording's start, on the GUI thread)
+// goes on meanwhile. Those that ended are joined now, the rest later.
 void FramePipeline::stopWorkers()
 {
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        discardLocked();
-        stopping_ = true;
-        workers.swap(workers_);
-    }
-    workAvailable_.notify_all();
-    for (auto& worker : workers)
-        worker.join();
     std::lock_guard lock(mutex_);
-    stopping_ = false;
+    discardLocked();
+    ++workerRound_;
+    for (auto& worker : workers_)
+        retired_.push_back(std::move(worker));
+    workers_.clear();
+    workAvailable_.notify_all();
+    std::erase_if(retired_, [&](std::thread& worker) {
+        const auto ended = std::find(endedWorkers_.begin(), endedWorkers_.end(), worker.get_id());
+        if (ended == endedWorkers_.end())
+            return false;
+        endedWorkers_.erase(ended);
+        worker.join(); // it holds the lock no more
+        return true;
+    });
 }
 
-bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
+bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame, Room room)
 {
     std::unique_lock lock(mutex_);
     if (!recording_ || recording_->failedAt >= 0 || frame.isNull() || frame.width != recording_->info.width
@@ -188,11 +198,14 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame)
     startWorkersLocked();
     // Bounded queue: wait while the frames not yet encoded fill it (one
     // frame always fits, however large).
-    const std::shared_ptr<Recording> recording = recording_;
-    spaceAvailable_.wait(
-        lock, [&] { return recording_ != recording || recording->failedAt >= 0 || roomForLocked(frame.byteCount()); });
-    if (recording_ != recording || recording->failedAt >= 0)
-        return false;
+    if (room == Room::WaitFor) {
+        const std::shared_ptr<Recording> recording = recording_;
+        spaceAvailable_.wait(lock, [&] {
+            return recording_ != recording || recording->failedAt >= 0 || roomForLocked(frame.byteCount());
+        });
+        if (recording_ != recording || recording->failedAt >= 0)
+            return false;
+    }
 
     Recording& rec = *recording_;
     FrameSlot slot;
@@ -335,21 +348,24 @@ void FramePipeline::startWorkersLocked()
         return;
     const int count = options_.threads > 0 ? options_.threads : availableCores();
     for (int i = 0; i < count; ++i)
-        workers_.emplace_back([this, i] {
+        workers_.emplace_back([this, i, round = workerRound_] {
             nameThisThread(QStringLiteral("gif-worker-%1").arg(i));
             lowerThisThreadPriority();
-            workLoop();
+            workLoop(round);
         });
 }
 
-void FramePipeline::workLoop()
+void FramePipeline::workLoop(std::uint64_t round)
 {
     keepLibrariesSingleThreaded();
     std::unique_lock lock(mutex_);
     for (;;) {
-        workAvailable_.wait(lock, [&] { return stopping_ || !analyseQueue_.empty() || !compressQueue_.empty(); });
-        if (stopping_)
+        workAvailable_.wait(lock,
+                            [&] { return round != workerRound_ || !analyseQueue_.empty() || !compressQueue_.empty(); });
+        if (round != workerRound_) {
+            endedWorkers_.push_back(std::this_thread::get_id());
             return;
+        }
         // Compression first: it finishes frames and frees their pixels.
         const bool compressing = !compressQueue_.empty();
         std::deque<Task>& queue = compressing ? compressQueue_ : analyseQueue_;

@@ -65,13 +65,17 @@ public:
     // Drops the animation: queued frames, encoded frames, and the results of
     // frames still being worked on when they come in.
     void discard();
-    // discard(), and the worker threads end (they start again when needed).
+    // discard(), and the worker threads end, each once its task is done,
+    // without a wait for them (they start again when needed).
     void stopWorkers();
 
-    // Queues a frame shown for `delayCs`, waiting while the frames not yet
-    // encoded fill the queue. False when no animation was begun, the frame
-    // has another size than the animation, or the animation failed.
-    bool add(std::uint16_t delayCs, const RawFrame& frame);
+    // Whether add() waits while the frames not yet encoded fill the queue,
+    // or takes the frame beyond the queue's limit.
+    enum class Room { WaitFor, Exceed };
+    // Queues a frame shown for `delayCs`. False when no animation was begun,
+    // the frame has another size than the animation, or the animation
+    // failed.
+    bool add(std::uint16_t delayCs, const RawFrame& frame, Room room);
     // True when add() would take a frame of the animation's size without
     // waiting (also when it would refuse it at once).
     bool hasRoom() const;
@@ -102,7 +106,7 @@ private:
     void discardLocked();
     void endFramesLocked();
     void startWorkersLocked();
-    void workLoop();
+    void workLoop(std::uint64_t round);
     void planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
@@ -120,7 +124,11 @@ private:
     std::condition_variable spaceAvailable_;
     std::condition_variable encodedAll_;
     std::vector<std::thread> workers_;
-    bool stopping_ = false;
+    // Workers of an earlier round end; stopWorkers() starts a new one. The
+    // ended ones are joined by the next stopWorkers() or the destructor.
+    std::uint64_t workerRound_ = 0;
+    std::vector<std::thread> retired_;
+    std::vector<std::thread::id> endedWorkers_;
 
     std::uint64_t generation_ = 0;
     std::shared_ptr<Recording> recording_;

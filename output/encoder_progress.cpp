@@ -41,6 +41,11 @@ void waitForEncoder(GifEncoder& gif, const QString& label)
     dialog.setValue(gif.framesEncoded());
     dialog.show();
 
+    // Ended by the poll once the encoder has caught up; a frame added after
+    // that (a stop handled in the same turn of the loop) waits again. The
+    // loop also ends when the program is told to end: the write then waits
+    // for the encoder with no one left to answer.
+    bool caughtUp = false;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollIntervalMs);
@@ -48,6 +53,7 @@ void waitForEncoder(GifEncoder& gif, const QString& label)
         const int added = gif.framesAdded();
         const int encoded = gif.framesEncoded();
         if (encoded >= added) {
+            caughtUp = true;
             loop.quit();
             return;
         }
@@ -55,6 +61,9 @@ void waitForEncoder(GifEncoder& gif, const QString& label)
         dialog.setValue(encoded);
     });
     poll.start();
-    loop.exec();
+    do {
+        caughtUp = false;
+        loop.exec();
+    } while (caughtUp && gif.framesEncoded() < gif.framesAdded());
     dialog.hide();
 }

@@ -175,7 +175,8 @@ void previewRecording(AppContext& app)
     // Taken now: the calls below may leave failures of their own.
     const std::optional<Failure> folderFailure = app.platform.files->folderFailure();
 
-    includeHeldFrame(app);
+    // A running recording goes on once the file is written.
+    std::optional<FramesFrozenForWrite> frozen(std::in_place, app);
     waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
     if (!folderMade) {
         showFailure(app.main, kPreviewFailed,
@@ -189,6 +190,7 @@ void previewRecording(AppContext& app)
         const SaveMarker marker(app.platform.files->settingsDirectory(), previewFilePath(app));
         written = app.state.gif->writeFile(previewFilePath(app));
     }
+    frozen.reset();
     if (!written) {
         showFailure(app.main, kPreviewFailed, writeFailure(app, previewFilePath(app)));
         return;
@@ -207,10 +209,10 @@ namespace {
 // clears the unsaved mark when written (then true).
 bool writeRecording(AppContext& app, const QString& filePath)
 {
-    includeHeldFrame(app);
-    waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
     bool written;
     {
+        const FramesFrozenForWrite frozen(app);
+        waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
         const SaveMarker marker(app.platform.files->settingsDirectory(), filePath);
         written = app.state.gif->writeFile(filePath);
     }

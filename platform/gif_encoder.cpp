@@ -30,6 +30,10 @@ public:
         // to the caller's bytes, which costs no copy.
         return encoder_.addFrame(frameInfo, rawFrameFromPicture(picture));
     }
+    bool addFrameWithoutWaiting(const FrameInfo& frameInfo, const Picture& picture) override
+    {
+        return encoder_.addFrameWithoutWaiting(frameInfo, rawFrameFromPicture(picture));
+    }
     bool hasRoomForFrame() const override { return encoder_.hasRoomForFrame(); }
     void endFrames() override { encoder_.endFrames(); }
     bool writeFile(const QString& path) override { return encoder_.writeFile(path); }

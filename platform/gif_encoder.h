@@ -25,6 +25,15 @@ public:
     // the frame is refused (not begun, another size, not a picture, or the
     // encoder failed): nothing was added.
     virtual bool addFrame(const FrameInfo& frameInfo, const Picture& frame) = 0;
+    // As addFrame, but never waits for the background work: with the queue
+    // full the frame is taken beyond its limit. The recorder hands every
+    // frame this way, on the GUI thread; its ticks ask hasRoomForFrame()
+    // first, so only the frame that ends a recording or a write's part of it
+    // goes beyond the limit.
+    virtual bool addFrameWithoutWaiting(const FrameInfo& frameInfo, const Picture& frame)
+    {
+        return addFrame(frameInfo, frame);
+    }
     // False while addFrame would wait for the background work to catch up
     // (the frames not yet encoded fill its queue).
     virtual bool hasRoomForFrame() const { return true; }

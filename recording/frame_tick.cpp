@@ -25,7 +25,7 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 // Takes this tick's frame and holds it; the frame it replaces goes to the
 // encoder with its time on the screen, up to `nowCs`. False when the encoder
-// refused that frame: the recording has then been stopped.
+// refused that frame.
 bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std::int64_t nowCs)
 {
     RecorderState& st = app.state;
@@ -34,12 +34,11 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
     st.lastScreen = snapshot; // shares the bytes; neither is written to
     st.lastMouseX = mx;
     st.lastMouseY = my;
+    st.pictureMissed = 0;
 
     std::int64_t startCs = 0;
-    if (!endHeldFrame(st, nowCs, startCs)) {
-        stopRecordingAfterEncoderFailure(app);
+    if (!endHeldFrame(st, nowCs, startCs))
         return false;
-    }
 
     if (app.main.选择框_跟随鼠标->isChecked()) {
         st.captureRect.left = screen.mouseX();
@@ -54,13 +53,48 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
     return true;
 }
 
+// Takes a frame when the screen or the pointer changed since the last one.
+// Unchanged: the screen still shows the last picture, and only the pointer
+// may have moved. Before the first picture came there is nothing to show.
+// False when the encoder refused the frame this one ends.
+bool takeChange(AppContext& app, FrameUpdate update, std::int64_t nowCs)
+{
+    RecorderState& st = app.state;
+    ScreenService& screen = *app.platform.screen;
+    const bool unchanged = update.kind != FrameUpdate::Kind::Picture;
+    if (unchanged && st.lastScreen.isEmpty())
+        return true;
+    const Picture snapshot = unchanged ? st.lastScreen : std::move(update.picture);
+    const int mx = screen.mouseX();
+    const int my = screen.mouseY();
+    const bool changed =
+        (!unchanged && !sameBytes(snapshot, st.lastScreen)) || mx != st.lastMouseX || my != st.lastMouseY;
+    return !changed || captureFrame(app, snapshot, mx, my, nowCs);
+}
+
+bool frameLimitReached(const RecorderState& st)
+{
+    return st.stopByFramesOn == 1 && st.stopFrameCount > 0 && st.frameCount >= st.stopFrameCount;
+}
+
 } // namespace
+
+bool takeMissedPicture(AppContext& app, std::int64_t nowCs)
+{
+    RecorderState& st = app.state;
+    const bool missed = st.pictureMissed == 1;
+    st.pictureMissed = 0;
+    // A frame past the frame limit is never taken.
+    if (!missed || !st.frames || frameLimitReached(st))
+        return true;
+    FrameUpdate update = st.frames->latest();
+    return update.kind == FrameUpdate::Kind::Ended || takeChange(app, std::move(update), nowCs);
+}
 
 void onRecordingTick(AppContext& app)
 {
     RecorderState& st = app.state;
     MainWindow& m = app.main;
-    ScreenService& screen = *app.platform.screen;
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
 
@@ -69,29 +103,22 @@ void onRecordingTick(AppContext& app)
         // The encoder's work failed: what it holds stays saveable.
         stopRecordingAfterEncoderFailure(app);
         stopped = true;
-    } else if (!st.heldFrame.isEmpty() && !st.gif->hasRoomForFrame()) {
-        // The encoder lags behind: rather than wait for it (the tick would
+    } else if (st.framesFrozen > 0 || (!st.heldFrame.isEmpty() && !st.gif->hasRoomForFrame())) {
+        // The encoder lags behind, or a write waits for it to catch up with
+        // the frames taken so far: rather than wait for it (the tick would
         // come late and the clock with it), the frame on the screen stays
         // there longer. The last screen stays as it was, so a change is
-        // taken at the next tick with room, never lost.
+        // taken at the next tick that takes frames, or at the stop.
+        st.pictureMissed = 1;
     } else {
         FrameUpdate update = st.frames->latest();
         if (update.kind == FrameUpdate::Kind::Ended) {
             // What was recorded stays saveable.
             stopRecordingAfterSourceEnded(app, update.reason);
             stopped = true;
-        } else if (update.kind == FrameUpdate::Kind::Picture || !st.lastScreen.isEmpty()) {
-            // Unchanged: the screen still shows the last picture, and only
-            // the pointer may have moved. Before the first picture came
-            // there is nothing to show.
-            const bool unchanged = update.kind == FrameUpdate::Kind::Unchanged;
-            const Picture snapshot = unchanged ? st.lastScreen : std::move(update.picture);
-            const int mx = screen.mouseX();
-            const int my = screen.mouseY();
-            const bool changed =
-                (!unchanged && !sameBytes(snapshot, st.lastScreen)) || mx != st.lastMouseX || my != st.lastMouseY;
-            if (changed)
-                stopped = !captureFrame(app, snapshot, mx, my, nowCs);
+        } else if (!takeChange(app, std::move(update), nowCs)) {
+            stopRecordingAfterEncoderFailure(app);
+            stopped = true;
         }
     }
 
@@ -101,7 +128,7 @@ void onRecordingTick(AppContext& app)
 
     // Every tick at or past a limit stops, so a limit lowered below what is
     // recorded stops at once and a late tick cannot skip it.
-    if (!stopped && st.stopByFramesOn == 1 && st.stopFrameCount > 0 && st.frameCount >= st.stopFrameCount) {
+    if (!stopped && frameLimitReached(st)) {
         stopRecording(app);
         stopped = true;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "recording/frame_delay.h"
+#include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 
 #include <algorithm>
@@ -26,9 +27,11 @@ bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStart
         return true;
     }
     if (st.heldHandedOver == 0 && nowCs < st.heldStartCs) {
-        // Its turn never came: the new frame takes its place.
+        // Its turn never came: the new frame takes its place, and the count
+        // says the frames kept.
         nextStartCs = st.heldStartCs;
         dropHeldFrame(st);
+        st.frameCount -= 1;
         return true;
     }
     const std::int64_t endCs = std::max(nowCs, st.heldStartCs + kShortestFrameCs);
@@ -46,7 +49,7 @@ bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs)
     if (st.heldHandedOver == 1 && delayCs == 0)
         return true; // nothing new since it was handed over
     st.frameInfo.delay = encoderDelayCs(delayCs);
-    if (!st.gif->addFrame(st.frameInfo, st.heldFrame)) {
+    if (!st.gif->addFrameWithoutWaiting(st.frameInfo, st.heldFrame)) {
         if (st.heldHandedOver == 0)
             st.frameCount -= 1;
         dropHeldFrame(st);
@@ -65,8 +68,17 @@ void dropHeldFrame(RecorderState& st)
     st.heldHandedOver = 0;
 }
 
-void includeHeldFrame(AppContext& app)
+FramesFrozenForWrite::FramesFrozenForWrite(AppContext& app) : state_(app.state)
 {
-    if (!handOverHeldFrame(app.state, recordingCs(app)))
+    ++state_.framesFrozen;
+    // The picture the ticks left untaken while the encoder lagged, as at the
+    // stop, then the frame on the screen with its time so far.
+    const std::int64_t nowCs = recordingCs(app);
+    if (!takeMissedPicture(app, nowCs) || !handOverHeldFrame(state_, nowCs))
         stopRecordingAfterEncoderFailure(app);
+}
+
+FramesFrozenForWrite::~FramesFrozenForWrite()
+{
+    --state_.framesFrozen;
 }

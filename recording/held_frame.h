@@ -31,12 +31,27 @@ void holdFrame(RecorderState& st, Picture frame, std::int64_t startCs);
 bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStartCs);
 
 // Hands the held frame's time up to `untilCs` to the encoder and goes on
-// holding it. False when the encoder refused the frame: the frame is then
-// dropped and, unless it was handed over before, no longer counted.
+// holding it. Never waits for the encoder: the ticks hold a change back
+// while it has no room, and the frame that ends a recording or a write may
+// go beyond its queue. False when the encoder refused the frame: the frame
+// is then dropped and, unless it was handed over before, no longer counted.
 bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs);
 
 void dropHeldFrame(RecorderState& st);
 
-// For a preview or save: the frame on the screen goes to the encoder with its
-// time so far, so the file ends with it. A refusal stops the recording.
-void includeHeldFrame(AppContext& app);
+// For a preview or save, for its lifetime: the frame on the screen goes to
+// the encoder with its time so far (the screen's newest picture first, when
+// ticks left it untaken), so the file ends with it, and the ticks
+// take no new frame (the frame on the screen stays there longer), so the
+// wait for the encoder to catch up ends however fast the screen changes. A
+// refusal stops the recording.
+class FramesFrozenForWrite {
+public:
+    explicit FramesFrozenForWrite(AppContext& app);
+    ~FramesFrozenForWrite();
+    FramesFrozenForWrite(const FramesFrozenForWrite&) = delete;
+    FramesFrozenForWrite& operator=(const FramesFrozenForWrite&) = delete;
+
+private:
+    RecorderState& state_;
+};

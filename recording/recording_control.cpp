@@ -6,6 +6,7 @@
 #include "platform/allocator_tuning.h"
 #include "platform/failure.h"
 #include "recording/frame_interval.h"
+#include "recording/frame_tick.h"
 #include "recording/held_frame.h"
 #include "recording/recording_commands.h"
 #include "recording/stop_reach.h"
@@ -35,10 +36,18 @@ enum class EndCause { Asked, EncoderFailed, SourceEnded };
 // screen is refused now.
 void endRecording(AppContext& app, EndCause cause, const QString& sourceReason = {})
 {
+    // The frames go to the encoder without waiting for it: however far
+    // behind it is, the window comes back now.
+    const std::int64_t nowCs = recordingCs(app);
+    const std::int32_t framesBefore = app.state.frameCount;
+    // A picture the ticks left untaken while the encoder lagged is taken
+    // now, so the recording ends with what the screen showed.
+    bool handedOver = cause != EndCause::Asked || takeMissedPicture(app, nowCs);
     // No picture is taken after the stop.
     app.state.frames.reset();
+    app.state.pictureMissed = 0;
     // The frame on the screen stayed there until now.
-    const bool handedOver = handOverHeldFrame(app.state, recordingCs(app));
+    handedOver = handOverHeldFrame(app.state, nowCs) && handedOver;
     dropHeldFrame(app.state);
     app.state.gif->endFrames();
 
@@ -49,7 +58,8 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     showIdleTray(app);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
-    if (!handedOver)
+    // The frames kept, with the last one taken or refused now.
+    if (app.state.frameCount != framesBefore)
         m.状态条1->setPartText(1, QString::number(app.state.frameCount));
     if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
@@ -114,6 +124,7 @@ void startRecording(AppContext& app)
     // The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
     dropHeldFrame(st); // of a recording started afresh over this one
+    st.pictureMissed = 0;
     st.lastScreen = QByteArray();
     // The screen's pictures for this area (the source of a recording started
     // afresh over this one closed first).

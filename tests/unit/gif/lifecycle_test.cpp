@@ -3,6 +3,7 @@
 #include "gif/overlay_plan.h"
 #include "support/file_size_limit.h"
 #include "support/waits.h"
+#include "support/worker_latch.h"
 
 #include <QDir>
 
@@ -377,6 +378,55 @@ TEST_F(LifecycleTest, WorkersRunAsBatchThreadsBelowTheCallersPriority)
     ASSERT_TRUE(encoder->writeFile(path()));
     EXPECT_EQ(policy, SCHED_BATCH);
     EXPECT_GE(nice, std::max(10, getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)))));
+}
+
+// Neither a frame taken beyond a full queue nor close() waits for the
+// workers: each returns while the one worker is held on a latch in its
+// task. The frame beyond the queue is written with the others, and a
+// recording begun after close() is whole.
+TEST_F(LifecycleTest, AFrameBeyondAFullQueueAndCloseNeverWaitForTheWorkers)
+{
+    const auto frames = someFrames(gif::OverlayPlanner::kLookahead + 4);
+    const auto latchedEncoder = [](const std::shared_ptr<WorkerLatch>& latch) {
+        GifEncoderOptions options;
+        options.threads = 1;
+        options.rawQueueFrames = 1;
+        options.beforeAnalysis = [latch](int) { latch->pass(); };
+        return makeGifEncoder(options);
+    };
+    {
+        const auto latch = std::make_shared<WorkerLatch>();
+        auto encoder = latchedEncoder(latch);
+        encoder->begin(info(64, 40));
+        size_t added = 0;
+        while (encoder->hasRoomForFrame() && added + 1 < frames.size())
+            ASSERT_TRUE(encoder->addFrame(FrameInfo{10}, frameOf(frames[added++].image)));
+        ASSERT_FALSE(encoder->hasRoomForFrame());
+        ASSERT_TRUE(encoder->addFrameWithoutWaiting(FrameInfo{10}, frameOf(frames[added++].image)));
+        EXPECT_FALSE(latch->forced()) << "the frame beyond the queue waited for the worker";
+        EXPECT_EQ(encoder->framesEncoded(), 0);
+        latch->open();
+        ASSERT_TRUE(encoder->writeFile(path()));
+        EXPECT_EQ(testgif::decodeGifFile(path())->frames.size(), added);
+    }
+    {
+        const auto latch = std::make_shared<WorkerLatch>();
+        auto encoder = latchedEncoder(latch);
+        encoder->begin(info(64, 40));
+        addFrames(*encoder, someFrames(3));
+        encoder->endFrames();
+        ASSERT_TRUE(latch->reached());
+        encoder->reset();
+        encoder->close();
+        EXPECT_FALSE(latch->forced()) << "close() waited for the worker";
+        latch->open();
+        encoder->begin(info(64, 40));
+        addFrames(*encoder, frames);
+        ASSERT_TRUE(encoder->writeFile(path()));
+        const auto gif = testgif::decodeGifFile(path());
+        ASSERT_EQ(gif->frames.size(), frames.size());
+        EXPECT_EQ(testgif::differingPixels(gif->frames.back().screen, frames.back().image), 0);
+    }
 }
 
 TEST_F(LifecycleTest, DestroyingWithFramesInFlightStopsCleanly)

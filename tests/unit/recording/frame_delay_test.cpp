@@ -133,6 +133,8 @@ TEST_F(FrameDelays, EachPictureKeepsItsTimeOnTheScreenAndTheFileLastsAsTheRecord
         EXPECT_LE(sumCs * 10, lengthMs + (c.intervalMs < 20 ? 40 : c.intervalMs)) << sumCs;
         for (const int delay : delays)
             EXPECT_GE(delay, 2);
+        // The status bar counted the frames kept: every change shows.
+        EXPECT_EQ(w().状态条1->partText(1), QString::number(gif.frames.size()));
         if (!c.delays.empty()) {
             EXPECT_EQ(delays, c.delays);
             // Every change is a frame of its own, showing its own picture.
