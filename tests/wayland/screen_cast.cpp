@@ -256,49 +256,6 @@ TEST_F(ScreenCastTest, ClosingTheSessionEndsTheStreamAndItsTokenGrantsAgain)
 
 // ---- no portal -----------------------------------------------------------
 
-// A session bus of our own that activates nothing.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                                  "<auth>EXTERNAL</auth><servicedir>%2</servicedir>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-                                  "</policy></busconfig>\n")
-                       .arg(dir_.filePath(QStringLiteral("bus")), dir_.path())
-                       .toUtf8());
-        file.close();
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(kDeadlineMs) || !daemon_.waitForReadyRead(kDeadlineMs))
-            return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private-owner"));
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(kDeadlineMs))
-            daemon_.kill();
-        daemon_.waitForFinished(kDeadlineMs);
-    }
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QTemporaryDir dir_;
-    QProcess daemon_;
-    QString address_;
-};
-
 TEST(PortalMissing, SaysSoWhetherNoPortalOrOneWithoutScreenCasting)
 {
     testApplication();
