@@ -50,6 +50,12 @@ public:
         environment_.remove(QStringLiteral("TAMROW_PLATFORM"));
         environment_.insert(QStringLiteral("HOME"), dir_.path());
         environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        // Qt's Wayland plugin, its tray item and the machine's graphics
+        // driver keep allocations to the end of the process (tests/wayland/lsan.supp).
+        environment_.insert(QStringLiteral("LSAN_OPTIONS"),
+                            QStringLiteral("suppressions=%1:print_suppressions=0")
+                                .arg(QStringLiteral(TAMROW_SOURCE_DIR "/tests/wayland/lsan.supp")));
+        environment_.insert(QStringLiteral("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), QStringLiteral("none"));
     }
     ~Program() { stop(); }
 
@@ -108,7 +114,15 @@ public:
     }
 
     QString output() { return QString::fromUtf8(process_.readAll()); }
+    // Stops it; everything it printed.
+    QString finish()
+    {
+        stop();
+        return output();
+    }
     QString file(const QString& name) const { return dir_.filePath(name); }
+    // Its settings folder is the copy's own.
+    QString setting(const QString& name) const { return QDir(dir_.filePath(QStringLiteral("bin"))).filePath(name); }
 
 private:
     QTemporaryDir dir_;
@@ -153,7 +167,8 @@ QRect windowRect(const QString& appId)
         return {};
     QRect found;
     std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-        if (node.value(QStringLiteral("app_id")).toString() == appId && node.value(QStringLiteral("visible")).toBool()) {
+        if (node.value(QStringLiteral("app_id")).toString() == appId
+            && node.value(QStringLiteral("visible")).toBool()) {
             const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
             found = QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
                           r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
@@ -184,6 +199,13 @@ qint64 differingOutside(const QImage& a, const QImage& b, const QRect& skip)
                 ++count;
         }
     return count;
+}
+
+// The program ran without a fault the sanitizers found.
+void expectCleanOutput(const QString& output)
+{
+    EXPECT_FALSE(output.contains(QStringLiteral("Sanitizer")) || output.contains(QStringLiteral("runtime error:")))
+        << output.toStdString();
 }
 
 class CommandLineRecording : public ::testing::Test {
@@ -248,6 +270,14 @@ TEST_F(CommandLineRecording, FullScreenThroughThePortalGivesTheScreenshotThenThe
         delayCs += frame.delayCs;
     EXPECT_GT(delayCs * 10, recordedMs / 2) << recordedMs << " ms recorded";
     EXPECT_LT(delayCs * 10, recordedMs + 2000) << recordedMs << " ms recorded";
+
+    // The desktop's grant is kept for the next start, private to the user.
+    QFile token(program.setting(QStringLiteral("portal-token")));
+    ASSERT_TRUE(token.open(QIODevice::ReadOnly)) << "no restore token kept";
+    EXPECT_FALSE(token.readAll().trimmed().isEmpty());
+    EXPECT_EQ(token.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    expectCleanOutput(program.finish());
 }
 
 TEST_F(CommandLineRecording, WithoutThePortalTheStartIsRefusedAndNothingRecorded)
@@ -273,6 +303,8 @@ TEST_F(CommandLineRecording, WithoutThePortalTheStartIsRefusedAndNothingRecorded
         ASSERT_TRUE(decoded);
         EXPECT_TRUE(decoded->frames.empty()) << "pictures recorded without a portal";
     }
+    EXPECT_FALSE(QFile::exists(program.setting(QStringLiteral("portal-token"))));
+    expectCleanOutput(program.finish());
 }
 
 } // namespace

@@ -33,9 +33,8 @@ TEST(LinuxBackendChoice, TheSessionPicksAndTheOverrideWins)
         {"gtk", "wayland-0", "", LinuxBackend::Wayland, true},
     };
     for (const Case& c : cases) {
-        const BackendChoice choice =
-            chooseLinuxBackend(QString::fromUtf8(c.override), QString::fromUtf8(c.waylandDisplay),
-                               QString::fromUtf8(c.sessionType));
+        const BackendChoice choice = chooseLinuxBackend(
+            QString::fromUtf8(c.override), QString::fromUtf8(c.waylandDisplay), QString::fromUtf8(c.sessionType));
         SCOPED_TRACE(testing::Message() << c.override << "|" << c.waylandDisplay << "|" << c.sessionType);
         EXPECT_EQ(choice.backend, c.expected);
         EXPECT_EQ(!choice.warning.isEmpty(), c.warns);
