@@ -70,7 +70,7 @@ private:
     std::unique_ptr<PortalScreenCast> portal_;
     std::shared_ptr<WaylandFeed> feed_;
     std::unique_ptr<PipeWireStream> stream_;
-    QRect monitor_; // empty until granted
+    QRect monitor_;      // empty until granted
     bool asked_ = false; // a session is asked for or held
     QtMouseCapture mouse_;
     QtKeyboardFocus keyboard_;
