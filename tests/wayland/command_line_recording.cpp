@@ -277,6 +277,30 @@ TEST_F(CommandLineRecording, FullScreenThroughThePortalGivesTheScreenshotThenThe
     EXPECT_FALSE(token.readAll().trimmed().isEmpty());
     EXPECT_EQ(token.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
+    // A region of the still screen, through the grant the first recording
+    // got: the screen there, and no frame while nothing changes (the main
+    // window leaving at the start may be one).
+    window.hide();
+    ASSERT_TRUE(pumpUntil([] { return windowRect(kChangeAppId).isEmpty(); }));
+    const QRect region(100, 100, 400, 300);
+    const Outcome regionStarted = program.command({QStringLiteral("--start"), QStringLiteral("100,100,400,300")});
+    ASSERT_EQ(regionStarted.code, 0) << regionStarted.err.toStdString();
+    QElapsedTimer stillFor;
+    stillFor.start();
+    const QImage still = compositorScreenshot();
+    ASSERT_FALSE(still.isNull());
+    // The recording lasts a second and a half of a still screen.
+    pumpUntil([&] { return stillFor.elapsed() >= 1500; }, 1500 + kDeadlineMs);
+    ASSERT_EQ(program.command({QStringLiteral("--stop")}).code, 0);
+    const QString regionGif = program.file(QStringLiteral("R.gif"));
+    ASSERT_EQ(program.command({QStringLiteral("--save"), regionGif}).code, 0);
+    const std::optional<testgif::DecodedGif> regionDecoded = testgif::decodeGifFile(regionGif, &error);
+    ASSERT_TRUE(regionDecoded) << error.toStdString();
+    ASSERT_EQ(QSize(regionDecoded->width, regionDecoded->height), region.size());
+    ASSERT_FALSE(regionDecoded->frames.empty());
+    EXPECT_LE(regionDecoded->frames.size(), 2u) << "frames of a still screen";
+    EXPECT_EQ(differingOutside(regionDecoded->frames.back().screen, still.copy(region), QRect()), 0);
+
     expectCleanOutput(program.finish());
 }
 
