@@ -12,8 +12,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTimer>
 
 namespace {
+
+// How often a start that waits for the screen's first picture looks again.
+constexpr int kPicturePollMs = 20;
 
 ControlAnswer done(const QString& message)
 {
@@ -71,7 +75,27 @@ QString areaRefusal(AppContext& app, const CaptureRect& area)
     return {};
 }
 
-ControlAnswer start(AppContext& app, const std::optional<CaptureRect>& area)
+// A recording whose screen first asks the desktop for its pictures (a
+// portal, which may ask the user) runs once its first frame is taken: the
+// start is answered then, or refused with what the program said when the
+// desktop gave no picture.
+void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
+{
+    auto* poll = new QTimer(&app.main);
+    poll->setInterval(kPicturePollMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [&app, poll, reply] {
+        // Until the tick took the first picture: a command after the answer
+        // changes what the recording shows after its first picture.
+        if (recordingRuns(app) && (app.state.frameCount == 0 || (app.state.frames && app.state.frames->starting())))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        reply(recordingRuns(app) ? done(app.main.statusText()) : refusedAsShown(app));
+    });
+    poll->start();
+}
+
+std::optional<ControlAnswer> start(AppContext& app, const std::optional<CaptureRect>& area, const ControlReply& reply)
 {
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
         return *refusal;
@@ -100,9 +124,19 @@ ControlAnswer start(AppContext& app, const std::optional<CaptureRect>& area)
         runCommand(app, Command::Start);
         messages = dialogs.messages();
     }
+    if (recordingRuns(app) && app.state.frames && app.state.frames->starting()) {
+        answerOncePicturesCome(app, reply);
+        return std::nullopt;
+    }
     if (recordingRuns(app))
         return done(app.main.statusText());
     return refused(messages.isEmpty() ? control_text::kNotStarted : messages.join(QLatin1Char(' ')));
+}
+
+void replyToStart(AppContext& app, const std::optional<CaptureRect>& area, const ControlReply& reply)
+{
+    if (std::optional<ControlAnswer> answer = start(app, area, reply))
+        reply(*answer);
 }
 
 ControlAnswer stop(AppContext& app)
@@ -152,13 +186,16 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
 {
     switch (request.command) {
     case ControlCommand::Start:
-        reply(start(app, request.area));
+        replyToStart(app, request.area, reply);
         break;
     case ControlCommand::Stop:
         reply(stop(app));
         break;
     case ControlCommand::Toggle:
-        reply(recordingRuns(app) ? stop(app) : start(app, request.area));
+        if (recordingRuns(app))
+            reply(stop(app));
+        else
+            replyToStart(app, request.area, reply);
         break;
     case ControlCommand::Save:
         reply(save(app, request.file));
@@ -183,5 +220,6 @@ void answerControlLine(AppContext& app, const QByteArray& line, const std::funct
         reply(control::encodeAnswer(refused(control_text::kAskerGone)));
         return;
     }
-    runControlRequest(app, *request, [&reply](const ControlAnswer& answer) { reply(control::encodeAnswer(answer)); });
+    // Kept by value: a start may be answered later, from the event loop.
+    runControlRequest(app, *request, [reply](const ControlAnswer& answer) { reply(control::encodeAnswer(answer)); });
 }

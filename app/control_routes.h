@@ -15,7 +15,9 @@ struct AppContext;
 using ControlReply = std::function<void(const ControlAnswer& answer)>;
 
 // Runs the request and calls `reply` once: when the command is done or
-// refused; a preview once its window plays.
+// refused; a preview once its window plays; a start whose screen asks the
+// desktop for its pictures once the first came (later, from the event loop:
+// `reply` is kept).
 void runControlRequest(AppContext& app, const ControlRequest& request, const ControlReply& reply);
 
 // A request line from the single-instance channel, answered by one line.

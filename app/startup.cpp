@@ -5,6 +5,7 @@
 #include "core/app_context.h"
 #include "platform/save_marker.h"
 #include "recording/stop_reach.h"
+#include "selection/screen_limits.h"
 #include "settings/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
@@ -29,6 +30,7 @@ void onMainWindowCreated(AppContext& app)
     // The saved watermark and automatic stop are in effect from the start,
     // whether or not the settings window is ever opened.
     loadSavedSettings(app);
+    applyScreenLimits(app);
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
     // A tray host may come or go while a recording runs with the window hidden.

@@ -6,6 +6,7 @@ void FrameMailbox::deliver(Picture picture)
         const std::lock_guard lock(mutex_);
         if (ended_)
             return;
+        heard_ = true;
         newest_.swap(picture);
     }
     // The replaced picture (if the tick never took it) is freed out of the
@@ -18,6 +19,7 @@ void FrameMailbox::end(QString reason)
     if (ended_)
         return;
     ended_ = true;
+    heard_ = true;
     reason_ = std::move(reason);
 }
 
@@ -29,4 +31,10 @@ FrameUpdate FrameMailbox::take()
     if (!picture.isEmpty())
         return FrameUpdate::of(std::move(picture));
     return ended_ ? FrameUpdate::ended(reason_) : FrameUpdate::unchanged();
+}
+
+bool FrameMailbox::waiting() const
+{
+    const std::lock_guard lock(mutex_);
+    return !heard_;
 }

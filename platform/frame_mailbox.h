@@ -25,9 +25,12 @@ public:
     // The newest picture delivered since the last take; else Unchanged, or
     // Ended (for good) once the source ended. Never waits for a picture.
     FrameUpdate take();
+    // True until the first picture or the end was delivered.
+    bool waiting() const;
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    bool heard_ = false;
     Picture newest_;
     bool ended_ = false;
     QString reason_;
@@ -37,6 +40,7 @@ class PushedFrames : public FrameSource {
 public:
     explicit PushedFrames(std::shared_ptr<FrameMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
     FrameUpdate latest() override { return mailbox_->take(); }
+    bool starting() const override { return mailbox_->waiting(); }
 
 private:
     std::shared_ptr<FrameMailbox> mailbox_;

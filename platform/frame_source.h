@@ -41,4 +41,8 @@ public:
 
     // Called by the tick on the GUI thread; never waits for a picture to come.
     virtual FrameUpdate latest() = 0;
+    // True while the source has given neither a picture nor its end: a
+    // screen that first asks the desktop for its pictures (which may ask
+    // the user) is still waiting for the answer. Any thread.
+    virtual bool starting() const { return false; }
 };

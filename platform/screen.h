@@ -43,12 +43,23 @@ public:
     // snapshotScreen on every tick. A screen that pushes its pictures gives
     // them as they come (platform/frame_mailbox.h).
     virtual std::unique_ptr<FrameSource> openFrames(const CaptureRect& area);
+    // Why a recording would get no pictures at all, in the program's words
+    // (shown to the user); empty when it may start. A screen reached through
+    // the desktop (a portal) says so when the desktop offers no way to it.
+    virtual QString framesUnavailable() { return {}; }
     // The screen inside `rect`; black where the rectangle lies beyond every
     // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;
 
     // The top-level client window under the pointer, never one of ours; 0 if none.
     virtual WindowHandle windowUnderMouse() = 0;
+    // Why windows cannot be picked on this screen (shown as the window
+    // choice's tool tip, the choice disabled); empty when they can.
+    virtual QString windowPickUnavailable() { return {}; }
+    // Why a region cannot be dragged over the screen (the overlay would not
+    // show the screen beneath it); empty when it can. The region may still
+    // be given as numbers.
+    virtual QString regionDragUnavailable() { return {}; }
     // The window's outer rectangle (frame included) in screen coordinates,
     // right and bottom exclusive. False (rect untouched) when unknown.
     virtual bool getWindowRect(WindowHandle window, CaptureRect& rect) = 0;

@@ -31,6 +31,20 @@ void showEncoderFailure(AppContext& app)
 // refused or failed on a frame before, or the screen's pictures ended.
 enum class EndCause { Asked, EncoderFailed, SourceEnded };
 
+// The screen's pictures ended (the desktop refused or ended the screen
+// cast, the stream broke): said in the status text, with the reason as its
+// tool tip, and in a message box. A recording that got no frame at all
+// recorded nothing and leaves nothing to save.
+void tellSourceEnded(AppContext& app, const QString& reason)
+{
+    if (app.state.frameCount == 0)
+        app.state.hasUnsavedRecording = 0;
+    const Failure failure{Failure::Cause::SourceEnded, {}, -1, reason};
+    showFailure(app.main, sourceEndedText(), failure);
+    app.platform.dialogs->messageBox(QStringLiteral("%1\n%2").arg(sourceEndedText(), failureReason(failure)), kTitle,
+                                     msgbox::Buttons::Ok);
+}
+
 // Ends the recording. The status text says why it ended when that was not
 // asked for, and says that the encoder failed whenever the frame on the
 // screen is refused now.
@@ -64,7 +78,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
     else if (cause == EndCause::SourceEnded)
-        showFailure(m, sourceEndedText(), Failure{Failure::Cause::SourceEnded, {}, -1, sourceReason});
+        tellSourceEnded(app, sourceReason);
     else
         m.setStatusText(QStringLiteral("录制完成!"));
     offerRecordingCommands(m, RecordingPhase::Stopped);
@@ -103,6 +117,14 @@ void startRecording(AppContext& app)
     st.areaHeight = st.captureRect.bottom - st.captureRect.top;
     if (st.areaWidth <= 0 || st.areaHeight <= 0) {
         app.platform.dialogs->messageBox(QStringLiteral("未选中区域!"), kTitle, msgbox::Buttons::Ok);
+        return;
+    }
+
+    // A screen that can give no pictures at all: nothing is started, so no
+    // recording of black frames is left.
+    if (const QString why = app.platform.screen->framesUnavailable(); !why.isEmpty()) {
+        m.setStatusText(why);
+        app.platform.dialogs->messageBox(why, kTitle, msgbox::Buttons::Ok);
         return;
     }
 

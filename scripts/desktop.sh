@@ -1,6 +1,7 @@
 # A private headless desktop: Xvfb with openbox and a tray host.
 # The screen is TAMROW_DESKTOP_SIZE (WxH, 1920x1080 unless set).
-# Sourced; `desktop_start` exports DISPLAY and records the PIDs,
+# Sourced; `desktop_start` exports DISPLAY (and XDG_SESSION_TYPE=x11, with
+# WAYLAND_DISPLAY unset) and records the PIDs,
 # `desktop_stop` ends exactly those processes and removes what the start made.
 #
 # The server picks a free display itself (-displayfd) and only clients that
@@ -41,6 +42,10 @@ desktop_start() {
     xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
   fi
   export DISPLAY=":$n"
+  # What runs on this desktop is on an X11 session, also when the caller is
+  # on a Wayland one (Tamrow would otherwise take the Wayland screen).
+  unset WAYLAND_DISPLAY
+  export XDG_SESSION_TYPE=x11
   desktop_wait_pid "Xvfb :$n" "$xvfb_pid" xdpyinfo -display ":$n" || return 1
 
   desktop_session_start "$xvfb_pid" "$TAMROW_DESKTOP_DIR" TAMROW_DESKTOP_PIDS || return 1

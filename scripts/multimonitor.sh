@@ -91,6 +91,9 @@ multimonitor_start() {
   # Only clients holding the cookie connect, so an answer is our own server.
   xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie"
   export DISPLAY=":$n"
+  # An X11 session, also for a caller on a Wayland one.
+  unset WAYLAND_DISPLAY
+  export XDG_SESSION_TYPE=x11
   desktop_wait_pid "Xorg :$n" "$xorg_pid" xdpyinfo -display ":$n" || return 1
 
   xrandr --newmode A1920x1080 173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync

@@ -65,6 +65,13 @@ public:
     void deliverFrame(const QImage& screenNow);
     void endFrames(const QString& reason);
 
+    // What framesUnavailable, windowPickUnavailable and regionDragUnavailable
+    // say (empty: all is there).
+    QString noFrames, noWindowPick, noRegionDrag;
+    QString framesUnavailable() override { return noFrames; }
+    QString windowPickUnavailable() override { return noWindowPick; }
+    QString regionDragUnavailable() override { return noRegionDrag; }
+
     WindowHandle windowUnderMouse() override { return windowUnder; }
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
     bool setWindowAlpha(WindowHandle window, int alpha) override;

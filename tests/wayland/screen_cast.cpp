@@ -1,11 +1,14 @@
 // The screen cast through the real portal of the headless sway session:
 // the frames equal the compositor's own screenshot pixel for pixel, a still
 // screen sends none, a change sends frames whose damage covers it, the
-// stream ends with its session, and a desktop
-// without the portal gets a clear error.
+// stream ends with its session, and a desktop without the portal gets a
+// clear error. Before them, the pure parts: a buffer's pixels, and the
+// stream's frames as the recorder's pictures (the newest one kept for the
+// next recording, the end passed on).
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/portal_screencast.h"
 #include "platform/wayland/stream_frame.h"
+#include "platform/wayland/wayland_feed.h"
 #include "support/app_fixture.h"
 #include "support/cast_support.h"
 
@@ -69,6 +72,71 @@ TEST(StreamFrameCopy, DamageMovesIntoTheCrop)
     const QList<QRect> damage = stream_frame::damageInCrop(
         {QRect(0, 0, 10, 10), QRect(100, 100, 50, 50), QRect(500, 500, 5, 5)}, QRect(5, 5, 120, 120));
     EXPECT_EQ(damage, (QList<QRect>{QRect(0, 0, 5, 5), QRect(95, 95, 25, 25)}));
+}
+
+// ---- the stream's frames as the recorder's pictures -------------------------
+
+StreamFrame streamFrame(QRgb colour, QList<QRect> damage, quint64 sequence)
+{
+    StreamFrame frame;
+    frame.image = QImage(4, 3, QImage::Format_RGB32);
+    frame.image.fill(colour);
+    frame.damage = std::move(damage);
+    frame.sequence = sequence;
+    return frame;
+}
+
+TEST(WaylandFeed, ARecordingStartsFromTheScreenNowAndEndsWithTheStream)
+{
+    WaylandFeed feed;
+    const QList<QRect> all{QRect(0, 0, 4, 3)};
+    // Before anyone records, the newest picture is kept, not handed out.
+    feed.streamFrame(streamFrame(qRgb(1, 2, 3), all, 1));
+    auto first = std::make_shared<FrameMailbox>();
+    feed.attach(first);
+    FrameUpdate update = first->take();
+    ASSERT_EQ(update.kind, FrameUpdate::Kind::Picture) << "a still screen gave the new recording nothing";
+    EXPECT_EQ(picture::view(update.picture).pixel(0, 0), qRgb(1, 2, 3));
+    // A pointer move alone (no damage) is no new picture.
+    feed.streamFrame(streamFrame(qRgb(9, 9, 9), {}, 2));
+    EXPECT_EQ(first->take().kind, FrameUpdate::Kind::Unchanged);
+    feed.streamFrame(streamFrame(qRgb(4, 5, 6), {QRect(1, 1, 1, 1)}, 3));
+    EXPECT_EQ(picture::view(first->take().picture).pixel(0, 0), qRgb(4, 5, 6));
+
+    // A detached recording is left alone.
+    feed.detach(first.get());
+    feed.streamFrame(streamFrame(qRgb(7, 8, 9), all, 4));
+    EXPECT_EQ(first->take().kind, FrameUpdate::Kind::Unchanged);
+
+    // The end reaches the recording that is open and every later one until
+    // a new stream begins.
+    auto second = std::make_shared<FrameMailbox>();
+    feed.attach(second);
+    EXPECT_EQ(picture::view(second->take().picture).pixel(0, 0), qRgb(7, 8, 9));
+    feed.streamEnded(QStringLiteral("broken pipe"));
+    update = second->take();
+    ASSERT_EQ(update.kind, FrameUpdate::Kind::Ended);
+    EXPECT_TRUE(update.reason.contains(QStringLiteral("broken pipe"))) << update.reason.toStdString();
+    auto third = std::make_shared<FrameMailbox>();
+    feed.attach(third);
+    EXPECT_EQ(third->take().kind, FrameUpdate::Kind::Ended);
+    feed.restart();
+    EXPECT_TRUE(feed.latest().isEmpty());
+    auto fourth = std::make_shared<FrameMailbox>();
+    feed.attach(fourth);
+    EXPECT_TRUE(fourth->waiting());
+}
+
+TEST(WaylandFeed, AMonitorAwayFromTheOriginLiesAtItsPlaceInTheDesktop)
+{
+    WaylandFeed feed;
+    feed.setOrigin(QPoint(10, 5));
+    feed.streamFrame(streamFrame(qRgb(200, 100, 50), {QRect(0, 0, 4, 3)}, 1));
+    const QImage desktop = picture::view(feed.latest());
+    ASSERT_EQ(desktop.size(), QSize(14, 8));
+    EXPECT_EQ(desktop.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(desktop.pixel(10, 5), qRgb(200, 100, 50));
+    EXPECT_EQ(desktop.pixel(13, 7), qRgb(200, 100, 50));
 }
 
 // ---- the session's portal ---------------------------------------------------
@@ -255,49 +323,6 @@ TEST_F(ScreenCastTest, ClosingTheSessionEndsTheStreamAndItsTokenGrantsAgain)
 }
 
 // ---- no portal -----------------------------------------------------------
-
-// A session bus of our own that activates nothing.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                                  "<auth>EXTERNAL</auth><servicedir>%2</servicedir>"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-                                  "</policy></busconfig>\n")
-                       .arg(dir_.filePath(QStringLiteral("bus")), dir_.path())
-                       .toUtf8());
-        file.close();
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(kDeadlineMs) || !daemon_.waitForReadyRead(kDeadlineMs))
-            return;
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private-owner"));
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(kDeadlineMs))
-            daemon_.kill();
-        daemon_.waitForFinished(kDeadlineMs);
-    }
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QTemporaryDir dir_;
-    QProcess daemon_;
-    QString address_;
-};
 
 TEST(PortalMissing, SaysSoWhetherNoPortalOrOneWithoutScreenCasting)
 {

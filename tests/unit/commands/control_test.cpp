@@ -8,12 +8,15 @@
 #include "app/control_routes.h"
 #include "app/control_texts.h"
 #include "core/recording_hold.h"
+#include "recording/frame_tick.h"
 #include "recording/recording_control.h"
+#include "support/waits.h"
 #include "ui/preview_window.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -80,7 +83,7 @@ TEST_F(ControlCommands, StartRecordsTheWholeScreenOrTheRectangleAndASecondStartI
 
 TEST_F(ControlCommands, StartRefusalsSayWhyAndShowNoDialog)
 {
-    enum class Setup { None, ZeroInterval, Unsaved };
+    enum class Setup { None, ZeroInterval, Unsaved, NoPictures };
     struct Case {
         const char* name;
         Setup setup;
@@ -93,6 +96,7 @@ TEST_F(ControlCommands, StartRefusalsSayWhyAndShowNoDialog)
         {"empty", Setup::None, CaptureRect{5, 5, 5, 30}, control_text::kAreaEmpty},
         {"unusable interval", Setup::ZeroInterval, std::nullopt, QStringLiteral("帧间隔必须大于0毫秒!")},
         {"unsaved recording", Setup::Unsaved, std::nullopt, control_text::kUnsavedFirst},
+        {"a screen without pictures", Setup::NoPictures, std::nullopt, QStringLiteral("没有屏幕录制门户!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +105,9 @@ TEST_F(ControlCommands, StartRefusalsSayWhyAndShowNoDialog)
             w().编辑框_帧间隔->setText(QStringLiteral("0"));
         if (c.setup == Setup::Unsaved)
             s().hasUnsavedRecording = 1;
+        if (c.setup == Setup::NoPictures)
+            fake.screen.noFrames = QStringLiteral("没有屏幕录制门户!");
+        const int opened = fake.screen.framesOpened;
 
         const ControlAnswer answer = start(c.area);
         EXPECT_FALSE(answer.ok);
@@ -117,8 +124,61 @@ TEST_F(ControlCommands, StartRefusalsSayWhyAndShowNoDialog)
         if (c.setup == Setup::Unsaved) {
             EXPECT_EQ(s().hasUnsavedRecording, 1);
         }
+        EXPECT_EQ(fake.screen.framesOpened, opened) << "pictures asked for";
+        if (c.setup == Setup::NoPictures) {
+            EXPECT_EQ(w().statusText(), c.message);
+        }
         w().编辑框_帧间隔->setText(QStringLiteral("500"));
         s().hasUnsavedRecording = 0;
+        fake.screen.noFrames.clear();
+    }
+}
+
+// A screen that pushes its pictures may first ask the desktop for them: the
+// start is answered once the first frame is taken, or refused with the
+// reason when the pictures end before any came.
+TEST_F(ControlCommands, AStartOnAPushingScreenIsAnsweredOnceItsFirstFrameIsTaken)
+{
+    fake.screen.pushesFrames = true;
+    // Counts time on the event loop, as the start's own wait does.
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(20);
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start();
+    for (const bool pictureComes : {true, false}) {
+        SCOPED_TRACE(pictureComes);
+        std::optional<ControlAnswer> answer;
+        int answers = 0;
+        runControlRequest(*app, ControlRequest{ControlCommand::Start, {}, {}}, [&](const ControlAnswer& given) {
+            answer = given;
+            ++answers;
+        });
+        EXPECT_FALSE(answer) << "answered before any picture came";
+        ASSERT_TRUE(recording());
+        if (pictureComes)
+            fake.screen.deliverFrame(fake.screen.image);
+        else
+            fake.screen.endFrames(QStringLiteral("the user said no"));
+        // The picture waits in the mailbox until the tick takes it: the
+        // answer waits for the tick too.
+        ASSERT_TRUE(testwait::pumpTicks(ticks, 3));
+        EXPECT_FALSE(answer);
+        onRecordingTick(*app);
+        ASSERT_TRUE(testwait::pumpUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->ok, pictureComes) << answer->message.toStdString();
+        if (pictureComes) {
+            EXPECT_EQ(s().frameCount, 1);
+            EXPECT_TRUE(stop().ok);
+            s().hasUnsavedRecording = 0;
+        } else {
+            EXPECT_FALSE(recording());
+            EXPECT_TRUE(answer->message.contains(QStringLiteral("the user said no"))) << answer->message.toStdString();
+            EXPECT_EQ(s().hasUnsavedRecording, 0) << "nothing was recorded";
+        }
+        ASSERT_TRUE(testwait::pumpTicks(ticks, 3));
+        EXPECT_EQ(answers, 1);
+        fake.dialogs.messages.clear();
     }
 }
 

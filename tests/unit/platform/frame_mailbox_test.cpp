@@ -14,8 +14,10 @@ TEST(FrameMailbox, HandsTheNewestPictureOnceThenTheEndAfterTheLastPicture)
 {
     FrameMailbox mailbox;
     EXPECT_EQ(mailbox.take().kind, Kind::Unchanged);
+    EXPECT_TRUE(mailbox.waiting());
 
     mailbox.deliver(QByteArray("a"));
+    EXPECT_FALSE(mailbox.waiting());
     mailbox.deliver(QByteArray("b")); // replaces "a", which was never taken
     FrameUpdate update = mailbox.take();
     EXPECT_EQ(update.kind, Kind::Picture);
@@ -64,6 +66,17 @@ TEST(FrameMailbox, ProducerThreadAndTakerMeetOnlyInTheNewestPicture)
     EXPECT_EQ(taken.back(), kPictures - 1);
     for (size_t i = 1; i < taken.size(); ++i)
         ASSERT_LT(taken[i - 1], taken[i]) << i;
+}
+
+// A source that ends before any picture came (the desktop refused) no
+// longer waits either.
+TEST(FrameMailbox, AnEndBeforeAnyPictureEndsTheWait)
+{
+    auto mailbox = std::make_shared<FrameMailbox>();
+    const PushedFrames frames(mailbox);
+    EXPECT_TRUE(frames.starting());
+    mailbox->end(QStringLiteral("refused"));
+    EXPECT_FALSE(frames.starting());
 }
 
 } // namespace

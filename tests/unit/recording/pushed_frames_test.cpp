@@ -210,6 +210,7 @@ TEST_F(PushedFrameTick, EndOfThePicturesStopsTheRecordingAndKeepsItSaveable)
     for (const bool anyPicture : {true, false}) {
         SCOPED_TRACE(anyPicture);
         s().hasUnsavedRecording = 0;
+        fake.dialogs.messages.clear();
         WarningCapture warnings;
         startOn(kArea);
         if (anyPicture) {
@@ -234,7 +235,13 @@ TEST_F(PushedFrameTick, EndOfThePicturesStopsTheRecordingAndKeepsItSaveable)
         EXPECT_EQ(spy->frames.size(), frames);
         EXPECT_EQ(s().frameCount, int(frames));
         EXPECT_EQ(delaysSum(), anyPicture ? nowCs() : 0);
-        EXPECT_EQ(s().hasUnsavedRecording, 1);
+        // A recording that got no picture recorded nothing: the next start
+        // has nothing to ask about.
+        EXPECT_EQ(s().hasUnsavedRecording, anyPicture ? 1 : 0);
         EXPECT_TRUE(w().按钮_保存->isEnabled());
+        // Said in a message box too, since the window may have been hidden.
+        ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+        EXPECT_EQ(fake.dialogs.messages[0].text,
+                  QStringLiteral("屏幕画面中断,录制已停止!\n画面来源已关闭 (the session was closed)"));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -182,6 +183,42 @@ bool FrameCollector::waitForQuiet(int quietMs, int timeoutMs) const
 bool FrameCollector::waitForEnd(int timeoutMs) const
 {
     return pumpUntil([&] { return ended().has_value(); }, timeoutMs);
+}
+
+PrivateBus::PrivateBus()
+{
+    const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                              "<auth>EXTERNAL</auth><servicedir>%2</servicedir>"
+                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                              "</policy></busconfig>\n")
+                   .arg(dir_.filePath(QStringLiteral("bus")), dir_.path())
+                   .toUtf8());
+    file.close();
+    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    if (!daemon_.waitForStarted(kDeadlineMs) || !daemon_.waitForReadyRead(kDeadlineMs))
+        return;
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+}
+PrivateBus::~PrivateBus()
+{
+    QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("tamrow-private-owner"));
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(kDeadlineMs))
+        daemon_.kill();
+    daemon_.waitForFinished(kDeadlineMs);
+}
+QDBusConnection PrivateBus::connect(const QString& name) const
+{
+    return QDBusConnection::connectToBus(address_, name);
 }
 
 } // namespace wayland_test

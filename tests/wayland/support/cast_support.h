@@ -7,7 +7,10 @@
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/portal_screencast.h"
 
+#include <QDBusConnection>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -35,6 +38,24 @@ QImage compositorScreenshot();
 // The number of pixels that differ between two images of one size; -1 when
 // the sizes differ.
 qint64 differingPixels(const QImage& a, const QImage& b);
+
+// A session bus of our own that activates nothing (so no portal is there
+// unless a test puts one there); stopped by its PID.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+    QDBusConnection connect(const QString& name) const;
+    // The address for DBUS_SESSION_BUS_ADDRESS; empty when it did not start.
+    const QString& address() const { return address_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QString address_;
+};
 
 struct GrantResult {
     std::optional<ScreenCastGrant> grant;

@@ -1,0 +1,258 @@
+#include "platform/wayland/wayland_screen.h"
+
+#include "platform/wayland/pipewire_stream.h"
+#include "platform/wayland/portal_token_file.h"
+#include "platform/wayland/wayland_feed.h"
+#include "platform/wayland/wayland_texts.h"
+#include "platform/window_opacity.h"
+
+#include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+
+// Where the pointer is said to be when it is not known: far off every
+// screen, so no arrow is drawn over the pictures.
+constexpr int kPointerUnknown = -(1 << 20);
+
+// The pictures of one recording: the feed's mailbox while it is open.
+class WaylandFrames : public PushedFrames {
+public:
+    WaylandFrames(std::shared_ptr<WaylandFeed> feed, const std::shared_ptr<FrameMailbox>& mailbox)
+        : PushedFrames(mailbox), feed_(std::move(feed)), mailbox_(mailbox.get())
+    {
+    }
+    ~WaylandFrames() override { feed_->detach(mailbox_); }
+
+private:
+    std::shared_ptr<WaylandFeed> feed_;
+    const FrameMailbox* mailbox_;
+};
+
+QRect qtPrimaryScreen()
+{
+    QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? QRect(QPoint(0, 0), screen->size() * screen->devicePixelRatio()) : QRect();
+}
+
+QString failureText(ScreenCastError error)
+{
+    switch (error) {
+    case ScreenCastError::PortalMissing:
+        return wayland_text::kPortalMissing;
+    case ScreenCastError::Refused:
+    case ScreenCastError::Closed:
+        return wayland_text::kRefused;
+    case ScreenCastError::SourceUnavailable:
+        return wayland_text::kSourceUnavailable;
+    case ScreenCastError::Failed:
+        break;
+    }
+    return wayland_text::kFailed;
+}
+
+} // namespace
+
+WaylandScreen::WaylandScreen(std::function<QString()> tokenFile, QObject* parent)
+    : QObject(parent), tokenFile_(std::move(tokenFile)), portal_(std::make_unique<PortalScreenCast>())
+{
+    // The stream's end comes on its thread; the session is taken down here.
+    feed_ = std::make_shared<WaylandFeed>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { sessionEnded(wayland_text::kStreamEnded); }, Qt::QueuedConnection);
+    });
+    connect(portal_.get(), &PortalScreenCast::granted, this, &WaylandScreen::granted);
+    connect(portal_.get(), &PortalScreenCast::failed, this, &WaylandScreen::failed);
+    connect(portal_.get(), &PortalScreenCast::closed, this, [this] { sessionEnded(wayland_text::kClosed); });
+}
+
+WaylandScreen::~WaylandScreen()
+{
+    // No frame comes once the stream stopped; then the session closes.
+    stream_.reset();
+    portal_.reset();
+}
+
+void WaylandScreen::askPortal()
+{
+    asked_ = true;
+    feed_->restart();
+    ScreenCastRequest request;
+    request.restoreToken = portal_token::read(tokenFile_());
+    portal_->start(request);
+}
+
+void WaylandScreen::granted(const ScreenCastGrant& grant)
+{
+    const QString path = tokenFile_();
+    if (!grant.restoreToken.isEmpty() && grant.restoreToken != portal_token::read(path)
+        && !portal_token::write(path, grant.restoreToken))
+        qWarning().noquote() << "tamrow: the screen grant could not be kept in" << path;
+    if (grant.sources.isEmpty()) {
+        failed(ScreenCastError::SourceUnavailable, QStringLiteral("the portal granted no source"));
+        return;
+    }
+    const ScreenCastSource& source = grant.sources.first();
+    const QSize size = source.size.isValid() ? source.size : qtPrimaryScreen().size();
+    monitor_ = QRect(QPoint(qMax(0, source.position.x()), qMax(0, source.position.y())), size);
+    feed_->setOrigin(monitor_.topLeft());
+    stream_ = std::make_unique<PipeWireStream>();
+    QString error;
+    if (!stream_->start(grant.remote.fileDescriptor(), source.nodeId, feed_.get(), &error))
+        sessionEnded(QStringLiteral("%1 (%2)").arg(wayland_text::kFailed, error));
+}
+
+void WaylandScreen::failed(ScreenCastError error, const QString& detail)
+{
+    qWarning().noquote() << "tamrow: the screen cast portal:" << detail;
+    // The next recording asks again: the user may grant it then.
+    asked_ = false;
+    feed_->fail(QStringLiteral("%1 (%2)").arg(failureText(error), detail));
+}
+
+void WaylandScreen::sessionEnded(const QString& reason)
+{
+    feed_->fail(reason);
+    if (stream_)
+        stream_->stop();
+    stream_.reset();
+    portal_->close();
+    asked_ = false;
+    monitor_ = QRect();
+}
+
+QRect WaylandScreen::monitor() const
+{
+    if (!monitor_.isEmpty())
+        return monitor_;
+    return qtPrimaryScreen();
+}
+
+int WaylandScreen::screenWidth()
+{
+    return monitor().width();
+}
+
+int WaylandScreen::screenHeight()
+{
+    return monitor().height();
+}
+
+CaptureRect WaylandScreen::primaryRect()
+{
+    const QRect rect = monitor();
+    return CaptureRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+CaptureRect WaylandScreen::desktopRect()
+{
+    const QRect rect = monitor();
+    return CaptureRect{0, 0, rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+QPoint WaylandScreen::pointer() const
+{
+    if (const std::optional<QPoint> metadata = feed_->pointer())
+        return *metadata;
+    // Qt knows the pointer only over a window of ours.
+    const QPoint pos = QCursor::pos();
+    if (QGuiApplication::topLevelAt(pos))
+        return pos;
+    return QPoint(kPointerUnknown, kPointerUnknown);
+}
+
+int WaylandScreen::mouseX()
+{
+    return pointer().x();
+}
+
+int WaylandScreen::mouseY()
+{
+    return pointer().y();
+}
+
+Picture WaylandScreen::snapshotScreen()
+{
+    Picture latest = feed_->latest();
+    if (!latest.isEmpty())
+        return latest;
+    const CaptureRect desktop = desktopRect();
+    Picture black = picture::allocateRgb32(desktop.width(), desktop.height());
+    QImage view = picture::view(black);
+    if (!view.isNull())
+        view.fill(Qt::black);
+    return black;
+}
+
+Picture WaylandScreen::snapshotRect(const CaptureRect& rect, int)
+{
+    constexpr qint64 kMaxSide = 1 << 16;
+    const qint64 width = qint64(rect.right) - rect.left;
+    const qint64 height = qint64(rect.bottom) - rect.top;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > (qint64(1) << 26))
+        return picture::allocateRgb32(0, 0);
+    QImage out(int(width), int(height), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    const QImage screen = picture::view(feed_->latest());
+    if (!screen.isNull())
+        QPainter(&out).drawImage(QPoint(-rect.left, -rect.top), screen);
+    return picture::encode(out);
+}
+
+std::unique_ptr<FrameSource> WaylandScreen::openFrames(const CaptureRect&)
+{
+    auto mailbox = std::make_shared<FrameMailbox>();
+    if (!asked_)
+        askPortal();
+    feed_->attach(mailbox);
+    return std::make_unique<WaylandFrames>(feed_, mailbox);
+}
+
+QString WaylandScreen::framesUnavailable()
+{
+    if (asked_)
+        return {};
+    // Asked of the bus itself, which answers at once: a portal that is
+    // running or that the bus would start.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (names
+        && (names->isServiceRegistered(kPortalService).value()
+            || names->activatableServiceNames().value().contains(kPortalService)))
+        return {};
+    return wayland_text::kPortalMissing;
+}
+
+QString WaylandScreen::windowPickUnavailable()
+{
+    return wayland_text::kNoWindowPick;
+}
+
+QString WaylandScreen::regionDragUnavailable()
+{
+    return wayland_text::kNoRegionDrag;
+}
+
+bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)
+{
+    QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
+    if (!widget)
+        return false;
+    opacity::apply(
+        widget, alpha,
+        [this] {
+            QImage image = picture::view(snapshotScreen());
+            image.detach();
+            return image;
+        },
+        QPoint(0, 0));
+    return true;
+}

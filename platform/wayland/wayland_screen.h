@@ -1,0 +1,77 @@
+// The screen on a Wayland desktop, reached through its ScreenCast portal.
+//
+// A Wayland client cannot read the screen: the desktop grants a monitor
+// through the portal and sends its pictures as a PipeWire stream. One portal
+// session serves the whole run: it is asked for at the first recording and
+// kept (a later session's stream would wait for a screen change before its
+// first picture); the restore token the desktop gives is kept in the
+// settings folder, so that the desktop asks the user once.
+//
+// What a Wayland client cannot do is not done: no window under the pointer
+// (window picking is disabled), no other program's window rectangle. The
+// pointer comes from the stream's cursor metadata where the desktop offers
+// it; otherwise Qt knows it only while it is over one of our windows, and
+// elsewhere it is unknown (no arrow is drawn then).
+#pragma once
+
+#include "platform/qt_keyboard_focus.h"
+#include "platform/qt_mouse_capture.h"
+#include "platform/screen.h"
+#include "platform/wayland/portal_screencast.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class PipeWireStream;
+class WaylandFeed;
+
+class WaylandScreen : public QObject, public ScreenService {
+    Q_OBJECT
+public:
+    // `tokenFile` gives the path of the restore token's file (asked for at
+    // the first recording, when the settings folder is known).
+    explicit WaylandScreen(std::function<QString()> tokenFile, QObject* parent = nullptr);
+    ~WaylandScreen() override;
+
+    int screenWidth() override;
+    int screenHeight() override;
+    CaptureRect primaryRect() override;
+    CaptureRect desktopRect() override;
+    int mouseX() override;
+    int mouseY() override;
+    Picture snapshotScreen() override;
+    Picture snapshotRect(const CaptureRect& rect, int option) override;
+    std::unique_ptr<FrameSource> openFrames(const CaptureRect& area) override;
+    QString framesUnavailable() override;
+    WindowHandle windowUnderMouse() override { return 0; }
+    QString windowPickUnavailable() override;
+    QString regionDragUnavailable() override;
+    bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
+    bool setWindowAlpha(WindowHandle window, int alpha) override;
+    bool captureMouse(WindowHandle window) override { return mouse_.capture(window); }
+    bool releaseMouse() override { return mouse_.release(); }
+    bool captureKeyboard(WindowHandle window) override { return keyboard_.capture(window); }
+    bool releaseKeyboard() override { return keyboard_.release(); }
+
+private:
+    void askPortal();
+    void granted(const ScreenCastGrant& grant);
+    void failed(ScreenCastError error, const QString& detail);
+    void sessionEnded(const QString& reason);
+    // The granted monitor in screen coordinates; before a grant, Qt's
+    // primary screen.
+    QRect monitor() const;
+    QPoint pointer() const;
+
+    std::function<QString()> tokenFile_;
+    std::unique_ptr<PortalScreenCast> portal_;
+    std::shared_ptr<WaylandFeed> feed_;
+    std::unique_ptr<PipeWireStream> stream_;
+    QRect monitor_;      // empty until granted
+    bool asked_ = false; // a session is asked for or held
+    QtMouseCapture mouse_;
+    QtKeyboardFocus keyboard_;
+};

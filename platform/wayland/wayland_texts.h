@@ -1,0 +1,21 @@
+// The texts of the Wayland screen: why it gives no pictures. They are shown
+// in a message box and in the status text; the portal's own words go to the
+// status text's tool tip.
+#pragma once
+
+#include <QString>
+
+namespace wayland_text {
+
+inline const QString kPortalMissing =
+    QStringLiteral("无法录制屏幕: 桌面没有提供屏幕录制门户 (xdg-desktop-portal 的 ScreenCast), 未录制任何内容!");
+inline const QString kRefused = QStringLiteral("无法录制屏幕: 屏幕共享被拒绝, 未录制任何内容!");
+inline const QString kSourceUnavailable = QStringLiteral("无法录制屏幕: 桌面不提供可录制的显示器!");
+inline const QString kFailed = QStringLiteral("无法录制屏幕: 桌面的屏幕录制门户出错!");
+inline const QString kClosed = QStringLiteral("桌面结束了屏幕共享, 录制已停止!");
+inline const QString kStreamEnded = QStringLiteral("屏幕画面流已中断, 录制已停止!");
+inline const QString kNoWindowPick = QStringLiteral("Wayland 下无法选取窗口");
+inline const QString kNoRegionDrag =
+    QStringLiteral("Wayland 下无法在屏幕上拖选区域 (可用命令行 tamrow --start X,Y,W,H 录制区域)");
+
+} // namespace wayland_text
