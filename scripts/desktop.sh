@@ -20,7 +20,7 @@ desktop_start() {
   export XAUTHORITY="$TAMROW_DESKTOP_DIR/Xauthority"
   local cookie
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-  : >"$XAUTHORITY"
+  desktop_server_cookie "$XAUTHORITY" "$cookie"
 
   local fd_file="$TAMROW_DESKTOP_DIR/display" where=()
   if [ -n "$n" ]; then
@@ -29,8 +29,10 @@ desktop_start() {
     where=(":$n")
   fi
   # Xvfb writes the display number once it accepts connections, also on a
-  # display given to it.
-  Xvfb "${where[@]}" -displayfd 3 -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp \
+  # display given to it. -noreset: a server that resets when its last client
+  # leaves refuses connections for a moment, and the window manager, started
+  # right after the readiness check left, then found no display.
+  Xvfb "${where[@]}" -displayfd 3 -screen 0 "${TAMROW_DESKTOP_SIZE:-1920x1080}x24" -nolisten tcp -noreset \
     -auth "$XAUTHORITY" 3>"$fd_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   TAMROW_DESKTOP_PIDS+=($xvfb_pid)
@@ -50,6 +52,15 @@ desktop_start() {
 
   desktop_session_start "$xvfb_pid" "$TAMROW_DESKTOP_DIR" TAMROW_DESKTOP_PIDS || return 1
   TAMROW_DESKTOP_DISPLAY=$n
+}
+
+# Writes the server's cookie before the server starts, so that it enforces
+# it from its first connection on: the server loads every entry of its -auth
+# file whatever its display number, while clients look for their display's.
+# The client's entry is added once the number is known.
+desktop_server_cookie() {
+  : >"$1"
+  xauth -q -f "$1" add ":65535" . "$2" 2>/dev/null
 }
 
 # Polls a check command for up to thirty seconds (a loaded machine starts
@@ -108,10 +119,14 @@ desktop_stop() {
 desktop_session_start() {
   local server_pid=$1 dir=$2
   local -n session_pids=$3
-  openbox >/dev/null 2>&1 &
+  openbox >"$dir/openbox.log" 2>&1 &
   session_pids+=($!)
   # The window manager is up once it has announced itself on the root window.
-  desktop_wait_pid "openbox" "$server_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 1
+  if ! desktop_wait_pid "openbox" "$server_pid" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+    kill -0 "${session_pids[-1]}" 2>/dev/null && echo "openbox still runs" >&2 || echo "openbox has ended" >&2
+    tail -n 20 "$dir/openbox.log" >&2
+    return 1
+  fi
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 40 \
     --transparent false --tint 0x808080 --SetDockType true >/dev/null 2>&1 &
   session_pids+=($!)

@@ -73,7 +73,7 @@ multimonitor_start() {
   multimonitor_config >"$TAMROW_MULTIMONITOR_DIR/dummy.conf"
   export XAUTHORITY="$TAMROW_MULTIMONITOR_DIR/Xauthority"
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-  : >"$XAUTHORITY"
+  desktop_server_cookie "$XAUTHORITY" "$cookie"
   fd_file="$TAMROW_MULTIMONITOR_DIR/display"
   local where=()
   if [ -n "$n" ]; then
