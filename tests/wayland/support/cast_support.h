@@ -4,6 +4,8 @@
 // portal and a sink that keeps what a stream delivers.
 #pragma once
 
+#include "support/waits.h"
+
 #include "platform/wayland/pipewire_stream.h"
 #include "platform/wayland/portal_screencast.h"
 
@@ -22,11 +24,9 @@
 
 namespace wayland_test {
 
-// Deadlines that hold on a loaded 2-core machine.
-constexpr int kDeadlineMs = 30000;
-
-// Handles events until `done` holds or `timeoutMs` passed; the last `done`.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs);
+// The tests' shared deadline and wait for a condition.
+using testwait::kDeadlineMs;
+using testwait::pumpUntil;
 // Handles events for `ms` (for checks that something does not happen).
 void pumpFor(int ms);
 
