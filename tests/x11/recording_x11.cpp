@@ -98,9 +98,13 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
 
         state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
         main.编辑框_帧间隔->setText(QStringLiteral("100"));
+        // The recording's time runs from its start to the moment the stop is
+        // asked for: what the start and the stop do around that (the window
+        // hidden, shown again and drawn) takes long on a loaded machine and is
+        // not recorded.
         QElapsedTimer recorded;
-        recorded.start();
         startRecording(app);
+        recorded.start();
         ASSERT_GT(main.时钟_录制->intervalMs(), 0);
 
         // The last frame the recording took shows this colour and the pointer
@@ -125,8 +129,8 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
                 ASSERT_TRUE(testwait::pumpUntil(taken(i, pointer)));
             }
         }
-        stopRecording(app);
         const qint64 recordedMs = recorded.elapsed();
+        stopRecording(app);
         const int frames = state->frameCount;
         EXPECT_GE(frames, 5); // the first tick, three colours, one pointer move
         EXPECT_LE(frames, 9); // a repaint or a move may straddle a tick
