@@ -88,6 +88,9 @@ void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
         // changes what the recording shows after its first picture.
         if (recordingRuns(app) && (app.state.frameCount == 0 || (app.state.frames && app.state.frames->starting())))
             return;
+        // A stop under way draws the window before it says why it stopped.
+        if (app.state.recordingEnding == 1)
+            return;
         poll->stop();
         poll->deleteLater();
         reply(recordingRuns(app) ? done(app.main.statusText()) : refusedAsShown(app));

@@ -80,6 +80,10 @@ struct RecorderState {
     // Above 0 while a preview or save writes the frames taken so far: ticks
     // take no new ones meanwhile (recording/held_frame.h).
     std::int32_t framesFrozen = 0;
+    // 1 from the moment a stop begins until it has said how the recording
+    // ended: the window is drawn in between, and a command waiting for the
+    // recording answers only with the final word.
+    std::int32_t recordingEnding = 0;
 
     // The image watermark as last decoded, with the file bytes it came from:
     // while the file's bytes stay the same it is not decoded again for every

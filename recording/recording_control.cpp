@@ -33,16 +33,25 @@ enum class EndCause { Asked, EncoderFailed, SourceEnded };
 
 // The screen's pictures ended (the desktop refused or ended the screen
 // cast, the stream broke): said in the status text, with the reason as its
-// tool tip, and in a message box. A recording that got no frame at all
+// tool tip, and then in a message box. A recording that got no frame at all
 // recorded nothing and leaves nothing to save.
-void tellSourceEnded(AppContext& app, const QString& reason)
+Failure sourceEndedFailure(const QString& reason)
+{
+    return Failure{Failure::Cause::SourceEnded, {}, -1, reason};
+}
+
+void showSourceEnded(AppContext& app, const QString& reason)
 {
     if (app.state.frameCount == 0)
         app.state.hasUnsavedRecording = 0;
-    const Failure failure{Failure::Cause::SourceEnded, {}, -1, reason};
-    showFailure(app.main, sourceEndedText(), failure);
-    app.platform.dialogs->messageBox(QStringLiteral("%1\n%2").arg(sourceEndedText(), failureReason(failure)), kTitle,
-                                     msgbox::Buttons::Ok);
+    showFailure(app.main, sourceEndedText(), sourceEndedFailure(reason));
+}
+
+void boxSourceEnded(AppContext& app, const QString& reason)
+{
+    app.platform.dialogs->messageBox(
+        QStringLiteral("%1\n%2").arg(sourceEndedText(), failureReason(sourceEndedFailure(reason))), kTitle,
+        msgbox::Buttons::Ok);
 }
 
 // Ends the recording. The status text says why it ended when that was not
@@ -52,6 +61,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
 {
     // The frames go to the encoder without waiting for it: however far
     // behind it is, the window comes back now.
+    app.state.recordingEnding = 1;
     const std::int64_t nowCs = recordingCs(app);
     const std::int32_t framesBefore = app.state.frameCount;
     // A picture the ticks left untaken while the encoder lagged is taken
@@ -75,15 +85,19 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     // The frames kept, with the last one taken or refused now.
     if (app.state.frameCount != framesBefore)
         m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+    const bool sourceEnded = handedOver && cause == EndCause::SourceEnded;
     if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
-    else if (cause == EndCause::SourceEnded)
-        tellSourceEnded(app, sourceReason);
+    else if (sourceEnded)
+        showSourceEnded(app, sourceReason);
     else
         m.setStatusText(QStringLiteral("录制完成!"));
+    app.state.recordingEnding = 0;
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
     releaseWatermarkImageCache(app.state);
+    if (sourceEnded)
+        boxSourceEnded(app, sourceReason);
 }
 
 } // namespace
