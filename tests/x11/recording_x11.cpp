@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <functional>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -98,13 +97,7 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
 
         state->captureRect = CaptureRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
         main.编辑框_帧间隔->setText(QStringLiteral("100"));
-        // The recording's time runs from its start to the moment the stop is
-        // asked for: what the start and the stop do around that (the window
-        // hidden, shown again and drawn) takes long on a loaded machine and is
-        // not recorded.
-        QElapsedTimer recorded;
         startRecording(app);
-        recorded.start();
         ASSERT_GT(main.时钟_录制->intervalMs(), 0);
 
         // The last frame the recording took shows this colour and the pointer
@@ -129,7 +122,11 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
                 ASSERT_TRUE(testwait::pumpUntil(taken(i, pointer)));
             }
         }
-        const qint64 recordedMs = recorded.elapsed();
+        // The recording's time by its own clock, from its start to the moment
+        // the stop is asked for: what the start and the stop do around that
+        // (the window hidden, shown again and drawn) takes long on a loaded
+        // machine and is not recorded.
+        const qint64 recordedMs = app.platform.clock->monotonicMs() - state->startMonotonicMs;
         stopRecording(app);
         const int frames = state->frameCount;
         EXPECT_GE(frames, 5); // the first tick, three colours, one pointer move
