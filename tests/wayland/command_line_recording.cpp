@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -70,16 +71,13 @@ public:
         if (!process_.waitForStarted(kDeadlineMs))
             return false;
         // "--stop" says that nothing is recorded once the program runs.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < kDeadlineMs) {
-            if (process_.state() != QProcess::Running)
-                return false;
-            if (command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")))
-                return true;
-            pumpFor(100);
-        }
-        return false;
+        bool answers = false;
+        pumpUntil([&] {
+            return process_.state() != QProcess::Running
+                   || (answers =
+                           command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")));
+        });
+        return answers;
     }
 
     void stop()
@@ -235,10 +233,13 @@ TEST_F(CommandLineRecording, FullScreenThroughThePortalGivesTheScreenshotThenThe
     QRect changed;
     ASSERT_TRUE(pumpUntil([&] { return !(changed = windowRect(kChangeAppId)).isEmpty(); }))
         << "the compositor never showed the changing window";
-    while (recorded.elapsed() < 3000) {
-        window.change();
-        pumpFor(100);
-    }
+    // The window changes every 100 ms for 3 s of recording.
+    QTimer changer;
+    QObject::connect(&changer, &QTimer::timeout, [&] { window.change(); });
+    changer.start(100);
+    window.change();
+    pumpUntil([&] { return recorded.elapsed() >= 3000; }, 3000 + kDeadlineMs);
+    changer.stop();
     const Outcome stopped = program.command({QStringLiteral("--stop")});
     const qint64 recordedMs = recorded.elapsed();
     ASSERT_EQ(stopped.code, 0) << stopped.err.toStdString();

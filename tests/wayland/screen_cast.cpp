@@ -278,9 +278,10 @@ TEST_F(ScreenCastTest, FramesEqualTheScreenshotComeOnlyOnChangeAndCarryItsDamage
     ASSERT_NO_FATAL_FAILURE(expectFrameEqualsScreenshot());
     const QPoint at = findIn(frames.latest().image, window.image());
 
-    // Nothing changes: nothing comes.
+    // Nothing changes: nothing comes, while the compositor makes a picture of
+    // its own (a round trip through it, in which a frame would have come).
     const quint64 still = frames.count();
-    pumpFor(1500);
+    ASSERT_FALSE(compositorScreenshot().isNull());
     EXPECT_EQ(frames.count(), still) << "frames of a still screen";
 
     // A small change: frames come, their damage covers it and little else.

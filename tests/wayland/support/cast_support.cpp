@@ -6,19 +6,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace wayland_test {
-
-void pumpFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 int run(const QString& program, const QStringList& arguments, QString* output)
 {
@@ -155,7 +144,8 @@ bool FrameCollector::waitForQuiet(int quietMs, int timeoutMs) const
     quiet.start();
     quint64 seen = count();
     while (total.elapsed() < timeoutMs) {
-        pumpFor(20);
+        // Until a frame comes or the quiet time is over.
+        pumpUntil([&] { return count() != seen || quiet.elapsed() >= quietMs; }, timeoutMs);
         const quint64 now = count();
         if (now != seen) {
             seen = now;

@@ -27,8 +27,6 @@ namespace wayland_test {
 // The tests' shared deadline and wait for a condition.
 using testwait::kDeadlineMs;
 using testwait::pumpUntil;
-// Handles events for `ms` (for checks that something does not happen).
-void pumpFor(int ms);
 
 // Runs a tool to its end (bounded); its exit code, -1 when it did not run or end.
 int run(const QString& program, const QStringList& arguments, QString* output = nullptr);
