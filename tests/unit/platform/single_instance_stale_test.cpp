@@ -138,8 +138,9 @@ TEST_F(SingleInstanceRendezvous, ReplacesOnlyAStaleSocketOfThisUser)
         const Entry after = entryAt(path);
         ASSERT_TRUE(after.exists);
         if (c.replaced) {
+            // The stale socket answered no one; the one there now does. (Its
+            // inode number may be the freed one's again.)
             EXPECT_TRUE(S_ISSOCK(after.mode));
-            EXPECT_NE(after.inode, before.inode);
             EXPECT_TRUE(answers(path)) << "this one answers later starts";
             EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
         } else {
