@@ -10,19 +10,23 @@
 
 namespace {
 
-enum class Command { Start, Stop, Preview, Save, Settings, About };
-enum class Via { Button, MenuItem, Hotkey };
-
 const char* name(Command c)
 {
     static const char* names[] = {"Start", "Stop", "Preview", "Save", "Settings", "About"};
     return names[int(c)];
 }
 
+} // namespace
+
+// Beside the program's Command, where the test's printer looks for it.
 void PrintTo(Command c, std::ostream* os)
 {
     *os << name(c);
 }
+
+namespace {
+
+enum class Via { Button, MenuItem, Hotkey };
 
 const char* name(Via v)
 {
