@@ -1,5 +1,6 @@
 #include "app/termination.h"
 
+#include "app/app_texts.h"
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
@@ -32,5 +33,5 @@ void finishTermination(AppContext& app)
 
 const char* unsavedAtTerminationNote()
 {
-    return "Tamrow: 录制信息未保存,已丢弃.\n";
+    return app_text::kUnsavedAtTermination;
 }
