@@ -5,7 +5,6 @@
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/output_texts.h"
-#include "output/recorded_frames.h"
 #include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
@@ -235,6 +234,16 @@ bool writeRecording(AppContext& app, const QString& filePath)
         showFailure(app.main, kSaveFailed, writeFailure(app, filePath));
     }
     return written;
+}
+
+// True when a save would write an animation without a single frame: before
+// the first recording, or after one that was stopped before any frame
+// reached the encoder; never while a frame is held on the screen.
+bool nothingRecorded(const RecorderState& state)
+{
+    // The frame on the screen while a recording runs is not in the encoder
+    // yet, but a save writes it.
+    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
 }
 
 // No frame: no file, and no claim that one was saved. True when so.

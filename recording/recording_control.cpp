@@ -6,10 +6,8 @@
 #include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
 #include "platform/failure.h"
-#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/held_frame.h"
-#include "recording/recording_commands.h"
 #include "recording/recording_texts.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
@@ -19,6 +17,24 @@
 #include <QCoreApplication>
 
 namespace {
+
+// Which commands a recording offers: the Start, Stop, Preview and Save
+// buttons are enabled or disabled, their popup-menu items shown or hidden.
+enum class RecordingPhase { Started, Stopped };
+
+void offerRecordingCommands(MainWindow& m, RecordingPhase phase)
+{
+    const bool started = phase == RecordingPhase::Started;
+    // In this order: the buttons, then the menu items.
+    m.按钮_开始->setEnabled(!started);
+    m.按钮_停止->setEnabled(started);
+    m.按钮_预览->setEnabled(!started);
+    m.按钮_保存->setEnabled(!started);
+    m.菜单_开始->setVisible(!started);
+    m.菜单_停止->setVisible(started);
+    m.菜单_预览->setVisible(!started);
+    m.菜单_保存->setVisible(!started);
+}
 
 const QString& kTitle = core_text::kMessageTitle;
 
@@ -103,6 +119,13 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
 }
 
 } // namespace
+
+int frameIntervalMs(const MainWindow& main)
+{
+    bool ok = false;
+    const int value = main.编辑框_帧间隔->text().toInt(&ok);
+    return ok ? value : 0;
+}
 
 void startRecording(AppContext& app)
 {
