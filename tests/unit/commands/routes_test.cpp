@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(AllRoutes, RouteTest,
                          ::testing::Combine(::testing::Values(Command::Start, Command::Stop, Command::Preview,
                                                               Command::Save, Command::Settings, Command::About),
                                             ::testing::Values(Via::Button, Via::MenuItem, Via::Hotkey)),
-                         [](const auto& info) {
-                             return std::string(name(std::get<0>(info.param))) + "By" + name(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::string(name(std::get<0>(test.param))) + "By" + name(std::get<1>(test.param));
                          });
 
 using DispatchTest = WithARecording;
