@@ -1,15 +1,19 @@
 #include "app/commands.h"
 
+#include "app/app_texts.h"
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/main_window.h"
+#include "ui/ui_texts.h"
 
 #include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -85,24 +89,13 @@ void onTrayEvent(AppContext& app, int kind)
 
 QString aboutText()
 {
-    const QStringList lines = {
-        QStringLiteral("Tamrow,您的生活好帮手!"),
-        QStringLiteral("介绍:"),
-        QStringLiteral("1.全屏/窗口/区域截图任你选;"),
-        QStringLiteral("2.嵌入水印个性化彰显逼格;"),
-        QStringLiteral("3.可限定时间/帧数方便快捷;"),
-        QStringLiteral("4.配置完好保存,信息不丢失;"),
-        QStringLiteral("5.支持热键/右键托盘截图轻松搞定."),
-        QString(),
-        QStringLiteral("varnokel"),
-        QStringLiteral("2014.11.24"),
-    };
+    const QStringList lines(std::begin(app_text::kAboutLines), std::end(app_text::kAboutLines));
     return lines.join(QStringLiteral("\r\n"));
 }
 
 void showAbout(AppContext& app)
 {
-    app.platform.dialogs->messageBox(aboutText(), QStringLiteral("关于"), msgbox::Buttons::Ok);
+    app.platform.dialogs->messageBox(aboutText(), ui_text::kAboutItem, msgbox::Buttons::Ok);
 }
 
 void onMainWindowClosing(AppContext& app)
@@ -115,7 +108,7 @@ void onMainWindowClosing(AppContext& app)
     if (app.state.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
         const msgbox::Answer answer = app.platform.dialogs->messageBox(
-            QStringLiteral("上次录制信息未保存,是否保存?"), QStringLiteral("Tamrow提示"), msgbox::Buttons::YesNoCancel);
+            core_text::kSaveUnsavedQuestion, core_text::kMessageTitle, msgbox::Buttons::YesNoCancel);
         // Cancel: the program stays, the recording unsaved, its hot keys
         // back for the window that stays.
         if (answer == msgbox::Answer::Cancel) {

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/app_texts.h"
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
@@ -25,7 +26,7 @@ void onMainWindowCreated(AppContext& app)
     removeInterruptedSaves(app.platform.files->settingsDirectory());
 
     app.platform.styles->applyVisualStyles(kVisualStyleOption);
-    main.setStatusText(QStringLiteral("就绪!"));
+    main.setStatusText(app_text::kReady);
     main.时钟_等待->setIntervalMs(kWatcherIntervalMs);
     // The saved watermark and automatic stop are in effect from the start,
     // whether or not the settings window is ever opened.

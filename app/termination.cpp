@@ -1,9 +1,10 @@
 #include "app/termination.h"
 
+#include "app/app_texts.h"
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
-#include "ui/main_window.h"
+#include "recording/recording_control.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,8 +15,9 @@ void onTerminationRequested(AppContext& app)
     if (app.terminationRequested)
         return;
     app.terminationRequested = true;
-    // No further frame: the recording ends where it is.
-    app.main.时钟_录制->setIntervalMs(0);
+    // No further frame: the recording ends where it is, as a stop ends it.
+    if (recordingRuns(app))
+        stopRecording(app);
     app.endProgram();
 }
 
@@ -31,5 +33,5 @@ void finishTermination(AppContext& app)
 
 const char* unsavedAtTerminationNote()
 {
-    return "Tamrow: 录制信息未保存,已丢弃.\n";
+    return app_text::kUnsavedAtTermination;
 }

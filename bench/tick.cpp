@@ -90,13 +90,9 @@ Stats statsOf(std::vector<double> values)
 // Counts the frames and drops them: the tick's own cost without encoding.
 class DroppingEncoder : public GifEncoder {
 public:
-    bool reset() override { return true; }
-    bool close() override { return true; }
-    bool begin(const GifInfo&) override
-    {
-        frames_ = 0;
-        return true;
-    }
+    void reset() override {}
+    void close() override {}
+    void begin(const GifInfo&) override { frames_ = 0; }
     bool addFrame(const FrameInfo&, const Picture&) override
     {
         ++frames_;

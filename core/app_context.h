@@ -13,7 +13,8 @@
 class MainWindow;
 
 struct AppContext {
-    AppContext(RecorderState& state, Platform platform, MainWindow& main) : state(state), platform(platform), main(main)
+    AppContext(RecorderState& recorderState, Platform services, MainWindow& mainWindow)
+        : state(recorderState), platform(services), main(mainWindow)
     {
     }
 

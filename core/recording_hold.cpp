@@ -1,11 +1,12 @@
 #include "core/recording_hold.h"
 
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "ui/main_window.h"
 
 QString recordingHeldText()
 {
-    return QStringLiteral("请先完成当前操作!");
+    return core_text::kFinishFirst;
 }
 
 RecordingHold::RecordingHold(AppContext& app) : app_(app)

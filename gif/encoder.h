@@ -25,6 +25,14 @@ struct FrameInfo {
     std::uint16_t delay = 0; // hundredths of a second
 };
 
+namespace gif {
+
+// Viewers play a delay of 0 or 1 hundredths as 10, so no frame is written
+// with less than this: shorter frames are merged into the next one.
+constexpr std::uint16_t kMinDelayCs = 2;
+
+} // namespace gif
+
 // Limits of the encoder; the defaults suit a recording.
 struct GifEncoderOptions {
     int threads = 0;                               // worker threads; 0: one per available core

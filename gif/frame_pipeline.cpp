@@ -47,8 +47,8 @@ struct FrameSlot {
 // One animation, from begin() to the next discard. Tasks hold it, so workers
 // still busy with a discarded recording finish on their own copy.
 struct Recording {
-    Recording(std::uint64_t generation, const GifInfo& header)
-        : generation(generation), info(header), exactness(header.width, header.height)
+    Recording(std::uint64_t number, const GifInfo& header)
+        : generation(number), info(header), exactness(header.width, header.height)
     {
     }
 

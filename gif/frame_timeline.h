@@ -1,14 +1,12 @@
 // Which added frames are written, and with what delays.
 #pragma once
 
+#include "gif/encoder.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace gif {
-
-// Viewers play a delay of 0 or 1 hundredths as 10, so no frame is written
-// with less than this.
-constexpr std::uint16_t kMinDelayCs = 2;
 
 // Adds delays without wrapping past the 16-bit field.
 inline std::uint16_t addDelays(std::uint32_t a, std::uint32_t b)

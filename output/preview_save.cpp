@@ -4,7 +4,7 @@
 #include "core/failure_report.h"
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
-#include "output/recorded_frames.h"
+#include "output/output_texts.h"
 #include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kPreviewSettleMs = 100;
 
-const QString kPreviewFailed = QStringLiteral("预览失败!");
-const QString kSaveFailed = QStringLiteral("保存失败!");
+const QString& kPreviewFailed = output_text::kPreviewFailed;
+const QString& kSaveFailed = output_text::kSaveFailed;
 
 // Destroys a preview window: the context forgets it at once (handing the
 // place back to the preview it was opened over, if any), the widget goes at
@@ -177,7 +177,7 @@ void previewRecording(AppContext& app)
 
     // A running recording goes on once the file is written.
     std::optional<FramesFrozenForWrite> frozen(std::in_place, app);
-    waitForEncoder(*app.state.gif, QStringLiteral("正在生成预览..."));
+    waitForEncoder(*app.state.gif, output_text::kMakingPreview);
     if (!folderMade) {
         showFailure(app.main, kPreviewFailed,
                     folderFailure.value_or(Failure{Failure::Cause::FolderNotMade, previewFolderPath(app), -1, {}}));
@@ -199,7 +199,7 @@ void previewRecording(AppContext& app)
     hold.reset();
 
     app.state.previewShowing = 1;
-    app.main.setStatusText(QStringLiteral("正在预览..."));
+    app.main.setStatusText(output_text::kPreviewing);
     runPreviewWindow(app);
 }
 
@@ -212,12 +212,12 @@ bool writeRecording(AppContext& app, const QString& filePath)
     bool written;
     {
         const FramesFrozenForWrite frozen(app);
-        waitForEncoder(*app.state.gif, QStringLiteral("正在保存..."));
+        waitForEncoder(*app.state.gif, output_text::kSaving);
         const SaveMarker marker(app.platform.files->settingsDirectory(), filePath);
         written = app.state.gif->writeFile(filePath);
     }
     if (written) {
-        app.main.setStatusText(QStringLiteral("保存成功!"));
+        app.main.setStatusText(output_text::kSaved);
         app.main.setStatusToolTip(filePath);
         app.lastSaveFolder = folderOf(filePath);
         // Saved while the recording goes on: what comes after this file is
@@ -236,12 +236,22 @@ bool writeRecording(AppContext& app, const QString& filePath)
     return written;
 }
 
+// True when a save would write an animation without a single frame: before
+// the first recording, or after one that was stopped before any frame
+// reached the encoder; never while a frame is held on the screen.
+bool nothingRecorded(const RecorderState& state)
+{
+    // The frame on the screen while a recording runs is not in the encoder
+    // yet, but a save writes it.
+    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
+}
+
 // No frame: no file, and no claim that one was saved. True when so.
 bool refuseEmptySave(AppContext& app)
 {
     if (!nothingRecorded(app.state))
         return false;
-    app.main.setStatusText(QStringLiteral("无录制画面,未保存!"));
+    app.main.setStatusText(output_text::kNothingRecorded);
     app.state.hasUnsavedRecording = 0;
     return true;
 }
@@ -258,7 +268,7 @@ void saveRecording(AppContext& app)
 
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
-    dialog.filter = QStringLiteral("动画文件(*.gif)|*.gif");
+    dialog.filter = output_text::kSaveFilter;
     dialog.defaultExtension = QStringLiteral("gif");
     dialog.initialFolder = saveStartFolder(app);
 
@@ -269,7 +279,7 @@ void saveRecording(AppContext& app)
             return;
         // Cancelled: nothing is saved yet, so the recording stays unsaved and
         // the prompts still protect it.
-        app.main.setStatusText(QStringLiteral("未选择路径,保存失败!"));
+        app.main.setStatusText(output_text::kNoPathChosen);
         return;
     }
     writeRecording(app, dialog.fileName);

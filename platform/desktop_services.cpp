@@ -1,5 +1,7 @@
 #include "platform/desktop_services.h"
 
+#include "platform/platform_texts.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -248,13 +250,13 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     initial.setUnderline(start.underline);
     initial.setStrikeOut(start.strikeOut);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QStringLiteral("字体"));
+    const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, platform_text::kFontDialogTitle);
     if (!ok) {
         current = start;
         return false;
     }
     const QColor startColour(start.colour & 0xFF, (start.colour >> 8) & 0xFF, (start.colour >> 16) & 0xFF);
-    const QColor colour = QColorDialog::getColor(startColour, nullptr, QStringLiteral("颜色"));
+    const QColor colour = QColorDialog::getColor(startColour, nullptr, platform_text::kColourDialogTitle);
     FontChoice result;
     result.faceName = chosen.family();
     result.size = chosen.pointSize();

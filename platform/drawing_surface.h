@@ -26,8 +26,6 @@ public:
     // Place in its window.
     int left() const { return x(); }
     int top() const { return y(); }
-    void setLeft(int left) { move(left, y()); }
-    void setTop(int top) { move(x(), top); }
 
     // A picture shown beneath what is drawn afterwards. Setting it replaces
     // the content with the picture (over the background colour).

@@ -15,9 +15,9 @@
 // What a frame source has for the tick.
 struct FrameUpdate {
     enum class Kind {
-        Picture,   // `picture` is the screen now; it may equal the last one
-        Unchanged, // the screen shows what the last picture taken showed
-        Ended,     // no picture comes again; `reason` says why, in the system's words
+        NewPicture, // `picture` is the screen now; it may equal the last one
+        Unchanged,  // the screen shows what the last picture taken showed
+        Ended,      // no picture comes again; `reason` says why, in the system's words
     };
     Kind kind = Kind::Unchanged;
     // The whole desktop in screen coordinates, as ScreenService::snapshotScreen
@@ -27,7 +27,7 @@ struct FrameUpdate {
     Picture picture;
     QString reason;
 
-    static FrameUpdate of(Picture picture) { return {Kind::Picture, std::move(picture), {}}; }
+    static FrameUpdate of(Picture picture) { return {Kind::NewPicture, std::move(picture), {}}; }
     static FrameUpdate unchanged() { return {}; }
     static FrameUpdate ended(QString reason) { return {Kind::Ended, {}, std::move(reason)}; }
 };

@@ -9,21 +9,9 @@ class PictureGifEncoder final : public GifEncoder {
 public:
     explicit PictureGifEncoder(const GifEncoderOptions& options) : encoder_(options) {}
 
-    bool reset() override
-    {
-        encoder_.reset();
-        return true;
-    }
-    bool close() override
-    {
-        encoder_.close();
-        return true;
-    }
-    bool begin(const GifInfo& info) override
-    {
-        encoder_.begin(info);
-        return true;
-    }
+    void reset() override { encoder_.reset(); }
+    void close() override { encoder_.close(); }
+    void begin(const GifInfo& info) override { encoder_.begin(info); }
     bool addFrame(const FrameInfo& frameInfo, const Picture& picture) override
     {
         // Our picture format is viewed in place: the frame keeps a reference

@@ -16,10 +16,10 @@ public:
 
     // reset() then close() leave the encoder holding nothing of the previous
     // recording.
-    virtual bool reset() = 0;
-    virtual bool close() = 0;
+    virtual void reset() = 0;
+    virtual void close() = 0;
     // Starts a new animation with no frames.
-    virtual bool begin(const GifInfo& info) = 0;
+    virtual void begin(const GifInfo& info) = 0;
     // Appends one frame (a Picture of width x height pixels). The caller may
     // reuse `frameInfo` and drop `frame` as soon as this returns. False when
     // the frame is refused (not begun, another size, not a picture, or the

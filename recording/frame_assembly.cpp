@@ -2,14 +2,23 @@
 
 #include "core/app_context.h"
 #include "platform/snapshot_pool.h"
-#include "recording/arrow_picture.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
+#include "ui/program_assets.h"
 
 #include <QPainter>
 #include <cstring>
 
 namespace {
+
+// The mouse arrow drawn into every frame, decoded once from the program's
+// cursor file. Its tip lies at (2, 4) of the 32 x 32 image; the frames place
+// the image's top-left corner, not the tip, at the pointer's position.
+const PictureHandle& arrowPicture()
+{
+    static const PictureHandle arrow = loadPicture(assets::arrowCursor());
+    return arrow;
+}
 
 // The frame surface draws on `canvas` instead of its own content while this
 // lives, so the watermarks land in the frame's own bytes with no copy.

@@ -8,10 +8,6 @@
 #include <QtGlobal>
 #include <cstdint>
 
-// Viewers play a delay of 0 or 1 hundredths as a long one, so a frame is
-// shown for at least this long.
-constexpr std::int64_t kShortestFrameCs = 2;
-
 // Whole hundredths in `ms` since the recording's start (0 before it).
 std::int64_t hundredthsOf(qint64 ms);
 

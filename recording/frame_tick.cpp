@@ -61,7 +61,7 @@ bool takeChange(AppContext& app, FrameUpdate update, std::int64_t nowCs)
 {
     RecorderState& st = app.state;
     ScreenService& screen = *app.platform.screen;
-    const bool unchanged = update.kind != FrameUpdate::Kind::Picture;
+    const bool unchanged = update.kind != FrameUpdate::Kind::NewPicture;
     if (unchanged && st.lastScreen.isEmpty())
         return true;
     const Picture snapshot = unchanged ? st.lastScreen : std::move(update.picture);

@@ -1,6 +1,7 @@
 #include "recording/held_frame.h"
 
 #include "core/app_context.h"
+#include "platform/gif_encoder.h"
 #include "recording/frame_delay.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
@@ -34,7 +35,7 @@ bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStart
         st.frameCount -= 1;
         return true;
     }
-    const std::int64_t endCs = std::max(nowCs, st.heldStartCs + kShortestFrameCs);
+    const std::int64_t endCs = std::max(nowCs, st.heldStartCs + gif::kMinDelayCs);
     if (!handOverHeldFrame(st, endCs))
         return false;
     nextStartCs = endCs;

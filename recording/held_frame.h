@@ -4,10 +4,11 @@
 // rest of its time follows later as the same picture, which the encoder folds
 // into the frame it already has.
 //
-// Changes that come faster than kShortestFrameCs: a held frame is shown for
-// at least that long, and the next frame starts after it; a frame replaced
-// before its start came is never shown. A changing screen thus still gives
-// one frame per kShortestFrameCs, each at most that late.
+// Changes that come faster than the encoder's shortest delay
+// (gif::kMinDelayCs): a held frame is shown for at least that long, and the
+// next frame starts after it; a frame replaced before its start came is never
+// shown. A changing screen thus still gives one frame per shortest delay,
+// each at most that late.
 #pragma once
 
 #include "platform/picture.h"

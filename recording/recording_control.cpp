@@ -1,14 +1,14 @@
 #include "recording/recording_control.h"
 
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "core/failure_report.h"
 #include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
 #include "platform/failure.h"
-#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/held_frame.h"
-#include "recording/recording_commands.h"
+#include "recording/recording_texts.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
 #include "recording/watermark.h"
@@ -18,7 +18,25 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tamrow提示");
+// Which commands a recording offers: the Start, Stop, Preview and Save
+// buttons are enabled or disabled, their popup-menu items shown or hidden.
+enum class RecordingPhase { Started, Stopped };
+
+void offerRecordingCommands(MainWindow& m, RecordingPhase phase)
+{
+    const bool started = phase == RecordingPhase::Started;
+    // In this order: the buttons, then the menu items.
+    m.按钮_开始->setEnabled(!started);
+    m.按钮_停止->setEnabled(started);
+    m.按钮_预览->setEnabled(!started);
+    m.按钮_保存->setEnabled(!started);
+    m.菜单_开始->setVisible(!started);
+    m.菜单_停止->setVisible(started);
+    m.菜单_预览->setVisible(!started);
+    m.菜单_保存->setVisible(!started);
+}
+
+const QString& kTitle = core_text::kMessageTitle;
 
 // Says that the encoder failed or refused a frame, and why.
 void showEncoderFailure(AppContext& app)
@@ -91,7 +109,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     else if (sourceEnded)
         showSourceEnded(app, sourceReason);
     else
-        m.setStatusText(QStringLiteral("录制完成!"));
+        m.setStatusText(recording_text::kFinished);
     app.state.recordingEnding = 0;
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
@@ -102,6 +120,13 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
 
 } // namespace
 
+int frameIntervalMs(const MainWindow& main)
+{
+    bool ok = false;
+    const int value = main.编辑框_帧间隔->text().toInt(&ok);
+    return ok ? value : 0;
+}
+
 void startRecording(AppContext& app)
 {
     RecorderState& st = app.state;
@@ -111,15 +136,15 @@ void startRecording(AppContext& app)
     // the question below, which would otherwise be asked for nothing.
     const int intervalMs = frameIntervalMs(m);
     if (intervalMs <= 0) {
-        app.platform.dialogs->messageBox(QStringLiteral("帧间隔必须大于0毫秒!"), kTitle, msgbox::Buttons::Ok);
+        app.platform.dialogs->messageBox(recording_text::kIntervalNotPositive, kTitle, msgbox::Buttons::Ok);
         return;
     }
 
     // An unsaved animation: offer to save it instead of starting.
     if (st.hasUnsavedRecording == 1) {
         const RecordingHold hold(app);
-        const msgbox::Answer answer = app.platform.dialogs->messageBox(QStringLiteral("上次录制信息未保存,是否保存?"),
-                                                                       kTitle, msgbox::Buttons::YesNo);
+        const msgbox::Answer answer =
+            app.platform.dialogs->messageBox(core_text::kSaveUnsavedQuestion, kTitle, msgbox::Buttons::YesNo);
         if (answer == msgbox::Answer::Yes) {
             app.saveCommand();
             return;
@@ -130,7 +155,7 @@ void startRecording(AppContext& app)
     st.areaWidth = st.captureRect.right - st.captureRect.left;
     st.areaHeight = st.captureRect.bottom - st.captureRect.top;
     if (st.areaWidth <= 0 || st.areaHeight <= 0) {
-        app.platform.dialogs->messageBox(QStringLiteral("未选中区域!"), kTitle, msgbox::Buttons::Ok);
+        app.platform.dialogs->messageBox(recording_text::kNoAreaChosen, kTitle, msgbox::Buttons::Ok);
         return;
     }
 
@@ -175,7 +200,7 @@ void startRecording(AppContext& app)
     // only way to stop: the window stays shown and says why.
     const bool hide = stopReachableWhileHidden(app);
     st.keepsWindowForStop = hide ? 0 : 1;
-    m.setStatusText(hide ? QStringLiteral("开始录制!") : keptShownForStopText());
+    m.setStatusText(hide ? recording_text::kStarted : keptShownForStopText());
     offerRecordingCommands(m, RecordingPhase::Started);
     if (hide)
         m.hide();
@@ -205,10 +230,10 @@ void stopRecordingAfterSourceEnded(AppContext& app, const QString& reason)
 
 QString encoderFailureText()
 {
-    return QStringLiteral("帧编码失败,录制已停止!");
+    return recording_text::kEncoderFailed;
 }
 
 QString sourceEndedText()
 {
-    return QStringLiteral("屏幕画面中断,录制已停止!");
+    return recording_text::kSourceEnded;
 }

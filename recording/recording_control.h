@@ -4,6 +4,11 @@
 #include <QString>
 
 struct AppContext;
+class MainWindow;
+
+// The content of the frame-interval box as whole milliseconds; an empty or
+// non-numeric text gives 0.
+int frameIntervalMs(const MainWindow& main);
 
 void startRecording(AppContext& app);
 void stopRecording(AppContext& app);

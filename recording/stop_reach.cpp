@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/hotkeys.h"
+#include "recording/recording_texts.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -35,10 +36,10 @@ void reconsiderStopReach(AppContext& app)
 
 QString runningStatusText(const RecorderState& state)
 {
-    return state.keepsWindowForStop == 1 ? keptShownForStopText() : QStringLiteral("正在录制...");
+    return state.keepsWindowForStop == 1 ? keptShownForStopText() : recording_text::kRecording;
 }
 
 QString keptShownForStopText()
 {
-    return QStringLiteral("无托盘与F2,点停止");
+    return recording_text::kKeptShownForStop;
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "recording/recording_control.h"
+#include "recording/recording_texts.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
 #include "ui/recording_icon.h"
@@ -26,7 +27,7 @@ void setTip(AppContext& app, const QString& tip)
 
 QString recordingTip(int frames, int seconds)
 {
-    return QStringLiteral("Tamrow 录制中: 帧数 %1, 时间 %2 秒").arg(frames).arg(seconds);
+    return recording_text::kTrayTip.arg(frames).arg(seconds);
 }
 
 void showRecordingInTray(AppContext& app)

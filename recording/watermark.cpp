@@ -3,6 +3,7 @@
 #include "core/recorder_state.h"
 #include "platform/drawing_surface.h"
 #include "platform/files.h"
+#include "ui/ui_texts.h"
 
 #include <algorithm>
 
@@ -27,15 +28,15 @@ std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize
     const int top = 10;
     const int bottom = h - 10 - mark.height();
     QPoint at;
-    if (position == QStringLiteral("左上"))
+    if (position == ui_text::kTopLeft)
         at = QPoint(left, top);
-    else if (position == QStringLiteral("左下"))
+    else if (position == ui_text::kBottomLeft)
         at = QPoint(left, bottom);
-    else if (position == QStringLiteral("右上"))
+    else if (position == ui_text::kTopRight)
         at = QPoint(right, top);
-    else if (position == QStringLiteral("右下"))
+    else if (position == ui_text::kBottomRight)
         at = QPoint(right, bottom);
-    else if (position == QStringLiteral("居中"))
+    else if (position == ui_text::kCentre)
         at = QPoint((w - mark.width()) / 2, (h - mark.height()) / 2);
     else
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "platform/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_cancel.h"
@@ -24,8 +25,7 @@ void onRegionButtonClicked(AppContext& app)
             holdSelectionKeys(app, overlayWindow(*app.overlay));
         app.main.setStatusText(status::kChoosing);
     } else {
-        app.platform.dialogs->messageBox(QStringLiteral("未选中模式!"), QStringLiteral("Tamrow提示"),
-                                         msgbox::Buttons::Ok);
+        app.platform.dialogs->messageBox(status::kNoModeChosen, core_text::kMessageTitle, msgbox::Buttons::Ok);
     }
     // Set in both cases: the watcher reports region mode once the overlay is
     // gone and region mode is checked.

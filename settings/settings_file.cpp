@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "platform/profile_file.h"
 #include "settings/integer_value.h"
+#include "ui/ui_texts.h"
 
 #include <vector>
 
@@ -11,8 +12,6 @@ namespace {
 constexpr char kWatermark[] = "嵌入水印";
 constexpr char kAutoStop[] = "自动停止";
 constexpr char kFontStyle[] = "水印字体";
-// The position list's first entry, which the window starts at.
-constexpr char kFirstPosition[] = "左上";
 
 QString tickText(std::int32_t flag)
 {
@@ -109,7 +108,7 @@ void loadSavedSettings(AppContext& app)
 {
     RecorderState& s = app.state;
     const QString readPath = settingsReadPath(app);
-    s.watermarkPosition = QString::fromUtf8(kFirstPosition); // not kept in the file
+    s.watermarkPosition = ui_text::kTopLeft; // the list's first entry, not kept in the file
     for (Setting setting : kReadOrder) {
         const SettingKey& k = settingKey(setting);
         k.put(s, app.platform.profile->read(readPath, QString::fromUtf8(k.section), QString::fromUtf8(k.key),

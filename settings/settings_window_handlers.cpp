@@ -1,10 +1,12 @@
 #include "settings/settings_window_handlers.h"
 
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "core/failure_report.h"
 #include "platform/failure.h"
 #include "settings/integer_value.h"
 #include "settings/settings_file.h"
+#include "settings/settings_texts.h"
 #include "settings/settings_window_wiring.h"
 #include "ui/settings_window.h"
 
@@ -15,8 +17,7 @@
 
 namespace {
 
-const QString kImageFilter =
-    QStringLiteral("JPG文件(*.jpg)|*.jpg|PNG文件(*.png)|*.png|ICO文件(*.ico)|*.ico|所有文件(*.*)|*.*");
+const QString& kImageFilter = settings_text::kImageFilter;
 
 FontChoice fontOf(const WatermarkTextBox& box)
 {
@@ -135,14 +136,14 @@ void saveSettings(AppContext& app)
     // The state holds what the window shows. A write that failed is said so;
     // the file then keeps what it held.
     if (writeSettingsFile(app)) {
-        app.platform.dialogs->messageBox(QStringLiteral("已保存选项!"), QString(), msgbox::Buttons::Ok);
+        app.platform.dialogs->messageBox(settings_text::kSaved, QString(), msgbox::Buttons::Ok);
         return;
     }
     // The message keeps its text; the reason goes to the terminal.
-    const QString failed = QStringLiteral("选项保存失败!");
+    const QString failed = settings_text::kSaveFailed;
     warnFailure(failed, app.platform.profile->writeFailure().value_or(
                             Failure{Failure::Cause::WriteFailed, settingsFilePath(app), -1, {}}));
-    app.platform.dialogs->messageBox(failed, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
+    app.platform.dialogs->messageBox(failed, core_text::kMessageTitle, msgbox::Buttons::Ok);
 }
 
 void closeSettings(AppContext& app)

@@ -1,13 +1,14 @@
 #include "ui/preview_window.h"
 
 #include "ui/window_frame.h"
+#include "ui/ui_texts.h"
 
 #include <QCloseEvent>
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
-    ui::setUpFixedWindow(*this, QStringLiteral("预览动画"), 611, 388);
+    ui::setUpFixedWindow(*this, ui_text::kPreviewTitle, 611, 388);
     move(50, 50);
 
     图片框1 = new PictureBox(this);
@@ -18,7 +19,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
     // An animated GIF is played, not shown as its first frame.
     图片框1->setAnimate(true);
 
-    按钮1 = new QPushButton(QStringLiteral("关闭"), this);
+    按钮1 = new QPushButton(ui_text::kClose, this);
     按钮1->setObjectName(QStringLiteral("按钮1"));
     按钮1->setGeometry(544, 360, 64, 24);
 }

@@ -1,6 +1,7 @@
 #include "ui/settings_window.h"
 
 #include "ui/window_frame.h"
+#include "ui/ui_texts.h"
 
 #include <QCloseEvent>
 
@@ -9,14 +10,14 @@ using ui::named;
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    ui::setUpFixedWindow(*this, QStringLiteral("高级设置"), 301, 207);
+    ui::setUpFixedWindow(*this, ui_text::kSettingsTitle, 301, 207);
 
     // Group boxes first, so that the controls inside are drawn above them.
-    分组框1 = named(new QGroupBox(QStringLiteral("嵌入水印"), this), "分组框1");
+    分组框1 = named(new QGroupBox(ui_text::kWatermark, this), "分组框1");
     分组框1->setGeometry(8, 0, 288, 128);
-    分组框2 = named(new QGroupBox(QStringLiteral("自动停止"), this), "分组框2");
+    分组框2 = named(new QGroupBox(ui_text::kAutoStop, this), "分组框2");
     分组框2->setGeometry(8, 128, 160, 72);
-    分组框3 = named(new QGroupBox(QStringLiteral("保存选项"), this), "分组框3");
+    分组框3 = named(new QGroupBox(ui_text::kSaveOptions, this), "分组框3");
     分组框3->setGeometry(176, 128, 120, 72);
 
     时钟1 = named(new IntervalTimer(this), "时钟1");
@@ -24,49 +25,49 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
     通用对话框1 = named(new CommonDialog(this), "通用对话框1");
 
     // The watermark.
-    选择框_图像 = named(new QCheckBox(QStringLiteral("图像:"), this), "选择框_图像");
+    选择框_图像 = named(new QCheckBox(ui_text::kImage, this), "选择框_图像");
     选择框_图像->setGeometry(16, 16, 80, 24);
     编辑框_图像位置 = named(new QLineEdit(this), "编辑框_图像位置");
     编辑框_图像位置->setGeometry(72, 16, 152, 20);
-    按钮_选择 = named(new QPushButton(QStringLiteral("选择"), this), "按钮_选择");
+    按钮_选择 = named(new QPushButton(ui_text::kChoose, this), "按钮_选择");
     按钮_选择->setGeometry(232, 14, 56, 24);
-    选择框_文字 = named(new QCheckBox(QStringLiteral("文字:"), this), "选择框_文字");
+    选择框_文字 = named(new QCheckBox(ui_text::kText, this), "选择框_文字");
     选择框_文字->setGeometry(16, 48, 80, 24);
     编辑框_文字内容 = named(new WatermarkTextBox(this), "编辑框_文字内容");
     编辑框_文字内容->setGeometry(72, 48, 152, 40);
-    按钮_字体 = named(new QPushButton(QStringLiteral("字体"), this), "按钮_字体");
+    按钮_字体 = named(new QPushButton(ui_text::kFont, this), "按钮_字体");
     按钮_字体->setGeometry(232, 48, 56, 24);
-    标签1 = named(new QLabel(QStringLiteral("水印位置:"), this), "标签1");
+    标签1 = named(new QLabel(ui_text::kWatermarkPosition, this), "标签1");
     标签1->setGeometry(16, 96, 80, 24);
     组合框_水印位置 = named(new QComboBox(this), "组合框_水印位置");
     组合框_水印位置->setGeometry(72, 96, 64, 20);
     组合框_水印位置->setEditable(false);
-    组合框_水印位置->addItems({QStringLiteral("左上"), QStringLiteral("左下"), QStringLiteral("右上"),
-                               QStringLiteral("右下"), QStringLiteral("居中")});
+    组合框_水印位置->addItems(
+        {ui_text::kTopLeft, ui_text::kBottomLeft, ui_text::kTopRight, ui_text::kBottomRight, ui_text::kCentre});
     组合框_水印位置->setCurrentIndex(0);
 
     // The automatic stop.
-    选择框_总帧数 = named(new QCheckBox(QStringLiteral("总帧数:"), this), "选择框_总帧数");
+    选择框_总帧数 = named(new QCheckBox(ui_text::kTotalFrames, this), "选择框_总帧数");
     选择框_总帧数->setGeometry(16, 144, 80, 24);
     编辑框_总帧数 = named(new QLineEdit(QStringLiteral("500"), this), "编辑框_总帧数");
     编辑框_总帧数->setGeometry(80, 144, 40, 20);
     调节钮_总帧数 = named(new UpDownSpinner(编辑框_总帧数, 500, this), "调节钮_总帧数");
     调节钮_总帧数->setGeometry(120, 144, 16, 20);
-    标签3 = named(new QLabel(QStringLiteral("帧"), this), "标签3");
+    标签3 = named(new QLabel(ui_text::kFrames, this), "标签3");
     标签3->setGeometry(144, 144, 16, 24);
-    选择框_总时间 = named(new QCheckBox(QStringLiteral("总时间:"), this), "选择框_总时间");
+    选择框_总时间 = named(new QCheckBox(ui_text::kTotalTime, this), "选择框_总时间");
     选择框_总时间->setGeometry(16, 168, 80, 24);
     编辑框_总时间 = named(new QLineEdit(QStringLiteral("30"), this), "编辑框_总时间");
     编辑框_总时间->setGeometry(80, 168, 40, 20);
     调节钮_总时间 = named(new UpDownSpinner(编辑框_总时间, 30, this), "调节钮_总时间");
     调节钮_总时间->setGeometry(120, 168, 16, 20);
-    标签4 = named(new QLabel(QStringLiteral("秒"), this), "标签4");
+    标签4 = named(new QLabel(ui_text::kSeconds, this), "标签4");
     标签4->setGeometry(144, 168, 16, 24);
 
     // Saving.
-    按钮_确定 = named(new QPushButton(QStringLiteral("确定"), this), "按钮_确定");
+    按钮_确定 = named(new QPushButton(ui_text::kOk, this), "按钮_确定");
     按钮_确定->setGeometry(232, 144, 56, 24);
-    按钮_取消 = named(new QPushButton(QStringLiteral("关闭"), this), "按钮_取消");
+    按钮_取消 = named(new QPushButton(ui_text::kClose, this), "按钮_取消");
     按钮_取消->setGeometry(232, 168, 56, 24);
 
     // Black text on white in the single-line boxes (the multi-line box sets

@@ -4,7 +4,6 @@
 #include "app/wiring.h"
 #include "core/recorder_state.h"
 #include "output/preview_save.h"
-#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "support/app_fixture.h"

@@ -2,27 +2,24 @@
 
 #include <QFile>
 
-bool SpyEncoder::reset()
+void SpyEncoder::reset()
 {
     calls << QStringLiteral("reset");
     frames.clear();
     workerFailed = false;
-    return true;
 }
 
-bool SpyEncoder::close()
+void SpyEncoder::close()
 {
     calls << QStringLiteral("close");
-    return true;
 }
 
-bool SpyEncoder::begin(const GifInfo& newInfo)
+void SpyEncoder::begin(const GifInfo& newInfo)
 {
     calls << QStringLiteral("begin");
     info = newInfo;
     frames.clear();
     workerFailed = false;
-    return true;
 }
 
 bool SpyEncoder::addFrame(const FrameInfo& frameInfo, const Picture& frame)

@@ -31,9 +31,9 @@ public:
     // Bytes written by writeFile (a real file, so the preview can read it).
     QByteArray fileBytes = QByteArrayLiteral("GIF89a-spy");
 
-    bool reset() override;
-    bool close() override;
-    bool begin(const GifInfo& info) override;
+    void reset() override;
+    void close() override;
+    void begin(const GifInfo& info) override;
     bool addFrame(const FrameInfo& frameInfo, const Picture& frame) override;
     bool hasRoomForFrame() const override { return !queueFull; }
     bool writeFile(const QString& path) override;

@@ -95,7 +95,7 @@ TEST(WaylandFeed, ARecordingStartsFromTheScreenNowAndEndsWithTheStream)
     auto first = std::make_shared<FrameMailbox>();
     feed.attach(first);
     FrameUpdate update = first->take();
-    ASSERT_EQ(update.kind, FrameUpdate::Kind::Picture) << "a still screen gave the new recording nothing";
+    ASSERT_EQ(update.kind, FrameUpdate::Kind::NewPicture) << "a still screen gave the new recording nothing";
     EXPECT_EQ(picture::view(update.picture).pixel(0, 0), qRgb(1, 2, 3));
     // A pointer move alone (no damage) is no new picture.
     feed.streamFrame(streamFrame(qRgb(9, 9, 9), {}, 2));

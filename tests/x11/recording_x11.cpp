@@ -166,8 +166,8 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
             // The arrow: its tip 2 right of and 4 below the pointer, black,
             // with the white body below it, at one of the two places.
             int arrows = 0;
-            for (const QPoint pointer : {first, second}) {
-                const QPoint at = pointer - area.topLeft();
+            for (const QPoint place : {first, second}) {
+                const QPoint at = place - area.topLeft();
                 if (near(shown.pixel(at + QPoint(2, 4)), Qt::black, 40)
                     && near(shown.pixel(at + QPoint(3, 10)), Qt::white, 40)
                     && colourIndex(shown.pixel(at + QPoint(1, 3))) == colour)

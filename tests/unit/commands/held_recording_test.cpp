@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Wait::StartSaveDialog, Wait::ClosingQuestion, Wait::ClosingSaveDialog, Wait::PreviewWindow,
                           Wait::SettingsWindow, Wait::AboutBox),
         ::testing::Values(Cmd::Start, Cmd::Stop, Cmd::Preview, Cmd::Save, Cmd::Settings, Cmd::About, Cmd::Close)),
-    [](const auto& info) { return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param)); });
+    [](const auto& test) { return std::string(name(std::get<0>(test.param))) + "_" + name(std::get<1>(test.param)); });
 
 using HeldRecording = AppFixture;
 

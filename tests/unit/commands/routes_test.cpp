@@ -10,19 +10,23 @@
 
 namespace {
 
-enum class Command { Start, Stop, Preview, Save, Settings, About };
-enum class Via { Button, MenuItem, Hotkey };
-
 const char* name(Command c)
 {
     static const char* names[] = {"Start", "Stop", "Preview", "Save", "Settings", "About"};
     return names[int(c)];
 }
 
+} // namespace
+
+// Beside the program's Command, where the test's printer looks for it.
 void PrintTo(Command c, std::ostream* os)
 {
     *os << name(c);
 }
+
+namespace {
+
+enum class Via { Button, MenuItem, Hotkey };
 
 const char* name(Via v)
 {
@@ -120,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(AllRoutes, RouteTest,
                          ::testing::Combine(::testing::Values(Command::Start, Command::Stop, Command::Preview,
                                                               Command::Save, Command::Settings, Command::About),
                                             ::testing::Values(Via::Button, Via::MenuItem, Via::Hotkey)),
-                         [](const auto& info) {
-                             return std::string(name(std::get<0>(info.param))) + "By" + name(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::string(name(std::get<0>(test.param))) + "By" + name(std::get<1>(test.param));
                          });
 
 using DispatchTest = WithARecording;

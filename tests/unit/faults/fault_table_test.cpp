@@ -632,6 +632,6 @@ TEST_P(FaultTable, KeepsTheUsersFilesAndTheRecording)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SaveWithEmptyFile", {"tamrow", "--save="}, false, 2, "", "--save 需要文件名"},
         CommandLineCase{"TwoCommands", {"tamrow", "--stop", "--preview"}, false, 2, "", "一次只能给一个命令"},
         CommandLineCase{"ValueToAFlag", {"tamrow", "--stop=now"}, false, 2, "", "'--stop' 不带值"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct RequestCase {
     const char* name;
@@ -118,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"SaveNameLikeAnOption",
                     {"tamrow", "--save", "-clip.gif"},
                     request(ControlCommand::Save, std::nullopt, QDir::current().absoluteFilePath("-clip.gif"))}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -70,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {{0, 0, 2, 7}, {9, 3, 1, 1}}},
         PartsCase{"OnePartAllowed", {"#....", ".....", ".....", "....#"}, 1, 1, {{0, 0, 5, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -325,6 +325,6 @@ INSTANTIATE_TEST_SUITE_P(Lead, SplitFidelityTest,
                          ::testing::Values(SplitCase{"ThreePartsWhenTheFrameBeforeSparesFour", 10, 7},
                                            SplitCase{"TwoPartsWhenItSparesTwo", 4, 6},
                                            SplitCase{"OneBlockWhenItSparesLess", 3, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -119,6 +119,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ImageBlockTest,
                          ::testing::Values(BlockCase{"exact", 0, 0}, BlockCase{"eitherValue", 6, 0},
                                            BlockCase{"approximate", 0, 6}, BlockCase{"mixed", 3, 3},
                                            BlockCase{"approximateSpread", 0, 7, 3}, BlockCase{"mixedSpread", 3, 4, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames, false},
                       OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
                       OverlayCase{"GrowingBar", growingBar, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Once the picture beneath has been painted clean, a moving square costs
 // only its own place: no block grows along its path.

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveThenAddTest,
                              SaveThenAddCase{"AfterFourAndFiveFrames", &kFrames, 4, {4, 5}},
                              SaveThenAddCase{"AfterTwoShortFramesRunning", &kFrames, 8, {7, 8}},
                              SaveThenAddCase{"AmongOverlays", &kMovingSquare, 3, {6, 10, 11}}),
-                         [](const ::testing::TestParamInfo<SaveThenAddCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SaveThenAddCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace

@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"OnlyShortFrames", {{'A', 0}, {'B', 0}, {'C', 0}}, {{'C', 2}}},
         TimingCase{"FoldSaturates", {{'A', 60000}, {'A', 60000}, {'B', 65535}}, {{'A', 65535}, {'B', 65535}}},
         TimingCase{"MergeSaturates", {{'A', 10}, {'B', 1}, {'C', 65535}}, {{'A', 10}, {'C', 65535}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

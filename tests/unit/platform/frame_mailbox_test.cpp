@@ -20,7 +20,7 @@ TEST(FrameMailbox, HandsTheNewestPictureOnceThenTheEndAfterTheLastPicture)
     EXPECT_FALSE(mailbox.waiting());
     mailbox.deliver(QByteArray("b")); // replaces "a", which was never taken
     FrameUpdate update = mailbox.take();
-    EXPECT_EQ(update.kind, Kind::Picture);
+    EXPECT_EQ(update.kind, Kind::NewPicture);
     EXPECT_EQ(update.picture, QByteArray("b"));
     EXPECT_EQ(mailbox.take().kind, Kind::Unchanged);
 
@@ -29,7 +29,7 @@ TEST(FrameMailbox, HandsTheNewestPictureOnceThenTheEndAfterTheLastPicture)
     mailbox.end(QStringLiteral("later")); // the first reason stays
     mailbox.deliver(QByteArray("d"));     // after the end: dropped
     update = mailbox.take();
-    EXPECT_EQ(update.kind, Kind::Picture);
+    EXPECT_EQ(update.kind, Kind::NewPicture);
     EXPECT_EQ(update.picture, QByteArray("c"));
     for (int i = 0; i < 2; ++i) {
         update = mailbox.take();
@@ -56,7 +56,7 @@ TEST(FrameMailbox, ProducerThreadAndTakerMeetOnlyInTheNewestPicture)
         const FrameUpdate update = mailbox.take();
         if (update.kind == Kind::Ended)
             break;
-        if (update.kind == Kind::Picture)
+        if (update.kind == Kind::NewPicture)
             taken.push_back(update.picture.toInt());
         else
             std::this_thread::yield();

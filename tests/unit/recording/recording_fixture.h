@@ -3,7 +3,6 @@
 // interval apart on the fake clock.
 #pragma once
 
-#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "support/app_fixture.h"

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LeadingBlanksAreQuoted", {}, "s", "k", "  two spaces", {"[s]", "k=\"  two spaces\""}},
         WriteCase{"OwnQuotesAreQuoted", {}, "s", "k", "\"q\"", {"[s]", "k=\"\"q\"\""}},
         WriteCase{"EmptyValue", {}, "s", "k", "", {"[s]", "k="}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProfileFileTest, LineEndsBecomeCrLfAndOtherLinesKeepTheirBytes)
 {
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "s", "k", QStringLiteral("a\uFFFD0b")},
                       ReadCase{"NulBytes", QByteArray("[s]\r\n\0\0k=1\r\nk=2\r\n", 17), "s", "k", "2"},
                       ReadCase{"Empty", QByteArray(), "s", "k", "<none>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProfileFileTest, MissingFileGivesTheFallback)
 {

@@ -1,7 +1,6 @@
 // The settings a recording uses are the ones the window shows and the file
 // keeps: saved settings apply after a restart without the window, and
 // opening the window during a recording leaves the recording alone.
-#include "recording/frame_interval.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "settings_fixture.h"

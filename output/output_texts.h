@@ -1,0 +1,19 @@
+// The texts of the preview and the save: the status texts while they write
+// and after, and the save dialog's file types.
+#pragma once
+
+#include <QString>
+
+namespace output_text {
+
+inline const QString kMakingPreview = QStringLiteral("正在生成预览...");
+inline const QString kPreviewing = QStringLiteral("正在预览...");
+inline const QString kPreviewFailed = QStringLiteral("预览失败!");
+inline const QString kSaving = QStringLiteral("正在保存...");
+inline const QString kSaved = QStringLiteral("保存成功!");
+inline const QString kSaveFailed = QStringLiteral("保存失败!");
+inline const QString kNothingRecorded = QStringLiteral("无录制画面,未保存!");
+inline const QString kNoPathChosen = QStringLiteral("未选择路径,保存失败!");
+inline const QString kSaveFilter = QStringLiteral("动画文件(*.gif)|*.gif");
+
+} // namespace output_text
