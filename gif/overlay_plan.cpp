@@ -47,7 +47,38 @@ RawFrame copyOf(const RawFrame& frame)
     return rawFrameOver(bytes, 0, frame.width, frame.height);
 }
 
+// `reference` with the pixels where `overlay` differs from it and `current`
+// does not made to differ, so that the frame's block paints them again.
+RawFrame withOverlayRepainted(const RawFrame& reference, const RawFrame& overlay, const RawFrame& current)
+{
+    const PixelRect r = changedRect(overlay, reference);
+    RawFrame out = copyOf(reference);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(out.bytes.data());
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint32_t* o = overlay.row(y);
+        const std::uint32_t* c = current.row(y);
+        std::uint32_t* p = pixels + qsizetype(y) * out.width;
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (!sameColour(o[x], p[x]) && sameColour(c[x], p[x]))
+                p[x] ^= 1;
+    }
+    return out;
+}
+
 } // namespace
+
+// Some decoders draw a block that follows a "restore to previous" block with
+// "do not dispose" over the picture with that block still on it. So the
+// frame that ends a run of overlays also paints what the last overlay
+// covered, and the picture is the same in those decoders.
+OverlayPlan OverlayPlanner::keep(OverlayPlan out, const RawFrame& frame)
+{
+    if (!lastOverlay_.isNull())
+        out.reference = withOverlayRepainted(out.reference, lastOverlay_, frame);
+    canvas_ = frame;
+    lastOverlay_ = {};
+    return out;
+}
 
 OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<PlannedFrame>& next)
 {
@@ -61,19 +92,25 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
     }
     OverlayPlan out;
     out.reference = canvas_;
-    out.afterOverlay = lastWasOverlay_;
+    out.afterOverlay = !lastOverlay_.isNull();
     if (!current.written)
         return out;
     if (canvas_.isNull()) {
         canvas_ = current.frame;
-        lastWasOverlay_ = false;
         return out;
     }
     const PixelRect changed = changedRect(current.frame, canvas_);
     if (changed.isEmpty()) {
-        out.forceBlock = lastWasOverlay_;
+        // After an overlay, one transparent pixel takes it off in time. It
+        // is written with "restore to previous" too, so that every decoder
+        // shows the picture beneath, and it leaves nothing to paint back.
+        // The last frame is written to stay, and paints the overlay back.
+        if (out.afterOverlay && next.empty())
+            return keep(out, current.frame);
+        out.forceBlock = out.afterOverlay;
+        out.overlay = out.forceBlock;
         out.unchanged = !out.forceBlock;
-        lastWasOverlay_ = false;
+        lastOverlay_ = {};
         return out;
     }
 
@@ -82,23 +119,19 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
                             && std::all_of(next.begin(), next.end(), [](const PlannedFrame& f) { return f.written; })
                             && compact(current.frame, canvas_, changed)
                             && compact(next[0].frame, current.frame, changedRect(next[0].frame, current.frame));
-    if (!considered) {
-        canvas_ = current.frame;
-        lastWasOverlay_ = false;
-        return out;
-    }
+    if (!considered)
+        return keep(out, current.frame);
 
     // Within the changed rectangle (outside it the frame, the canvas and the
     // canvas after an overlay agree): how much of the next frame differs
     // from this one, and from what an overlay would leave.
     const RawFrame& following = next[0].frame;
-    const bool leadAllowed = !lastWasOverlay_ && current.leadFits && next.size() > 1;
+    const bool leadAllowed = lastOverlay_.isNull() && current.leadFits && next.size() > 1;
     std::vector<std::uint32_t> lead;
     if (leadAllowed)
         lead.assign(size_t(changed.area()), 0);
     // Where the frame is diffed against other values than the canvas': the
-    // unchanged pixels the overlay must cover (made to differ), and the
-    // changed ones the lead paints with the frame's own value (made equal,
+    // changed pixels the lead paints with the frame's own value (made equal,
     // so the overlay leaves them and they are coded once).
     struct Edit {
         qsizetype at;
@@ -108,6 +141,7 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
     qsizetype nextIfKept = 0;
     qsizetype nextIfOverlay = 0;
     qsizetype leadPixels = 0;
+    qsizetype stuck = 0; // pixels the lead must leave that the next frames change
     int left = changed.width, top = changed.height, right = -1, bottom = -1;
     for (int y = 0; y < changed.height; ++y) {
         const std::uint32_t* s = current.frame.row(changed.y + y) + changed.x;
@@ -120,9 +154,10 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
             if (!sameColour(n[x], s[x]))
                 ++nextIfKept;
             std::uint32_t after = c[x];
-            // A pixel whose next value holds for two frames is painted
-            // beneath the overlay with that value (the overlay then covers
-            // it, changed or not).
+            // A changed pixel whose next value holds for two frames is
+            // painted beneath the overlay with that value (the overlay then
+            // covers it). The lead is on the screen between the frame before
+            // and this one, so it leaves alone what both of them show.
             std::uint32_t settled = 0;
             bool known = false;
             for (size_t j = next.size() - 1; leadAllowed && !known && j >= 1; --j)
@@ -130,12 +165,11 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
                     settled = later[j - 1][x];
                     known = true;
                 }
-            if (known && !sameColour(settled, c[x])) {
-                const qsizetype at = qsizetype(changed.y + y) * current.frame.width + changed.x + x;
-                if (sameColour(s[x], c[x]))
-                    edits.push_back({at, c[x] ^ 1});
-                else if (sameColour(s[x], settled))
-                    edits.push_back({at, s[x]});
+            if (known && !sameColour(settled, c[x]) && sameColour(s[x], c[x]))
+                ++stuck;
+            if (known && !sameColour(settled, c[x]) && !sameColour(s[x], c[x])) {
+                if (sameColour(s[x], settled))
+                    edits.push_back({qsizetype(changed.y + y) * current.frame.width + changed.x + x, s[x]});
                 after = settled;
                 lead[size_t(y) * size_t(changed.width) + size_t(x)] = 0xFF000000u | (settled & kRgbMask);
                 ++leadPixels;
@@ -149,13 +183,13 @@ OverlayPlan OverlayPlanner::plan(const PlannedFrame& current, const std::vector<
         }
     }
 
-    if (nextIfOverlay + leadPixels / kLeadPayback + kMinSaving >= nextIfKept) {
-        canvas_ = current.frame;
-        lastWasOverlay_ = false;
-        return out;
-    }
+    // A lead that must leave some of the picture beneath as it is would have
+    // every overlay after it paint those pixels again, on a rectangle that
+    // grows as the thing moves away from them: then the frame stays.
+    if (stuck > 0 || nextIfOverlay + leadPixels / kLeadPayback + kMinSaving >= nextIfKept)
+        return keep(out, current.frame);
     out.overlay = true;
-    lastWasOverlay_ = true;
+    lastOverlay_ = current.frame;
     if (leadPixels == 0)
         return out;
 

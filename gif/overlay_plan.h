@@ -15,7 +15,9 @@
 // paints the canvas beneath it with what the next frames show there once the
 // thing has moved on (the last value it keeps for two frames running in the frames looked at). Only a frame after one that stays on screen may have a
 // lead: a lead drawn right after an overlay would show the screen without
-// the thing for that moment.
+// the thing for that moment. For the same reason a lead never paints what
+// the frame before and the overlay both show; where the picture beneath
+// would then keep pixels the next frames change, the frame stays instead.
 #pragma once
 
 #include "gif/frame_diff.h"
@@ -35,7 +37,8 @@ struct OverlayPlan {
     bool afterOverlay = false; // the frame written before it is an overlay
     bool unchanged = false;    // same picture as the reference, and not forced
     // Unchanged against the reference, yet written (as one transparent
-    // pixel) so that the overlay before it is taken off in time.
+    // pixel, itself an overlay) so that the overlay before it is taken off
+    // in time.
     bool forceBlock = false;
     // Pixels painted ahead of the frame beneath it, over `leadRect`: 0 where
     // the lead leaves the screen as it is, else 0xFF000000 | rgb.
@@ -65,8 +68,11 @@ public:
     OverlayPlan plan(const PlannedFrame& current, const std::vector<PlannedFrame>& next);
 
 private:
-    RawFrame canvas_; // beneath any overlay, in the frames' colours
-    bool lastWasOverlay_ = false;
+    // Plans `frame` as one that stays on the screen.
+    OverlayPlan keep(OverlayPlan out, const RawFrame& frame);
+
+    RawFrame canvas_;      // beneath any overlay, in the frames' colours
+    RawFrame lastOverlay_; // the last frame written, when it is an overlay
 };
 
 } // namespace gif

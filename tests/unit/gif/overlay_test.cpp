@@ -4,8 +4,11 @@
 // the screen exactly at its own time.
 #include "gif_test_frames.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 
 using namespace giftest;
 using testgif::differingPixels;
@@ -34,6 +37,28 @@ std::vector<Frame> movingSquare()
     std::vector<Frame> frames{{base(), 10}};
     for (int i = 0; i < 10; ++i)
         frames.push_back({withSquare(base(), {10 + 6 * i, 30 + 2 * i}), 10});
+    return frames;
+}
+
+// A square on the first frame moves by less than its width a frame: the
+// picture beneath it holds the square where it was, and a block shown ahead
+// of a first overlay, painting the background back there, would take away
+// the part the square covers in both frames.
+std::vector<Frame> squareStartsMoving()
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 9; ++i)
+        frames.push_back({withRect(base(), {10 + 16 * i, 30, 20, 20}, qRgb(250, 20, 200)), 10});
+    return frames;
+}
+
+// The same square moving by more than its width: that block paints the
+// background back where the square was before the first overlay.
+std::vector<Frame> squareJumps()
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 6; ++i)
+        frames.push_back({withRect(base(), {10 + 24 * i, 30, 20, 20}, qRgb(250, 20, 200)), 10});
     return frames;
 }
 
@@ -96,6 +121,7 @@ struct OverlayCase {
     const char* name;
     std::vector<Frame> (*frames)();
     bool overlays; // some block is taken off again
+    bool between;  // some block is shown between two frames' times
 };
 
 class OverlayTest : public EncoderTest, public ::testing::WithParamInterface<OverlayCase> {};
@@ -147,26 +173,112 @@ TEST_P(OverlayTest, EveryFrameIsShownExactlyAtItsTime)
     }
     EXPECT_EQ(anyOverlay, c.overlays);
     EXPECT_EQ(gif.frames.back().disposal, 1) << "the last frame stays";
-
-    // The preview plays the file with Qt's own reader, which must take the
-    // overlays off as well.
-    QImageReader reader(path(), "gif");
-    for (size_t b = 0; b < gif.frames.size(); ++b) {
-        const QImage qt = reader.read();
-        ASSERT_FALSE(qt.isNull()) << "block " << b << ": " << reader.errorString().toStdString();
-        EXPECT_EQ(differingPixels(qt.convertToFormat(QImage::Format_ARGB32), gif.frames[b].screen), 0)
-            << "Qt, block " << b;
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, OverlayTest,
-    ::testing::Values(OverlayCase{"MovingSquare", movingSquare, true}, OverlayCase{"BlinkingIcon", blinkingIcon, true},
-                      OverlayCase{"BlinkingCaret", blinkingCaret, false},
-                      OverlayCase{"MovingSquareWithShortFrames", movingSquareWithShortFrames, false},
-                      OverlayCase{"TypingFarFromThePointer", typingFarFromThePointer, false},
-                      OverlayCase{"GrowingBar", growingBar, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+// A picture shown between two frames (a block shown ahead of a frame's time)
+// may show either frame's colour where they differ, but never loses what
+// both show: a thing that moves must not vanish meanwhile.
+TEST_P(OverlayTest, NothingVanishesBetweenFrames)
+{
+    const std::vector<Frame> shown = shownFrames(GetParam().frames());
+    const auto gif = roundTrip(info(kWidth, kHeight), GetParam().frames());
+    std::vector<int> starts{0};
+    for (const Frame& frame : shown)
+        starts.push_back(starts.back() + frame.delayCs);
+    int at = 0;
+    int between = 0;
+    for (size_t b = 0; b < gif.frames.size(); at += gif.frames[b].delayCs, ++b) {
+        const size_t before = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        if (starts[before] == at || before + 1 >= shown.size())
+            continue;
+        ++between;
+        const QImage& screen = gif.frames[b].screen;
+        const QImage& a = shown[before].image;
+        const QImage& z = shown[before + 1].image;
+        int lost = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (a.pixel(x, y) == z.pixel(x, y) && screen.pixel(x, y) != a.pixel(x, y))
+                    ++lost;
+        EXPECT_EQ(lost, 0) << "block " << b << ", shown between frames " << before << " and " << before + 1;
+    }
+    EXPECT_EQ(between > 0, GetParam().between) << between << " blocks shown between frames";
+}
+
+// Other decoders' pictures, block by block, against giflib's.
+struct Decoder {
+    const char* name;
+    // The picture after each block, or a reason to skip.
+    std::vector<QImage> (*decode)(const QString& path, const QString& folder, std::string* skip);
+};
+
+std::vector<QImage> decodeWithQt(const QString& path, const QString&, std::string*)
+{
+    // The preview plays the file with Qt's own reader.
+    std::vector<QImage> pictures;
+    QImageReader reader(path, "gif");
+    for (QImage image = reader.read(); !image.isNull(); image = reader.read())
+        pictures.push_back(image);
+    return pictures;
+}
+
+// Web services often re-encode uploads with GraphicsMagick, from the frames
+// its -coalesce composes.
+std::vector<QImage> decodeWithGraphicsMagick(const QString& path, const QString& folder, std::string* skip)
+{
+    const QString gm = QStandardPaths::findExecutable(QStringLiteral("gm"));
+    if (gm.isEmpty()) {
+        *skip = "GraphicsMagick's gm is not installed (scripts/packages.sh lists graphicsmagick)";
+        return {};
+    }
+    QProcess process;
+    process.start(gm, {QStringLiteral("convert"), path, QStringLiteral("-coalesce"), QStringLiteral("+adjoin"),
+                       folder + QStringLiteral("/gm%04d.png")});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        ADD_FAILURE() << "gm failed: " << process.readAllStandardError().toStdString();
+    std::vector<QImage> pictures;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("gm*.png")}, QDir::Files, QDir::Name))
+        pictures.push_back(QImage(folder + QLatin1Char('/') + name));
+    return pictures;
+}
+
+class DecoderTest : public EncoderTest, public ::testing::WithParamInterface<std::tuple<OverlayCase, Decoder>> {};
+
+TEST_P(DecoderTest, ShowsGiflibsPictures)
+{
+    const auto& [c, decoder] = GetParam();
+    const auto gif = roundTrip(info(kWidth, kHeight), c.frames());
+    std::string skip;
+    const std::vector<QImage> pictures = decoder.decode(path(), dir.path(), &skip);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    ASSERT_EQ(pictures.size(), gif.frames.size());
+    for (size_t b = 0; b < gif.frames.size(); ++b)
+        EXPECT_EQ(differingPixels(pictures[b].convertToFormat(QImage::Format_ARGB32), gif.frames[b].screen), 0)
+            << decoder.name << ", block " << b;
+}
+
+const OverlayCase kOverlayCases[] = {
+    {"MovingSquare", movingSquare, true, false},
+    {"SquareStartsMoving", squareStartsMoving, false, false},
+    {"SquareJumps", squareJumps, true, true},
+    {"BlinkingIcon", blinkingIcon, true, false},
+    {"BlinkingCaret", blinkingCaret, false, false},
+    {"MovingSquareWithShortFrames", movingSquareWithShortFrames, false, true},
+    {"TypingFarFromThePointer", typingFarFromThePointer, false, false},
+    {"GrowingBar", growingBar, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest, ::testing::ValuesIn(kOverlayCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Changes, DecoderTest,
+                         ::testing::Combine(::testing::ValuesIn(kOverlayCases),
+                                            ::testing::Values(Decoder{"Qt", decodeWithQt},
+                                                              Decoder{"GraphicsMagick", decodeWithGraphicsMagick})),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+                         });
 
 // Once the picture beneath has been painted clean, a moving square costs
 // only its own place: no block grows along its path.
