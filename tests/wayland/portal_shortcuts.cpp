@@ -151,7 +151,8 @@ TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)
     EXPECT_TRUE(pumpUntil([&] {
         held = program.command({QStringLiteral("--preview")});
         return held.err.contains(QStringLiteral("请先关闭 Tamrow 打开的窗口"));
-    })) << "the activation ran nothing: " << held.err.toStdString();
+    })) << "the activation ran nothing: "
+        << held.err.toStdString();
     expectCleanOutput(program.finish());
 }
 
