@@ -31,7 +31,8 @@ TEST(PortalGone, TheRecordingStopsSaysWhyAndStaysSaveable)
     ASSERT_TRUE(pumpUntil([&] {
         held = program.command({QStringLiteral("--save"), program.file(QStringLiteral("held.gif"))});
         return held.err.contains(kDialogOpen);
-    })) << held.err.toStdString() << program.output().toStdString();
+    })) << held.err.toStdString()
+        << program.output().toStdString();
     QString output = program.output();
     EXPECT_TRUE(output.contains(QStringLiteral("录制已停止"))) << output.toStdString();
     EXPECT_EQ(program.command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")), true);
