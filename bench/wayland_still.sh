@@ -43,7 +43,26 @@ first_ms=$((($(date +%s%N) - start_ns) / 1000000))
 sleep "$seconds"
 "$work/bin/tamrow" --stop
 "$work/bin/tamrow" --save "$work/still.gif"
-frames=$(gifsicle --info "$work/still.gif" | grep -c '^  + image')
+# The GIF's image blocks, walked block by block.
+frames=$(python3 - "$work/still.gif" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+def table(flags):
+    return 3 * (2 << (flags & 7)) if flags & 0x80 else 0
+def skip(i):
+    while data[i]:
+        i += 1 + data[i]
+    return i + 1
+i, count = 13 + table(data[10]), 0
+while data[i] != 0x3B:
+    if data[i] == 0x21:
+        i = skip(i + 2)
+    else:
+        count += 1
+        i = skip(i + 10 + table(data[i + 9]) + 1)
+print(count)
+PY
+)
 # A second recording of the same run, through the grant it holds.
 start_ns=$(date +%s%N)
 "$work/bin/tamrow" --start full
