@@ -35,12 +35,12 @@ public:
             process_.kill();
         process_.waitForFinished(kDeadlineMs);
     }
-    // It monitors once the bus has told it its name.
+    // It monitors once the bus took its name back (it became a monitor).
     bool waitUntilListening()
     {
         return pumpUntil([&] {
             output_ += QString::fromUtf8(process_.readAll());
-            return output_.contains(QStringLiteral("NameAcquired")) || output_.contains(QStringLiteral("NameLost"));
+            return output_.contains(QStringLiteral("NameLost"));
         });
     }
     bool waitFor(const QString& text)
@@ -82,7 +82,10 @@ TEST(RecordingFaults, ASecondRunStartsThroughTheKeptGrantAndASecondStartIsRefuse
     ASSERT_TRUE(program.start()) << program.output().toStdString();
     const Outcome started = program.command({QStringLiteral("--start"), QStringLiteral("full")});
     ASSERT_EQ(started.code, 0) << started.err.toStdString() << program.output().toStdString();
-    EXPECT_TRUE(monitor.waitFor(QStringLiteral("\"restore_token\"")) && monitor.output().contains(token))
+    // The call's options come in their keys' order; "types" is the last.
+    ASSERT_TRUE(monitor.waitFor(QStringLiteral("member=SelectSources")) && monitor.waitFor(QStringLiteral("\"types\"")))
+        << "no SelectSources seen: " << monitor.output().toStdString();
+    EXPECT_TRUE(monitor.output().contains(QStringLiteral("\"restore_token\"")) && monitor.output().contains(token))
         << "the kept token was not passed: " << monitor.output().toStdString();
 
     // A second start while it records is refused; the recording goes on.
