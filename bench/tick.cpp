@@ -21,7 +21,10 @@
 //       more than one), how long they took, the encoder's backlog, the
 //       resident memory (sampled each second, the peak, and what it is made
 //       of at the stop), how long the start took with the first ticks' times,
-//       and the time to write the file after the stop.
+//       and the time to write the file after the stop, the frames per second
+//       and the CPU time per frame (the process's, the GUI thread's). On a
+//       Wayland session (scripts/wayland-session.sh) the screen comes
+//       through the portal: bench/wayland_vs_x11.sh runs both side by side.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
@@ -56,6 +59,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -414,6 +420,34 @@ double playSeconds(const QString& path)
     return -1;
 }
 
+// CPU seconds (user and system) of the whole process or of the calling thread.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    if (getrusage(who, &usage) != 0)
+        return -1;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of each thread of the process, summed by thread name.
+std::map<QString, double> threadCpuByName()
+{
+    std::map<QString, double> byName;
+    const double hz = double(sysconf(_SC_CLK_TCK));
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            byName[QString::fromUtf8(comm.readAll().trimmed())] += (fields[11].toDouble() + fields[12].toDouble()) / hz;
+    }
+    return byName;
+}
+
 int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
 {
     QTemporaryDir dir;
@@ -439,6 +473,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     Clock::time_point lastStart{};
     Clock::time_point tickStart{};
     Clock::time_point firstTick{};
+    Clock::time_point recordingStart{};
+    double firstPictureMs = -1;
     // Connected around the tick handler that bindMainWindow connected.
     QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
     QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
@@ -450,6 +486,10 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         lastStart = tickStart;
         onRecordingTick(rig.app);
         durations.push_back(msSince(tickStart));
+        // The first tick that found a picture (a pushing screen may still be
+        // waiting for the desktop's first one).
+        if (firstPictureMs < 0 && rig.state->frameCount > 0)
+            firstPictureMs = msSince(recordingStart);
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
     });
 
@@ -459,13 +499,22 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     QObject::connect(&sampler, &QTimer::timeout, &rig.main, [&] { rssSamples.push_back(statusMiB("VmRSS")); });
     sampler.start(1000);
 
-    const auto recordingStart = Clock::now();
     double recordedMs = 0;
+    // CPU from the start to the stop: the whole process (the stream's and
+    // the encoder's threads too) and the GUI thread that runs the ticks.
+    const double processCpuStart = cpuSeconds(RUSAGE_SELF), guiCpuStart = cpuSeconds(RUSAGE_THREAD);
+    double processCpu = 0, guiCpu = 0;
+    const std::map<QString, double> threadsAtStart = threadCpuByName();
+    std::map<QString, double> threadsAtStop;
+    recordingStart = Clock::now();
     rig.startFullScreen(intervalMs);
     const double startMs = msSince(recordingStart);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
         stopRecording(rig.app);
         recordedMs = msSince(recordingStart);
+        processCpu = cpuSeconds(RUSAGE_SELF) - processCpuStart;
+        guiCpu = cpuSeconds(RUSAGE_THREAD) - guiCpuStart;
+        threadsAtStop = threadCpuByName();
         QCoreApplication::exit(0); // quit() would ask the main window to close, which it refuses
     });
     QApplication::exec();
@@ -499,6 +548,18 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
                 intervalMs, durations.size(), added, encodedAtStop, maxBacklog);
     std::printf("tick gap (ms)      median %.1f  p99 %.1f  max %.1f; gaps above 2 intervals: %ld\n", g.median, g.p99,
                 g.max, late);
+    std::printf(
+        "frames per second %.1f; CPU per frame (ms): process %.2f, GUI thread %.2f (%.2f s and %.2f s in all)\n",
+        added / (recordedMs / 1000.0), added > 0 ? processCpu * 1000.0 / added : 0.0,
+        added > 0 ? guiCpu * 1000.0 / added : 0.0, processCpu, guiCpu);
+    std::printf("CPU by thread during the recording (s):");
+    for (const auto& [name, cpu] : threadsAtStop) {
+        const auto before = threadsAtStart.find(name);
+        const double spent = cpu - (before != threadsAtStart.end() ? before->second : 0.0);
+        if (spent >= 0.01)
+            std::printf(" %s %.2f", qPrintable(name), spent);
+    }
+    std::printf("\n");
     std::printf("tick duration (ms) median %.2f  p90 %.2f  p99 %.2f  max %.2f\n", d.median, d.p90, d.p99, d.max);
     // The first ticks touch buffers and capture memory for the first time.
     std::printf("start %.1f ms, first tick %.0f ms after it; first ticks (duration ms):", startMs,
@@ -508,7 +569,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     std::printf("; first gaps (ms):");
     for (size_t i = 0; i < std::min<size_t>(gaps.size(), 6); ++i)
         std::printf(" %.0f", gaps[i]);
-    std::printf("\n");
+    std::printf("; first frame %.0f ms after the start's beginning\n", firstPictureMs);
     if (late > 0) {
         std::printf("late gaps (tick: gap ms):");
         for (size_t i = 0, shown = 0; i < gaps.size() && shown < 10; ++i)

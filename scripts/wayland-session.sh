@@ -6,7 +6,8 @@
 # Sourced after scripts/packages.sh (TAMROW_WAYLAND_PACKAGES); `wayland_start` exports
 # XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY, SWAYSOCK,
 # XDG_CURRENT_DESKTOP and XDG_SESSION_TYPE and records the PIDs;
-# `wayland_stop` ends exactly those processes, newest first and the bus
+# (and TAMROW_WAYLAND_DIR, the session's folder, with NAME.pid and NAME.log
+# of each process); `wayland_stop` ends exactly those processes, newest first and the bus
 # last, gives back the caller's environment and removes what the start made.
 #
 # Nothing is started behind our back: the bus knows no services to activate,
@@ -31,6 +32,7 @@ wayland_start() {
   done
   # Our folder is only passable for others, so that sway's own folder inside it can be reached.
   TAMROW_WAYLAND_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tamrow-wayland.XXXXXX") || return 1
+  export TAMROW_WAYLAND_DIR
   chmod 711 "$TAMROW_WAYLAND_DIR"
   local dir=$TAMROW_WAYLAND_DIR
   mkdir -m 700 "$dir/runtime" "$dir/data" "$dir/portals" "$dir/services" "$dir/sway"
@@ -106,13 +108,17 @@ wayland_stop() {
   for var in "${TAMROW_WAYLAND_SAVED[@]}"; do export "$var"; done
   TAMROW_WAYLAND_SAVED=()
   [ -n "$TAMROW_WAYLAND_DIR" ] && rm -rf "$TAMROW_WAYLAND_DIR"
+  unset TAMROW_WAYLAND_DIR
   TAMROW_WAYLAND_DIR=
   return 0
 }
 
+# Records a process of the session; its PID also goes to NAME.pid in the
+# session's folder, for a test that ends one of them on purpose.
 wayland_track() {
   TAMROW_WAYLAND_NAMES+=("$1")
   TAMROW_WAYLAND_PIDS+=("$2")
+  echo "$2" >"$TAMROW_WAYLAND_DIR/$1.pid"
 }
 
 # Ends one process: TERM, up to ten seconds for it to go, then KILL.

@@ -120,6 +120,8 @@ void WaylandScreen::failed(ScreenCastError error, const QString& detail)
 
 void WaylandScreen::sessionEnded(const QString& reason)
 {
+    // The status text and a message box say it too; the terminal keeps it.
+    qWarning().noquote() << "tamrow:" << reason;
     feed_->fail(reason);
     if (stream_)
         stream_->stop();

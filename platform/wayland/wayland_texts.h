@@ -18,4 +18,23 @@ inline const QString kNoWindowPick = QStringLiteral("Wayland 下无法选取窗�
 inline const QString kNoRegionDrag =
     QStringLiteral("Wayland 下无法在屏幕上拖选区域 (可用命令行 tamrow --start X,Y,W,H 录制区域)");
 
+// What the desktop's shortcut settings show for each of the program's keys
+// (by the key's shortcut id, see shortcut_trigger.h).
+inline QString shortcutDescription(const QString& shortcutId)
+{
+    if (shortcutId == QLatin1String("f1"))
+        return QStringLiteral("Tamrow 开始录制");
+    if (shortcutId == QLatin1String("f2"))
+        return QStringLiteral("Tamrow 停止录制");
+    if (shortcutId == QLatin1String("f3"))
+        return QStringLiteral("Tamrow 预览");
+    if (shortcutId == QLatin1String("f4"))
+        return QStringLiteral("Tamrow 保存");
+    if (shortcutId == QLatin1String("f5"))
+        return QStringLiteral("Tamrow 高级");
+    if (shortcutId == QLatin1String("alt-a"))
+        return QStringLiteral("Tamrow 关于");
+    return QStringLiteral("Tamrow ") + shortcutId;
+}
+
 } // namespace wayland_text

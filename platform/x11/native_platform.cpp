@@ -5,6 +5,7 @@
 #include "platform/desktop_services.h"
 #include "platform/portable/fallback_services.h"
 #include "platform/portable/no_hotkeys.h"
+#include "platform/wayland/portal_hotkeys.h"
 #include "platform/wayland/portal_token_file.h"
 #include "platform/wayland/wayland_screen.h"
 #include "platform/x11/backend_choice.h"
@@ -55,15 +56,22 @@ private:
         return true;
     }
 
-    // The screen through the desktop's portal; no global keys (the command
-    // line, bound to keys in the desktop's settings, stands in for them).
+    // The screen through the desktop's portal; the global keys through its
+    // GlobalShortcuts portal where the desktop has one, else none (the
+    // command line, bound to keys in the desktop's settings, stands in).
     void useWayland()
     {
-        qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast portal;"
-                             " no window picking and no hot keys (bind \"tamrow --toggle\" to a key instead)";
         screen_ = std::make_unique<WaylandScreen>([this] {
             return QDir(desktop_.files.settingsDirectory()).filePath(QLatin1String(portal_token::kFileName));
         });
+        if (PortalHotkeys::offered()) {
+            qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast"
+                                 " portal, the hot keys through its global-shortcuts portal; no window picking";
+            hotkeys_ = std::make_unique<PortalHotkeys>();
+            return;
+        }
+        qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast portal;"
+                             " no window picking and no hot keys (bind \"tamrow --toggle\" to a key instead)";
         hotkeys_ = std::make_unique<NoHotkeys>();
     }
 

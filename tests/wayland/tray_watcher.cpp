@@ -3,18 +3,11 @@
 // tip can be read from the bus, and that leaves the list when hidden.
 #include "support/app_fixture.h"
 #include "support/cast_support.h"
+#include "support/tray_items.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
-
-#include <optional>
 
 using namespace wayland_test;
 
@@ -28,53 +21,6 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-// A property read through the bus, waiting while Qt handles events (the
-// item answering is this very process).
-std::optional<QVariant> property(const QString& service, const QString& path, const QString& interface,
-                                 const QString& name)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    message << interface << name;
-    QDBusPendingCallWatcher call(QDBusConnection::sessionBus().asyncCall(message));
-    if (!pumpUntil([&] { return call.isFinished(); }))
-        return std::nullopt;
-    QDBusPendingReply<QDBusVariant> reply = call;
-    if (reply.isError())
-        return std::nullopt;
-    return reply.value().variant();
-}
-
-QStringList registeredItems()
-{
-    const auto items =
-        property(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                 QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems"));
-    return items ? items->toStringList() : QStringList();
-}
-
-// The title of an item's ToolTip, (sa(iiay)ss): icon name, icon pixmaps,
-// title, text.
-QString toolTipTitle(const QVariant& value)
-{
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    QString iconName, title, text;
-    argument.beginStructure();
-    argument >> iconName;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0, height = 0;
-        QByteArray pixels;
-        argument.beginStructure();
-        argument >> width >> height >> pixels;
-        argument.endStructure();
-    }
-    argument.endArray();
-    argument >> title >> text;
-    argument.endStructure();
-    return title;
-}
-
 TEST(TrayOnWayland, ItemIsListedWithItsTipAndLeavesWhenHidden)
 {
     testApplication();
@@ -84,15 +30,13 @@ TEST(TrayOnWayland, ItemIsListedWithItsTipAndLeavesWhenHidden)
     QSystemTrayIcon icon{QIcon(pixmap)};
     icon.setToolTip(QStringLiteral("Tamrow"));
     icon.show();
-    ASSERT_TRUE(pumpUntil([] { return registeredItems().size() == 1; })) << "the item never registered";
-    const QString item = registeredItems().first();
-    const QString service = item.section(QLatin1Char('/'), 0, 0);
-    const auto tip = property(service, QStringLiteral("/StatusNotifierItem"),
-                              QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip"));
+    ASSERT_TRUE(pumpUntil([] { return registeredTrayItems().size() == 1; })) << "the item never registered";
+    const QString item = registeredTrayItems().first();
+    const auto tip = trayItemTip(trayItemService(item));
     ASSERT_TRUE(tip) << "no ToolTip on " << item.toStdString();
-    EXPECT_EQ(toolTipTitle(*tip), QStringLiteral("Tamrow"));
+    EXPECT_EQ(tip->title, QStringLiteral("Tamrow"));
     icon.hide();
-    EXPECT_TRUE(pumpUntil([] { return registeredItems().isEmpty(); })) << "the hidden item stayed listed";
+    EXPECT_TRUE(pumpUntil([] { return registeredTrayItems().isEmpty(); })) << "the hidden item stayed listed";
 }
 
 } // namespace

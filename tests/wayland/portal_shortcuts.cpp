@@ -1,0 +1,159 @@
+// The hot keys through the desktop's GlobalShortcuts portal, against a fake
+// portal on a private bus (tests/wayland/fake_global_shortcuts.py; the
+// session's own portal, like sway's and GNOME's, has no such interface):
+// the real program binds its six keys there with their triggers, and the
+// portal's Activated signal runs the key's command.
+#include "support/app_fixture.h"
+#include "support/cast_support.h"
+#include "support/tamrow_program.h"
+
+#include "platform/wayland/portal_hotkeys.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace wayland_test;
+
+namespace {
+
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kFakeControl = QStringLiteral("org.tamrow.test.FakeShortcuts");
+
+// The fake portal on `bus`, stopped by its PID.
+class FakeShortcutsPortal {
+public:
+    explicit FakeShortcutsPortal(const PrivateBus& bus) : connection_(bus.connect(QStringLiteral("tamrow-private")))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(TAMROW_SOURCE_DIR "/tests/wayland/fake_global_shortcuts.py")});
+    }
+    ~FakeShortcutsPortal()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(kDeadlineMs))
+            process_.kill();
+        process_.waitForFinished(kDeadlineMs);
+    }
+
+    bool waitUntilOnTheBus()
+    {
+        return pumpUntil([&] {
+            return process_.state() != QProcess::NotRunning && connection_.isConnected()
+                   && connection_.interface()->isServiceRegistered(kPortal).value();
+        });
+    }
+
+    // The shortcuts bound in its open sessions: id -> trigger.
+    std::optional<QMap<QString, QString>> bound()
+    {
+        std::optional<QDBusMessage> reply = call(QStringLiteral("Bound"), {});
+        if (!reply)
+            return std::nullopt;
+        QMap<QString, QString> shortcuts;
+        const QDBusArgument argument = reply->arguments().value(0).value<QDBusArgument>();
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QString id, trigger, description;
+            argument.beginStructure();
+            argument >> id >> trigger >> description;
+            argument.endStructure();
+            shortcuts.insert(id, trigger);
+            descriptions_.insert(id, description);
+        }
+        argument.endArray();
+        return shortcuts;
+    }
+    QString description(const QString& id) const { return descriptions_.value(id); }
+
+    // Sends Activated for the shortcut, as a press of its key would.
+    bool activate(const QString& id)
+    {
+        std::optional<QDBusMessage> reply = call(QStringLiteral("Activate"), {id});
+        return reply && reply->arguments().value(0).toBool();
+    }
+
+    const QDBusConnection& connection() const { return connection_; }
+
+private:
+    std::optional<QDBusMessage> call(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kPortal, kPortalPath, kFakeControl, method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(connection_.asyncCall(message));
+        if (!pumpUntil([&] { return watcher.isFinished(); }) || watcher.isError())
+            return std::nullopt;
+        return watcher.reply();
+    }
+
+    QDBusConnection connection_;
+    QProcess process_;
+    QMap<QString, QString> descriptions_;
+};
+
+TEST(PortalShortcuts, OfferedOnlyWhereThePortalHasTheInterface)
+{
+    testApplication();
+    // The session's portal (wlroots backend) casts the screen but has no
+    // global shortcuts.
+    EXPECT_FALSE(PortalHotkeys::offered(QDBusConnection::sessionBus()));
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    // No portal on the bus at all.
+    EXPECT_FALSE(PortalHotkeys::offered(bus.connect(QStringLiteral("tamrow-private"))));
+    FakeShortcutsPortal portal(bus);
+    ASSERT_TRUE(portal.waitUntilOnTheBus());
+    EXPECT_TRUE(PortalHotkeys::offered(portal.connection()));
+}
+
+TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)
+{
+    testApplication();
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    FakeShortcutsPortal portal(bus);
+    ASSERT_TRUE(portal.waitUntilOnTheBus());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    Program program(environment);
+    ASSERT_TRUE(program.start()) << program.output().toStdString();
+
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("f1"), QStringLiteral("F1")}, {QStringLiteral("f2"), QStringLiteral("F2")},
+        {QStringLiteral("f3"), QStringLiteral("F3")}, {QStringLiteral("f4"), QStringLiteral("F4")},
+        {QStringLiteral("f5"), QStringLiteral("F5")}, {QStringLiteral("alt-a"), QStringLiteral("ALT+a")},
+    };
+    std::optional<QMap<QString, QString>> bound;
+    ASSERT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == expected.size(); }))
+        << "the program's keys were not bound: " << program.output().toStdString();
+    EXPECT_EQ(*bound, expected);
+    EXPECT_EQ(portal.description(QStringLiteral("f1")), QStringLiteral("Tamrow 开始录制"));
+
+    // Nothing is open before: a preview is refused for another reason.
+    const Outcome before = program.command({QStringLiteral("--preview")});
+    ASSERT_FALSE(before.err.contains(QStringLiteral("请先关闭 Tamrow 打开的窗口"))) << before.err.toStdString();
+    // Alt+A pressed on the desktop opens About, which then holds the
+    // commands that wait for the user.
+    ASSERT_TRUE(portal.activate(QStringLiteral("alt-a")));
+    Outcome held;
+    EXPECT_TRUE(pumpUntil([&] {
+        held = program.command({QStringLiteral("--preview")});
+        return held.err.contains(QStringLiteral("请先关闭 Tamrow 打开的窗口"));
+    })) << "the activation ran nothing: "
+        << held.err.toStdString();
+    expectCleanOutput(program.finish());
+}
+
+} // namespace
