@@ -26,6 +26,10 @@ struct SelectionBefore {
     // release that follows ends nothing.
     bool pickCalledOff = false;
 
+    // Counts the region button's waits for the screen's picture, so that
+    // the answer to one called off opens nothing.
+    quint64 regionWait = 0;
+
     // Watches for Esc while the selection runs (owned by the main window).
     QObject* escapeWatch = nullptr;
 };

@@ -5,6 +5,9 @@
 #include "platform/picture.h"
 #include "platform/types.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 // Screen coordinates are the desktop's physical pixels (on X11 the root
@@ -47,6 +50,14 @@ public:
     // (shown to the user); empty when it may start. A screen reached through
     // the desktop (a portal) says so when the desktop offers no way to it.
     virtual QString framesUnavailable() { return {}; }
+    // Gets snapshotScreen ready to show the screen for a region dragged
+    // over a frozen picture of it, then calls `ready` on the GUI thread
+    // (perhaps at once): with an empty text once it shows the screen, or
+    // with why no picture comes, in the program's words. A screen that is
+    // always readable answers at once; one reached through the desktop asks
+    // it for its pictures here (which may ask the user) and answers with the
+    // first of them.
+    virtual void awaitScreenPicture(std::function<void(const QString& failure)> ready) { ready({}); }
     // The screen inside `rect`; black where the rectangle lies beyond every
     // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <utility>
 
 FakeScreen::FakeScreen() : image(640, 480, QImage::Format_RGB32)
 {
@@ -61,6 +62,21 @@ bool FakeScreen::getWindowRect(WindowHandle window, CaptureRect& rect)
         return false;
     rect = found->second;
     return true;
+}
+
+void FakeScreen::awaitScreenPicture(std::function<void(const QString&)> ready)
+{
+    if (holdsPictureWaits)
+        pictureWaits_.push_back(std::move(ready));
+    else
+        ready({});
+}
+
+void FakeScreen::answerPictureWaits(const QString& failure)
+{
+    const auto waits = std::exchange(pictureWaits_, {});
+    for (const auto& ready : waits)
+        ready(failure);
 }
 
 bool FakeScreen::setWindowAlpha(WindowHandle window, int alpha)

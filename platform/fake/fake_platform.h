@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -65,6 +66,14 @@ public:
     void deliverFrame(const QImage& screenNow);
     void endFrames(const QString& reason);
 
+    // While on, awaitScreenPicture keeps its callers (as a screen that first
+    // asks the desktop for a picture) until answerPictureWaits; off, it
+    // answers at once.
+    bool holdsPictureWaits = false;
+    void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
+    void answerPictureWaits(const QString& failure = {});
+    int pictureWaitsHeld() const { return int(pictureWaits_.size()); }
+
     // What framesUnavailable, windowPickUnavailable and regionDragUnavailable
     // say (empty: all is there).
     QString noFrames, noWindowPick, noRegionDrag;
@@ -82,6 +91,7 @@ public:
 
 private:
     std::weak_ptr<FrameMailbox> mailbox_;
+    std::vector<std::function<void(const QString&)>> pictureWaits_;
 };
 
 class FakeHotkeys : public HotkeyService {

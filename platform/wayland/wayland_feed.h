@@ -27,6 +27,10 @@ public:
     void setOrigin(QPoint origin);
     // A new stream begins: forget the old one's picture and end.
     void restart();
+    // `pictured` runs on the stream's thread when a picture comes while
+    // there was none (the first of a stream); like `ended`, it must only
+    // post work to another thread.
+    void onFirstPicture(std::function<void()> pictured);
 
     // The recording's mailbox: gets the newest picture now (or the end) and
     // every later one. A mailbox that is not attached is left alone.
@@ -48,6 +52,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::function<void()> ended_;
+    std::function<void()> firstPicture_;
     QPoint origin_;
     Picture latest_;
     std::optional<QPoint> pointer_;

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -69,6 +71,10 @@ WaylandScreen::WaylandScreen(std::function<QString()> tokenFile, QObject* parent
         QMetaObject::invokeMethod(
             this, [this] { sessionEnded(wayland_text::kStreamEnded); }, Qt::QueuedConnection);
     });
+    feed_->onFirstPicture([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { answerPictureWaits({}); }, Qt::QueuedConnection);
+    });
     connect(portal_.get(), &PortalScreenCast::granted, this, &WaylandScreen::granted);
     connect(portal_.get(), &PortalScreenCast::failed, this, &WaylandScreen::failed);
     connect(portal_.get(), &PortalScreenCast::closed, this, [this] { sessionEnded(wayland_text::kClosed); });
@@ -115,7 +121,9 @@ void WaylandScreen::failed(ScreenCastError error, const QString& detail)
     qWarning().noquote() << "tamrow: the screen cast portal:" << detail;
     // The next recording asks again: the user may grant it then.
     asked_ = false;
-    feed_->fail(QStringLiteral("%1 (%2)").arg(failureText(error), detail));
+    const QString reason = QStringLiteral("%1 (%2)").arg(failureText(error), detail);
+    feed_->fail(reason);
+    answerPictureWaits(reason);
 }
 
 void WaylandScreen::sessionEnded(const QString& reason)
@@ -127,6 +135,27 @@ void WaylandScreen::sessionEnded(const QString& reason)
     portal_->close();
     asked_ = false;
     monitor_ = QRect();
+    answerPictureWaits(reason);
+}
+
+void WaylandScreen::awaitScreenPicture(std::function<void(const QString&)> ready)
+{
+    if (!feed_->latest().isEmpty()) {
+        ready({});
+        return;
+    }
+    pictureWaits_.push_back(std::move(ready));
+    if (!asked_)
+        askPortal();
+}
+
+void WaylandScreen::answerPictureWaits(const QString& failure)
+{
+    // An answer may ask again (a second region after a failure): it waits
+    // in a fresh list.
+    const std::vector<std::function<void(const QString&)>> waits = std::exchange(pictureWaits_, {});
+    for (const auto& ready : waits)
+        ready(failure);
 }
 
 QRect WaylandScreen::monitor() const
@@ -236,16 +265,18 @@ QString WaylandScreen::windowPickUnavailable()
     return wayland_text::kNoWindowPick;
 }
 
-QString WaylandScreen::regionDragUnavailable()
-{
-    return wayland_text::kNoRegionDrag;
-}
-
 bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)
 {
     QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
     if (!widget)
         return false;
+    // A window shown over a frozen picture of the screen (the region's
+    // overlay) cannot be placed over the monitor by us: the desktop puts it
+    // there full screen.
+    const bool translucent = alpha > 1 && alpha < opacity::kOpaque;
+    QWidget* top = widget->window();
+    if (translucent && !top->isVisible())
+        top->setWindowState(top->windowState() | Qt::WindowFullScreen);
     opacity::apply(
         widget, alpha,
         [this] {

@@ -7,6 +7,11 @@
 // first picture); the restore token the desktop gives is kept in the
 // settings folder, so that the desktop asks the user once.
 //
+// A region is dragged over the granted monitor's newest picture, frozen in
+// a full-screen window of ours (a client cannot place its windows, and the
+// desktop shows nothing beneath a translucent one); the recording then cuts
+// that rectangle out of the stream's pictures.
+//
 // What a Wayland client cannot do is not done: no window under the pointer
 // (window picking is disabled), no other program's window rectangle. The
 // pointer comes from the stream's cursor metadata where the desktop offers
@@ -24,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PipeWireStream;
 class WaylandFeed;
@@ -48,7 +54,7 @@ public:
     QString framesUnavailable() override;
     WindowHandle windowUnderMouse() override { return 0; }
     QString windowPickUnavailable() override;
-    QString regionDragUnavailable() override;
+    void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
     bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override { return mouse_.capture(window); }
@@ -65,6 +71,9 @@ private:
     // primary screen.
     QRect monitor() const;
     QPoint pointer() const;
+    // Answers every awaitScreenPicture waiting, with `failure` (empty: the
+    // picture is there).
+    void answerPictureWaits(const QString& failure);
 
     std::function<QString()> tokenFile_;
     std::unique_ptr<PortalScreenCast> portal_;
@@ -72,6 +81,7 @@ private:
     std::unique_ptr<PipeWireStream> stream_;
     QRect monitor_;      // empty until granted
     bool asked_ = false; // a session is asked for or held
+    std::vector<std::function<void(const QString&)>> pictureWaits_;
     QtMouseCapture mouse_;
     QtKeyboardFocus keyboard_;
 };
