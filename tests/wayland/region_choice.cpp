@@ -74,7 +74,8 @@ QList<ShownWindow> shownWindows()
     if (run(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}, &tree) != 0)
         return found;
     std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-        if (!node.value(QStringLiteral("app_id")).toString().isEmpty() && node.value(QStringLiteral("visible")).toBool()) {
+        if (!node.value(QStringLiteral("app_id")).toString().isEmpty()
+            && node.value(QStringLiteral("visible")).toBool()) {
             const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
             found.append({QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
                                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()),
@@ -181,7 +182,8 @@ TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedReg
     EXPECT_TRUE(pumpUntil([&] {
         shown = compositorScreenshot();
         return notTheFrozenPicture(shown, frozen, inner, opacity::alphaOf(&overlay)) == 0;
-    })) << notTheFrozenPicture(shown, frozen, inner, opacity::alphaOf(&overlay)) << " pixels differ";
+    })) << notTheFrozenPicture(shown, frozen, inner, opacity::alphaOf(&overlay))
+        << " pixels differ";
 
     // The keys reach it: Esc calls the region off.
     EXPECT_TRUE(pumpUntil([&] { return fullScreenWindowShown(output, true); })) << "the overlay has not the focus";
@@ -219,7 +221,8 @@ TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedReg
         expected = compositorScreenshot().copy(region);
         recorded = picture::view(state->heldFrame).copy();
         return recorded.size() == region.size() && differingPixels(recorded, expected) == 0;
-    })) << differingPixels(recorded, expected) << " pixels differ";
+    })) << differingPixels(recorded, expected)
+        << " pixels differ";
     runCommand(*app, Command::Stop);
     ASSERT_FALSE(spy->frames.empty());
     EXPECT_EQ(spy->info.width, region.width());
