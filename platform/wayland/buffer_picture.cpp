@@ -8,14 +8,13 @@ namespace buffer_picture {
 QRect shownArea(const spa_buffer* buffer, QSize bufferSize)
 {
     const QRect whole(QPoint(0, 0), bufferSize);
-    const auto* meta = static_cast<const spa_meta_region*>(spa_buffer_find_meta_data(
-        const_cast<spa_buffer*>(buffer), SPA_META_VideoCrop, sizeof(spa_meta_region)));
+    const auto* meta = static_cast<const spa_meta_region*>(
+        spa_buffer_find_meta_data(const_cast<spa_buffer*>(buffer), SPA_META_VideoCrop, sizeof(spa_meta_region)));
     if (!meta || !spa_meta_region_is_valid(meta))
         return whole;
-    const QRect crop =
-        QRect(meta->region.position.x, meta->region.position.y, int(meta->region.size.width),
-              int(meta->region.size.height))
-            .intersected(whole);
+    const QRect crop = QRect(meta->region.position.x, meta->region.position.y, int(meta->region.size.width),
+                             int(meta->region.size.height))
+                           .intersected(whole);
     return crop.isEmpty() ? whole : crop;
 }
 

@@ -35,6 +35,7 @@ void WaylandFeed::restart()
 {
     const std::lock_guard lock(mutex_);
     latest_ = Picture();
+    size_ = QSize();
     pointer_.reset();
     endReason_.reset();
 }
@@ -106,6 +107,18 @@ void WaylandFeed::streamFrame(const StreamFrame& frame)
     }
     if (first)
         first();
+}
+
+QSize WaylandFeed::pictureSize() const
+{
+    const std::lock_guard lock(mutex_);
+    return size_;
+}
+
+void WaylandFeed::streamFormat(QSize size)
+{
+    const std::lock_guard lock(mutex_);
+    size_ = size;
 }
 
 void WaylandFeed::streamEnded(const QString& reason)

@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -46,7 +47,12 @@ public:
     // none when the stream does not report it.
     std::optional<QPoint> pointer() const;
 
+    // The size the stream's pictures have now (the monitor's resolution may
+    // change during a stream); invalid before the stream says.
+    QSize pictureSize() const;
+
     void streamFrame(const StreamFrame& frame) override;
+    void streamFormat(QSize size) override;
     void streamEnded(const QString& reason) override;
 
 private:
@@ -54,6 +60,7 @@ private:
     std::function<void()> ended_;
     std::function<void()> firstPicture_;
     QPoint origin_;
+    QSize size_;
     Picture latest_;
     std::optional<QPoint> pointer_;
     std::optional<QString> endReason_;

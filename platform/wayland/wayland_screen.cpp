@@ -160,9 +160,12 @@ void WaylandScreen::answerPictureWaits(const QString& failure)
 
 QRect WaylandScreen::monitor() const
 {
-    if (!monitor_.isEmpty())
-        return monitor_;
-    return qtPrimaryScreen();
+    if (monitor_.isEmpty())
+        return qtPrimaryScreen();
+    // The stream's pictures have the monitor's resolution now, which may
+    // have changed since the grant.
+    const QSize size = feed_->pictureSize();
+    return size.isValid() ? QRect(monitor_.topLeft(), size) : monitor_;
 }
 
 int WaylandScreen::screenWidth()

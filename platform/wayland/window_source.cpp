@@ -12,8 +12,8 @@ bool offered(quint32 availableSourceTypes, const QString& currentDesktop)
         return false;
     // The desktops whose screen cast goes through the wlroots portal.
     static const QStringList kWholeOutputForAWindow = {
-        QStringLiteral("wlroots"), QStringLiteral("sway"),    QStringLiteral("Wayfire"),
-        QStringLiteral("river"),   QStringLiteral("phosh"),   QStringLiteral("Hyprland"),
+        QStringLiteral("wlroots"), QStringLiteral("sway"),  QStringLiteral("Wayfire"),
+        QStringLiteral("river"),   QStringLiteral("phosh"), QStringLiteral("Hyprland"),
     };
     const QStringList desktops = currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& desktop : desktops)

@@ -5,16 +5,10 @@
 // is recorded through the portal, equal to the compositor's screenshot of
 // that rectangle.
 #include "app/commands.h"
-#include "app/startup.h"
-#include "app/wiring.h"
-#include "core/app_context.h"
-#include "platform/fake/fake_platform.h"
 #include "platform/wayland/wayland_screen.h"
 #include "platform/window_opacity.h"
-#include "core/recorder_state.h"
-#include "support/app_fixture.h"
 #include "support/cast_support.h"
-#include "support/spy_encoder.h"
+#include "support/program_on_wayland.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
 
@@ -26,7 +20,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -117,43 +110,7 @@ qint64 notTheFrozenPicture(const QImage& shown, const QImage& frozen, const QRec
     return count;
 }
 
-// The program's state, main window and handlers on the fake platform, with
-// the real Wayland screen in place of the fake one.
-class RegionOnWayland : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testApplication();
-        QGuiApplication::setDesktopFileName(QStringLiteral("tamrow-test"));
-        screen = std::make_unique<WaylandScreen>([this] { return settings.filePath(QStringLiteral("portal-token")); });
-        auto encoder = std::make_unique<SpyEncoder>();
-        spy = encoder.get();
-        state = initRecorderState(std::move(encoder));
-        main = std::make_unique<MainWindow>();
-        Platform services = fake.services();
-        services.screen = screen.get();
-        app = std::make_unique<AppContext>(*state, services, *main);
-        bindMainWindow(*app);
-        onMainWindowCreated(*app);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        releaseRecorderState(state);
-        screen.reset();
-    }
-
-    QTemporaryDir settings;
-    FakePlatform fake;
-    std::unique_ptr<WaylandScreen> screen;
-    SpyEncoder* spy = nullptr;
-    std::unique_ptr<RecorderState> state;
-    std::unique_ptr<MainWindow> main;
-    std::unique_ptr<AppContext> app;
-};
+using RegionOnWayland = ProgramOnWayland;
 
 TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedRegionIsRecorded)
 {

@@ -108,7 +108,8 @@ TEST(WindowSource, TheCropRegionGivesTheWindowsPixels)
         EXPECT_FALSE(tooSmall);
         ASSERT_EQ(image.size(), c.shown.size());
         for (const QPoint at : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
-            EXPECT_EQ(image.pixel(at), qRgb(c.shown.x() + at.x(), c.shown.y() + at.y(), 0x80)) << at.x() << "," << at.y();
+            EXPECT_EQ(image.pixel(at), qRgb(c.shown.x() + at.x(), c.shown.y() + at.y(), 0x80))
+                << at.x() << "," << at.y();
     }
 
     // A block shorter than its picture gives none and says so.
