@@ -30,7 +30,7 @@ void openRegionOverlay(AppContext& app)
 void screenPictureReady(AppContext& app, quint64 wait, const QString& failure)
 {
     SelectionBefore& before = app.selectionBefore;
-    if (before.way != SelectionBefore::Way::Region || before.regionWait != wait)
+    if (before.way != SelectionBefore::Way::Region || before.screenWait != wait)
         return;
     if (failure.isEmpty()) {
         openRegionOverlay(app);
@@ -49,7 +49,8 @@ void onRegionButtonClicked(AppContext& app)
     if (app.main.单选框_区域模式->isChecked()) {
         beginCancellableSelection(app, SelectionBefore::Way::Region);
         app.main.setStatusText(status::kChoosing);
-        const quint64 wait = ++app.selectionBefore.regionWait;
+        app.platform.screen->showMonitor();
+        const quint64 wait = ++app.selectionBefore.screenWait;
         AppContext* a = &app;
         app.platform.screen->awaitScreenPicture(
             [a, wait](const QString& failure) { screenPictureReady(*a, wait, failure); });

@@ -79,6 +79,21 @@ void FakeScreen::answerPictureWaits(const QString& failure)
         ready(failure);
 }
 
+bool FakeScreen::askDesktopForWindow(std::function<void(const CaptureRect&, const QString&)> done)
+{
+    if (!desktopPicksWindows)
+        return false;
+    windowAsks_.push_back(std::move(done));
+    return true;
+}
+
+void FakeScreen::answerWindowAsks(const CaptureRect& area, const QString& failure)
+{
+    const auto asks = std::exchange(windowAsks_, {});
+    for (const auto& done : asks)
+        done(area, failure);
+}
+
 bool FakeScreen::setWindowAlpha(WindowHandle window, int alpha)
 {
     alphas[window] = alpha;

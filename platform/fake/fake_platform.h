@@ -74,6 +74,15 @@ public:
     void answerPictureWaits(const QString& failure = {});
     int pictureWaitsHeld() const { return int(pictureWaits_.size()); }
 
+    // While on, the desktop picks windows: askDesktopForWindow keeps its
+    // callers until answerWindowAsks. showMonitor calls are counted.
+    bool desktopPicksWindows = false;
+    bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
+    void answerWindowAsks(const CaptureRect& area, const QString& failure = {});
+    int windowAsksHeld() const { return int(windowAsks_.size()); }
+    void showMonitor() override { ++monitorShown; }
+    int monitorShown = 0;
+
     // What framesUnavailable, windowPickUnavailable and regionDragUnavailable
     // say (empty: all is there).
     QString noFrames, noWindowPick, noRegionDrag;
@@ -92,6 +101,7 @@ public:
 private:
     std::weak_ptr<FrameMailbox> mailbox_;
     std::vector<std::function<void(const QString&)>> pictureWaits_;
+    std::vector<std::function<void(const CaptureRect&, const QString&)>> windowAsks_;
 };
 
 class FakeHotkeys : public HotkeyService {

@@ -4,10 +4,13 @@
 #include "platform/wayland/portal_token_file.h"
 #include "platform/wayland/wayland_feed.h"
 #include "platform/wayland/wayland_texts.h"
+#include "platform/wayland/window_source.h"
 #include "platform/window_opacity.h"
 
 #include <QCursor>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
@@ -92,14 +95,20 @@ void WaylandScreen::askPortal()
     asked_ = true;
     feed_->restart();
     ScreenCastRequest request;
-    request.restoreToken = portal_token::read(tokenFile_());
+    if (showsWindow_) {
+        // A window is asked for each time: the user picks it in the dialog.
+        request.sourceTypes = kScreenCastWindow;
+    } else {
+        request.restoreToken = portal_token::read(tokenFile_());
+    }
     portal_->start(request);
 }
 
 void WaylandScreen::granted(const ScreenCastGrant& grant)
 {
+    // The kept grant is the monitor's.
     const QString path = tokenFile_();
-    if (!grant.restoreToken.isEmpty() && grant.restoreToken != portal_token::read(path)
+    if (!showsWindow_ && !grant.restoreToken.isEmpty() && grant.restoreToken != portal_token::read(path)
         && !portal_token::write(path, grant.restoreToken))
         qWarning().noquote() << "tamrow: the screen grant could not be kept in" << path;
     if (grant.sources.isEmpty()) {
@@ -108,7 +117,9 @@ void WaylandScreen::granted(const ScreenCastGrant& grant)
     }
     const ScreenCastSource& source = grant.sources.first();
     const QSize size = source.size.isValid() ? source.size : qtPrimaryScreen().size();
-    monitor_ = QRect(QPoint(qMax(0, source.position.x()), qMax(0, source.position.y())), size);
+    // A window's pictures are the window alone, from the top left.
+    const QPoint position = showsWindow_ ? QPoint(0, 0) : source.position;
+    monitor_ = QRect(QPoint(qMax(0, position.x()), qMax(0, position.y())), size);
     feed_->setOrigin(monitor_.topLeft());
     stream_ = std::make_unique<PipeWireStream>();
     QString error;
@@ -124,6 +135,8 @@ void WaylandScreen::failed(ScreenCastError error, const QString& detail)
     const QString reason = QStringLiteral("%1 (%2)").arg(failureText(error), detail);
     feed_->fail(reason);
     answerPictureWaits(reason);
+    // No window was picked: the area chosen before it is the monitor's.
+    showsWindow_ = false;
 }
 
 void WaylandScreen::sessionEnded(const QString& reason)
@@ -136,6 +149,47 @@ void WaylandScreen::sessionEnded(const QString& reason)
     asked_ = false;
     monitor_ = QRect();
     answerPictureWaits(reason);
+}
+
+void WaylandScreen::switchSource(bool window)
+{
+    if (asked_) {
+        // The other source's session ends; a recording of it (none runs
+        // while an area is chosen) would stop here, kept.
+        feed_->fail(wayland_text::kClosed);
+        if (stream_)
+            stream_->stop();
+        stream_.reset();
+        portal_->close();
+        asked_ = false;
+        monitor_ = QRect();
+        answerPictureWaits(wayland_text::kClosed);
+    }
+    showsWindow_ = window;
+}
+
+bool WaylandScreen::askDesktopForWindow(std::function<void(const CaptureRect&, const QString&)> done)
+{
+    if (!windowPickUnavailable().isEmpty())
+        return false;
+    // Every press asks for a window anew.
+    switchSource(true);
+    pictureWaits_.push_back([this, done = std::move(done)](const QString& failure) {
+        if (!failure.isEmpty()) {
+            done({}, failure);
+            return;
+        }
+        const QRect shown = monitor();
+        done(CaptureRect{0, 0, shown.width(), shown.height()}, {});
+    });
+    askPortal();
+    return true;
+}
+
+void WaylandScreen::showMonitor()
+{
+    if (showsWindow_)
+        switchSource(false);
 }
 
 void WaylandScreen::awaitScreenPicture(std::function<void(const QString&)> ready)
@@ -162,6 +216,12 @@ QRect WaylandScreen::monitor() const
 {
     if (monitor_.isEmpty())
         return qtPrimaryScreen();
+    if (showsWindow_) {
+        // The window's area is its pictures' size (its buffer may be the
+        // monitor's, the window in it only by the crop).
+        const QImage latest = picture::view(feed_->latest());
+        return latest.isNull() ? monitor_ : QRect(QPoint(0, 0), latest.size());
+    }
     // The stream's pictures have the monitor's resolution now, which may
     // have changed since the grant.
     const QSize size = feed_->pictureSize();
@@ -265,7 +325,30 @@ QString WaylandScreen::framesUnavailable()
 
 QString WaylandScreen::windowPickUnavailable()
 {
+    if (!windowSources_)
+        windowSources_ = portalSourceTypes();
+    if (window_source::offered(*windowSources_, qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+        return {};
     return wayland_text::kNoWindowPick;
+}
+
+quint32 WaylandScreen::portalSourceTypes()
+{
+    // Read from a portal that runs (it answers a property read at once); one
+    // the bus would have to start first is not waited for, and offers none.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names || !names->isServiceRegistered(kPortalService).value())
+        return 0;
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << QStringLiteral("org.freedesktop.portal.ScreenCast") << QStringLiteral("AvailableSourceTypes");
+    constexpr int kAnswerMs = 1000;
+    const QDBusMessage reply = bus.call(message, QDBus::Block, kAnswerMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
 }
 
 bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)

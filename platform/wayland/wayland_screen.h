@@ -12,8 +12,11 @@
 // desktop shows nothing beneath a translucent one); the recording then cuts
 // that rectangle out of the stream's pictures.
 //
-// What a Wayland client cannot do is not done: no window under the pointer
-// (window picking is disabled), no other program's window rectangle. The
+// A window is recorded where the desktop's portal streams one window (not
+// the wlroots portal, which streams the whole output): the desktop's dialog
+// picks it, and the pictures are then that window alone until a monitor is
+// chosen again. What a Wayland client cannot do is not done: no window under
+// the pointer, no other program's window rectangle. The
 // pointer comes from the stream's cursor metadata where the desktop offers
 // it; otherwise Qt knows it only while it is over one of our windows, and
 // elsewhere it is unknown (no arrow is drawn then).
@@ -29,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PipeWireStream;
@@ -55,6 +59,8 @@ public:
     WindowHandle windowUnderMouse() override { return 0; }
     QString windowPickUnavailable() override;
     void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
+    bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
+    void showMonitor() override;
     bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override { return mouse_.capture(window); }
@@ -74,6 +80,11 @@ private:
     // Answers every awaitScreenPicture waiting, with `failure` (empty: the
     // picture is there).
     void answerPictureWaits(const QString& failure);
+    // Ends the session held (if any): the next one asks for a window, or
+    // for the monitor.
+    void switchSource(bool window);
+    // The portal's AvailableSourceTypes; 0 when no portal runs.
+    static quint32 portalSourceTypes();
 
     std::function<QString()> tokenFile_;
     std::unique_ptr<PortalScreenCast> portal_;
@@ -82,6 +93,8 @@ private:
     QRect monitor_;      // empty until granted
     bool asked_ = false; // a session is asked for or held
     std::vector<std::function<void(const QString&)>> pictureWaits_;
+    bool showsWindow_ = false;             // a window the desktop picked, not the monitor
+    std::optional<quint32> windowSources_; // the portal's source types, once read
     QtMouseCapture mouse_;
     QtKeyboardFocus keyboard_;
 };

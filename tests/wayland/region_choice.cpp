@@ -188,3 +188,16 @@ TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedReg
 }
 
 } // namespace
+
+namespace {
+
+// The wlroots portal streams the whole output for a window: the window mode
+// stays disabled, saying why, and the picker asks nothing.
+TEST_F(RegionOnWayland, TheWindowModeStaysDisabledWhereThePortalStreamsNoWindow)
+{
+    EXPECT_FALSE(main->单选框_窗口模式->isEnabled());
+    EXPECT_EQ(main->单选框_窗口模式->toolTip(), QStringLiteral("Wayland 下无法选取窗口"));
+    EXPECT_FALSE(screen->askDesktopForWindow([](const CaptureRect&, const QString&) { ADD_FAILURE(); }));
+}
+
+} // namespace

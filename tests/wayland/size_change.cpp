@@ -42,9 +42,9 @@ private:
 // Sets the output's resolution; `settled` also waits until Qt knows it.
 bool setResolution(QSize size, bool settled = false)
 {
-    if (run(QStringLiteral("swaymsg"), {QStringLiteral("output"), QStringLiteral("HEADLESS-1"),
-                                        QStringLiteral("resolution"),
-                                        QStringLiteral("%1x%2").arg(size.width()).arg(size.height())})
+    if (run(QStringLiteral("swaymsg"),
+            {QStringLiteral("output"), QStringLiteral("HEADLESS-1"), QStringLiteral("resolution"),
+             QStringLiteral("%1x%2").arg(size.width()).arg(size.height())})
         != 0)
         return false;
     return !settled || pumpUntil([&] {
@@ -121,8 +121,9 @@ TEST_F(SizeChangeWhileRecording, TheRecordingKeepsItsSizeWithTheNewScreenAtItsTo
         recorded = picture::view(state->heldFrame).copy();
         return screenshot.size() == kNewSize && recorded.size() == kFirstSize
                && differingOutsidePointer(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) == 0;
-    })) << "the recording never showed the new screen: screenshot " << screenshot.width() << "x" << screenshot.height()
-        << ", recorded " << recorded.width() << "x" << recorded.height() << ", "
+    })) << "the recording never showed the new screen: screenshot "
+        << screenshot.width() << "x" << screenshot.height() << ", recorded " << recorded.width() << "x"
+        << recorded.height() << ", "
         << differingOutsidePointer(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) << " pixels differ, "
         << state->frameCount << " frames; " << main->statusText().toStdString();
     // Beyond it the recording shows what the stream's buffer holds there:

@@ -1,5 +1,7 @@
 #include "selection_fixture.h"
 
+#include "selection/given_area.h"
+
 #include <set>
 #include <utility>
 
@@ -205,4 +207,19 @@ TEST_F(RegionTest, TheOverlayOpensOnceTheScreenHasAPictureAndTakesTheDrag)
     EXPECT_EQ(overlay(), nullptr);
     tick();
     EXPECT_EQ(status(), QStringLiteral("区域模式被选择!"));
+}
+
+// Every choice of an area on the monitor tells the screen, which may show a
+// window the desktop picked until then.
+TEST_F(RegionTest, EveryMonitorChoiceTellsTheScreen)
+{
+    chooseRegionMode();
+    w().按钮1->click();
+    EXPECT_EQ(fake.screen.monitorShown, 1);
+    press(10, 10);
+    release(50, 50);
+    chooseRegion(*app, CaptureRect{0, 0, 100, 100});
+    EXPECT_EQ(fake.screen.monitorShown, 2);
+    chooseFullScreen(*app);
+    EXPECT_EQ(fake.screen.monitorShown, 3);
 }

@@ -236,3 +236,32 @@ TEST_F(CalledOffSelection, ARegionWaitingForTheScreensPictureEndsAsBeforeWithout
         EXPECT_EQ(overlay(), nullptr);
     }
 }
+
+// The desktop's window pick called off by Esc, or refused by the desktop:
+// everything as it was, and a late answer changes nothing.
+TEST_F(CalledOffSelection, ADesktopsWindowPickCalledOffOrRefusedEndsAsBefore)
+{
+    fake.screen.desktopPicksWindows = true;
+    w().单选框_窗口模式->setChecked(true);
+    const QString refusal = QStringLiteral("无法录制屏幕: 屏幕共享被拒绝, 未录制任何内容! (cancelled)");
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "Esc");
+        emit w().图片框_选择位置->leftButtonDown();
+        emit w().图片框_选择位置->leftButtonUp();
+        ASSERT_EQ(fake.screen.windowAsksHeld(), 1);
+        if (refused) {
+            fake.screen.answerWindowAsks({}, refusal);
+            ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+            EXPECT_EQ(fake.dialogs.messages[0].text, refusal);
+            EXPECT_EQ(status(), refusal);
+            fake.dialogs.messages.clear();
+            w().setStatusText(kEarlierStatus);
+        } else {
+            pressEscape(&w());
+        }
+        expectAsBefore();
+        fake.screen.answerWindowAsks(CaptureRect{0, 0, 300, 200});
+        EXPECT_EQ(s().captureRect, kEarlierArea);
+        EXPECT_EQ(status(), kEarlierStatus);
+    }
+}

@@ -55,4 +55,3 @@ protected:
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<AppContext> app;
 };
-
