@@ -34,15 +34,16 @@ void desktopAnswered(AppContext& app, quint64 wait, const CaptureRect& area, con
 bool pickWindowThroughDesktop(AppContext& app)
 {
     SelectionBefore& before = app.selectionBefore;
-    const quint64 wait = before.screenWait + 1;
+    // Counted before the call: asking again ends an earlier wait, whose
+    // answer (it may come during the call) then changes nothing.
+    const quint64 wait = ++before.screenWait;
     AppContext* a = &app;
-    // The answer never comes from inside the call.
+    // The answer to this call never comes from inside it.
     const bool asked = app.platform.screen->askDesktopForWindow(
         [a, wait](const CaptureRect& area, const QString& failure) { desktopAnswered(*a, wait, area, failure); });
     if (!asked)
         return false;
     beginCancellableSelection(app, SelectionBefore::Way::DesktopPick);
-    before.screenWait = wait;
     // The picker's release that follows ends nothing, before or after the
     // answer.
     before.pickCalledOff = true;

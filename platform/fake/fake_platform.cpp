@@ -83,6 +83,7 @@ bool FakeScreen::askDesktopForWindow(std::function<void(const CaptureRect&, cons
 {
     if (!desktopPicksWindows)
         return false;
+    answerWindowAsks({}, QStringLiteral("桌面结束了屏幕共享, 录制已停止!"));
     windowAsks_.push_back(std::move(done));
     return true;
 }

@@ -75,7 +75,9 @@ public:
     int pictureWaitsHeld() const { return int(pictureWaits_.size()); }
 
     // While on, the desktop picks windows: askDesktopForWindow keeps its
-    // callers until answerWindowAsks. showMonitor calls are counted.
+    // callers until answerWindowAsks; a new ask ends those held (answered
+    // with a failure), as a desktop's new session ends the one before.
+    // showMonitor calls are counted.
     bool desktopPicksWindows = false;
     bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
     void answerWindowAsks(const CaptureRect& area, const QString& failure = {});

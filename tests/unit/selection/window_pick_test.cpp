@@ -154,16 +154,21 @@ TEST_F(WindowPickTest, PickWithFullScreenCheckedLosesTheOverlayAtOnceAndStillEnd
 
 // A desktop that picks the window itself (a portal's dialog): the press asks
 // it, with no capture, overlay or polls; the release ends nothing; the answer
-// is the area, its thumbnail and the window mode's status.
+// to the last press is the area, its thumbnail and the window mode's status.
 TEST_F(WindowPickTest, WhereTheDesktopPicksTheWindowThePressAsksItAndTheAnswerIsTheArea)
 {
     fake.screen.desktopPicksWindows = true;
     w().单选框_窗口模式->setChecked(true);
     PictureBox& picker = *w().图片框_选择位置;
     const QByteArray reticle = picker.pictureBytes();
-    emit picker.leftButtonDown();
-    emit picker.leftButtonUp();
+    // A second press asks again, ending the first ask, whose answer ends
+    // nothing.
+    for (int press = 0; press < 2; ++press) {
+        emit picker.leftButtonDown();
+        emit picker.leftButtonUp();
+    }
     EXPECT_EQ(fake.screen.windowAsksHeld(), 1);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(fake.screen.capturedBy, 0u);
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_EQ(app->pickOutline, nullptr);
