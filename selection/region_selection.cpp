@@ -49,8 +49,9 @@ void onRegionButtonClicked(AppContext& app)
     if (app.main.单选框_区域模式->isChecked()) {
         beginCancellableSelection(app, SelectionBefore::Way::Region);
         app.main.setStatusText(status::kChoosing);
-        app.platform.screen->showMonitor();
+        // Counted first: the waits this click ends change nothing.
         const quint64 wait = ++app.selectionBefore.screenWait;
+        app.platform.screen->showMonitor();
         AppContext* a = &app;
         app.platform.screen->awaitScreenPicture(
             [a, wait](const QString& failure) { screenPictureReady(*a, wait, failure); });
