@@ -7,6 +7,7 @@
 #include "platform/wayland/window_source.h"
 #include "platform/window_opacity.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -254,10 +256,15 @@ QPoint WaylandScreen::pointer() const
 {
     if (const std::optional<QPoint> metadata = feed_->pointer())
         return *metadata;
-    // Qt knows the pointer only over a window of ours.
-    const QPoint pos = QCursor::pos();
-    if (QGuiApplication::topLevelAt(pos))
-        return pos;
+    // Qt knows the pointer only while it is over a window of ours; after it
+    // left (or before it ever came) Qt's position is a stale one, which may
+    // well lie over one of our windows.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool overOurs = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->underMouse();
+    });
+    if (overOurs)
+        return QCursor::pos();
     return QPoint(kPointerUnknown, kPointerUnknown);
 }
 

@@ -88,22 +88,9 @@ TEST(SizeChange, TheStreamGoesOnAtTheNewSize)
     EXPECT_TRUE(setResolution(kFirstSize, true));
 }
 
-class SizeChangeWhileRecording : public ProgramOnWayland {
-protected:
-    // Pixels that differ outside the arrow the recording draws where it
-    // takes the pointer to be.
-    qint64 differingOutsidePointer(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return -1;
-        const QRect arrow(screen->mouseX() - 4, screen->mouseY() - 4, 40, 40);
-        qint64 count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                count += !arrow.contains(x, y) && (a.pixel(x, y) & 0xffffffu) != (b.pixel(x, y) & 0xffffffu);
-        return count;
-    }
-};
+// The session has no pointer: the recording draws no arrow, and its pictures
+// are the screen's pixel for pixel.
+using SizeChangeWhileRecording = ProgramOnWayland;
 
 TEST_F(SizeChangeWhileRecording, TheRecordingKeepsItsSizeWithTheNewScreenAtItsTopLeft)
 {
@@ -120,12 +107,11 @@ TEST_F(SizeChangeWhileRecording, TheRecordingKeepsItsSizeWithTheNewScreenAtItsTo
         screenshot = compositorScreenshot();
         recorded = picture::view(state->heldFrame).copy();
         return screenshot.size() == kNewSize && recorded.size() == kFirstSize
-               && differingOutsidePointer(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) == 0;
+               && differingPixels(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) == 0;
     })) << "the recording never showed the new screen: screenshot "
         << screenshot.width() << "x" << screenshot.height() << ", recorded " << recorded.width() << "x"
-        << recorded.height() << ", "
-        << differingOutsidePointer(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) << " pixels differ, "
-        << state->frameCount << " frames; " << main->statusText().toStdString();
+        << recorded.height() << ", " << differingPixels(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot)
+        << " pixels differ, " << state->frameCount << " frames; " << main->statusText().toStdString();
     // Beyond it the recording shows what the stream's buffer holds there:
     // black once the stream has the new size (the recorder pads a smaller
     // picture with black); the wlroots portal may first send one picture of
