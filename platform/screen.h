@@ -5,6 +5,9 @@
 #include "platform/picture.h"
 #include "platform/types.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 // Screen coordinates are the desktop's physical pixels (on X11 the root
@@ -47,6 +50,28 @@ public:
     // (shown to the user); empty when it may start. A screen reached through
     // the desktop (a portal) says so when the desktop offers no way to it.
     virtual QString framesUnavailable() { return {}; }
+    // Gets snapshotScreen ready to show the screen for a region dragged
+    // over a frozen picture of it, then calls `ready` on the GUI thread
+    // (perhaps at once): with an empty text once it shows the screen, or
+    // with why no picture comes, in the program's words. A screen that is
+    // always readable answers at once; one reached through the desktop asks
+    // it for its pictures here (which may ask the user) and answers with the
+    // first of them.
+    virtual void awaitScreenPicture(std::function<void(const QString& failure)> ready) { ready({}); }
+    // A desktop that picks the window to record itself (its portal's
+    // dialog) rather than letting the program find it under the pointer:
+    // asks it for one, then calls `done` on the GUI thread with the window's
+    // area as this screen shows it from then on (the window alone, from the
+    // top left), or with why none came; never from inside this call. False,
+    // and `done` never called, where windows are found under the pointer.
+    virtual bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done)
+    {
+        (void)done;
+        return false;
+    }
+    // The monitor is what the screen shows again, after a window the
+    // desktop picked (a full-screen or region choice).
+    virtual void showMonitor() {}
     // The screen inside `rect`; black where the rectangle lies beyond every
     // monitor. `option` is always 2 (the whole rectangle, as it is on screen).
     virtual Picture snapshotRect(const CaptureRect& rect, int option) = 0;

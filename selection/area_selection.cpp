@@ -16,6 +16,7 @@ namespace {
 void takeFullScreen(AppContext& app, SelectionOverlay& overlay)
 {
     ScreenService& screen = *app.platform.screen;
+    screen.showMonitor();
     screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaHidden);
     // The primary monitor, at its physical size and place.
     app.state.captureRect = screen.primaryRect();

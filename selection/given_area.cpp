@@ -15,6 +15,7 @@ void chooseFullScreen(AppContext& app)
 void chooseRegion(AppContext& app, const CaptureRect& rect)
 {
     app.main.单选框_区域模式->setChecked(true);
+    app.platform.screen->showMonitor();
     app.state.captureRect = rect;
     refreshThumbnail(app);
     // Said at once: no overlay is left for the watcher to see go.

@@ -13,7 +13,9 @@ void runModeWatcher(AppContext& app)
     const bool regionMode = main.单选框_区域模式->isChecked();
 
     // The end of a region selection: its release leaves the status alone.
-    if (!app.overlay && regionMode && state.regionStatusPending == 1) {
+    // A selection still waiting for the screen's picture has not ended.
+    const bool regionRuns = app.selectionBefore.way == SelectionBefore::Way::Region;
+    if (!app.overlay && !regionRuns && regionMode && state.regionStatusPending == 1) {
         main.setStatusText(status::kRegionChosen);
         state.regionStatusPending = 0;
     }

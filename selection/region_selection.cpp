@@ -1,5 +1,6 @@
-// The region: the region button opens the translucent overlay, a drag on its
-// board draws the rubber band and the release takes the rectangle.
+// The region: the region button opens the translucent overlay (once the
+// screen has a picture to show under it), a drag on its board draws the
+// rubber band and the release takes the rectangle.
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
@@ -15,15 +16,46 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+void openRegionOverlay(AppContext& app)
+{
+    openSelectionOverlay(app);
+    // Esc reaches the overlay, which has no other way to get the keys.
+    if (app.overlay)
+        holdSelectionKeys(app, overlayWindow(*app.overlay));
+}
+
+// The screen's answer to the wait for its picture. A wait that is no longer
+// the region selection's (called off, or a later click waits) opens nothing.
+void screenPictureReady(AppContext& app, quint64 wait, const QString& failure)
+{
+    SelectionBefore& before = app.selectionBefore;
+    if (before.way != SelectionBefore::Way::Region || before.screenWait != wait)
+        return;
+    if (failure.isEmpty()) {
+        openRegionOverlay(app);
+        return;
+    }
+    // No picture to drag on: the selection is called off, with the reason.
+    onSelectionCancel(app);
+    app.main.setStatusText(failure);
+    app.platform.dialogs->messageBox(failure, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
+}
+
+} // namespace
+
 void onRegionButtonClicked(AppContext& app)
 {
     if (app.main.单选框_区域模式->isChecked()) {
         beginCancellableSelection(app, SelectionBefore::Way::Region);
-        openSelectionOverlay(app);
-        // Esc reaches the overlay, which has no other way to get the keys.
-        if (app.overlay)
-            holdSelectionKeys(app, overlayWindow(*app.overlay));
         app.main.setStatusText(status::kChoosing);
+        // Counted first: the waits this click ends change nothing.
+        const quint64 wait = ++app.selectionBefore.screenWait;
+        app.platform.screen->showMonitor();
+        AppContext* a = &app;
+        app.platform.screen->awaitScreenPicture(
+            [a, wait](const QString& failure) { screenPictureReady(*a, wait, failure); });
     } else {
         app.platform.dialogs->messageBox(status::kNoModeChosen, core_text::kMessageTitle, msgbox::Buttons::Ok);
     }

@@ -5,6 +5,7 @@
 
 #include "core/app_context.h"
 #include "platform/screen_mapping.h"
+#include "selection/desktop_window_pick.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_cancel.h"
 #include "selection/selection_values.h"
@@ -18,6 +19,8 @@
 
 void onPickerPress(AppContext& app)
 {
+    if (pickWindowThroughDesktop(app))
+        return;
     MainWindow& main = app.main;
     PictureBox& picker = *main.图片框_选择位置;
     beginCancellableSelection(app, SelectionBefore::Way::Pick);
@@ -86,7 +89,8 @@ void onOverlayFollow(AppContext& app)
 
 void onPickerRelease(AppContext& app)
 {
-    // The release of a pick that Esc called off while the button was held.
+    // The release of a pick that Esc called off while the button was held,
+    // or of a press that asked the desktop for the window.
     if (app.selectionBefore.pickCalledOff) {
         app.selectionBefore.pickCalledOff = false;
         return;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <utility>
 
 FakeScreen::FakeScreen() : image(640, 480, QImage::Format_RGB32)
 {
@@ -61,6 +62,37 @@ bool FakeScreen::getWindowRect(WindowHandle window, CaptureRect& rect)
         return false;
     rect = found->second;
     return true;
+}
+
+void FakeScreen::awaitScreenPicture(std::function<void(const QString&)> ready)
+{
+    if (holdsPictureWaits)
+        pictureWaits_.push_back(std::move(ready));
+    else
+        ready({});
+}
+
+void FakeScreen::answerPictureWaits(const QString& failure)
+{
+    const auto waits = std::exchange(pictureWaits_, {});
+    for (const auto& ready : waits)
+        ready(failure);
+}
+
+bool FakeScreen::askDesktopForWindow(std::function<void(const CaptureRect&, const QString&)> done)
+{
+    if (!desktopPicksWindows)
+        return false;
+    answerWindowAsks({}, QStringLiteral("桌面结束了屏幕共享, 录制已停止!"));
+    windowAsks_.push_back(std::move(done));
+    return true;
+}
+
+void FakeScreen::answerWindowAsks(const CaptureRect& area, const QString& failure)
+{
+    const auto asks = std::exchange(windowAsks_, {});
+    for (const auto& done : asks)
+        done(area, failure);
 }
 
 bool FakeScreen::setWindowAlpha(WindowHandle window, int alpha)

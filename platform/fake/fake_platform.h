@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -65,6 +66,25 @@ public:
     void deliverFrame(const QImage& screenNow);
     void endFrames(const QString& reason);
 
+    // While on, awaitScreenPicture keeps its callers (as a screen that first
+    // asks the desktop for a picture) until answerPictureWaits; off, it
+    // answers at once.
+    bool holdsPictureWaits = false;
+    void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
+    void answerPictureWaits(const QString& failure = {});
+    int pictureWaitsHeld() const { return int(pictureWaits_.size()); }
+
+    // While on, the desktop picks windows: askDesktopForWindow keeps its
+    // callers until answerWindowAsks; a new ask ends those held (answered
+    // with a failure), as a desktop's new session ends the one before.
+    // showMonitor calls are counted.
+    bool desktopPicksWindows = false;
+    bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
+    void answerWindowAsks(const CaptureRect& area, const QString& failure = {});
+    int windowAsksHeld() const { return int(windowAsks_.size()); }
+    void showMonitor() override { ++monitorShown; }
+    int monitorShown = 0;
+
     // What framesUnavailable, windowPickUnavailable and regionDragUnavailable
     // say (empty: all is there).
     QString noFrames, noWindowPick, noRegionDrag;
@@ -82,6 +102,8 @@ public:
 
 private:
     std::weak_ptr<FrameMailbox> mailbox_;
+    std::vector<std::function<void(const QString&)>> pictureWaits_;
+    std::vector<std::function<void(const CaptureRect&, const QString&)>> windowAsks_;
 };
 
 class FakeHotkeys : public HotkeyService {

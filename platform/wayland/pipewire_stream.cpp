@@ -1,5 +1,7 @@
 #include "platform/wayland/pipewire_stream.h"
 
+#include "platform/wayland/buffer_picture.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
@@ -297,28 +299,16 @@ struct PipeWireStream::Impl {
     }
 
     // The part of the buffer the stream shows.
-    QRect cropOf(spa_buffer* buffer) const
-    {
-        const QRect whole(QPoint(0, 0), size);
-        const auto* meta = static_cast<spa_meta_region*>(
-            spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
-        if (!meta || !spa_meta_region_is_valid(meta))
-            return whole;
-        const QRect crop = regionRect(meta->region).intersected(whole);
-        return crop.isEmpty() ? whole : crop;
-    }
+    QRect cropOf(spa_buffer* buffer) const { return buffer_picture::shownArea(buffer, size); }
 
     void deliverPicture(spa_buffer* buffer, QRect crop, bool damageKnown, const QList<QRect>& damage)
     {
-        const spa_data& data = buffer->datas[0];
-        const qsizetype stride = data.chunk->stride > 0 ? data.chunk->stride : qsizetype(size.width()) * 4;
-        const qsizetype needed = qsizetype(data.chunk->offset) + stride * size.height();
-        if (needed > qsizetype(data.maxsize)) {
+        bool tooSmall = false;
+        QImage image = buffer_picture::copyArea(buffer, size, pixelFormat, crop, &tooSmall);
+        if (tooSmall) {
             end(QStringLiteral("PipeWire stream: a buffer smaller than its picture"));
             return;
         }
-        QImage image = stream_frame::copyPixels(static_cast<const uchar*>(data.data) + data.chunk->offset, stride, size,
-                                                pixelFormat, crop);
         if (image.isNull())
             return;
         QList<QRect> changed;

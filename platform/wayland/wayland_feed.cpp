@@ -25,10 +25,17 @@ void WaylandFeed::setOrigin(QPoint origin)
     origin_ = QPoint(qMax(0, origin.x()), qMax(0, origin.y()));
 }
 
+void WaylandFeed::onFirstPicture(std::function<void()> pictured)
+{
+    const std::lock_guard lock(mutex_);
+    firstPicture_ = std::move(pictured);
+}
+
 void WaylandFeed::restart()
 {
     const std::lock_guard lock(mutex_);
     latest_ = Picture();
+    size_ = QSize();
     pointer_.reset();
     endReason_.reset();
 }
@@ -87,12 +94,31 @@ void WaylandFeed::streamFrame(const StreamFrame& frame)
         return;
     // Made out of the lock: the tick takes the mailbox's picture meanwhile.
     const Picture picture = desktopPicture(frame.image, origin);
+    std::function<void()> first;
+    {
+        const std::lock_guard lock(mutex_);
+        if (endReason_)
+            return;
+        if (latest_.isEmpty())
+            first = firstPicture_;
+        latest_ = picture;
+        if (mailbox_)
+            mailbox_->deliver(picture);
+    }
+    if (first)
+        first();
+}
+
+QSize WaylandFeed::pictureSize() const
+{
     const std::lock_guard lock(mutex_);
-    if (endReason_)
-        return;
-    latest_ = picture;
-    if (mailbox_)
-        mailbox_->deliver(picture);
+    return size_;
+}
+
+void WaylandFeed::streamFormat(QSize size)
+{
+    const std::lock_guard lock(mutex_);
+    size_ = size;
 }
 
 void WaylandFeed::streamEnded(const QString& reason)

@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,10 @@ public:
     void setOrigin(QPoint origin);
     // A new stream begins: forget the old one's picture and end.
     void restart();
+    // `pictured` runs on the stream's thread when a picture comes while
+    // there was none (the first of a stream); like `ended`, it must only
+    // post work to another thread.
+    void onFirstPicture(std::function<void()> pictured);
 
     // The recording's mailbox: gets the newest picture now (or the end) and
     // every later one. A mailbox that is not attached is left alone.
@@ -42,13 +47,20 @@ public:
     // none when the stream does not report it.
     std::optional<QPoint> pointer() const;
 
+    // The size the stream's pictures have now (the monitor's resolution may
+    // change during a stream); invalid before the stream says.
+    QSize pictureSize() const;
+
     void streamFrame(const StreamFrame& frame) override;
+    void streamFormat(QSize size) override;
     void streamEnded(const QString& reason) override;
 
 private:
     mutable std::mutex mutex_;
     std::function<void()> ended_;
+    std::function<void()> firstPicture_;
     QPoint origin_;
+    QSize size_;
     Picture latest_;
     std::optional<QPoint> pointer_;
     std::optional<QString> endReason_;

@@ -4,16 +4,23 @@
 #include "platform/wayland/portal_token_file.h"
 #include "platform/wayland/wayland_feed.h"
 #include "platform/wayland/wayland_texts.h"
+#include "platform/wayland/window_source.h"
 #include "platform/window_opacity.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,6 +76,10 @@ WaylandScreen::WaylandScreen(std::function<QString()> tokenFile, QObject* parent
         QMetaObject::invokeMethod(
             this, [this] { sessionEnded(wayland_text::kStreamEnded); }, Qt::QueuedConnection);
     });
+    feed_->onFirstPicture([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { answerPictureWaits({}); }, Qt::QueuedConnection);
+    });
     connect(portal_.get(), &PortalScreenCast::granted, this, &WaylandScreen::granted);
     connect(portal_.get(), &PortalScreenCast::failed, this, &WaylandScreen::failed);
     connect(portal_.get(), &PortalScreenCast::closed, this, [this] { sessionEnded(wayland_text::kClosed); });
@@ -86,14 +97,20 @@ void WaylandScreen::askPortal()
     asked_ = true;
     feed_->restart();
     ScreenCastRequest request;
-    request.restoreToken = portal_token::read(tokenFile_());
+    if (showsWindow_) {
+        // A window is asked for each time: the user picks it in the dialog.
+        request.sourceTypes = kScreenCastWindow;
+    } else {
+        request.restoreToken = portal_token::read(tokenFile_());
+    }
     portal_->start(request);
 }
 
 void WaylandScreen::granted(const ScreenCastGrant& grant)
 {
+    // The kept grant is the monitor's.
     const QString path = tokenFile_();
-    if (!grant.restoreToken.isEmpty() && grant.restoreToken != portal_token::read(path)
+    if (!showsWindow_ && !grant.restoreToken.isEmpty() && grant.restoreToken != portal_token::read(path)
         && !portal_token::write(path, grant.restoreToken))
         qWarning().noquote() << "tamrow: the screen grant could not be kept in" << path;
     if (grant.sources.isEmpty()) {
@@ -102,7 +119,9 @@ void WaylandScreen::granted(const ScreenCastGrant& grant)
     }
     const ScreenCastSource& source = grant.sources.first();
     const QSize size = source.size.isValid() ? source.size : qtPrimaryScreen().size();
-    monitor_ = QRect(QPoint(qMax(0, source.position.x()), qMax(0, source.position.y())), size);
+    // A window's pictures are the window alone, from the top left.
+    const QPoint position = showsWindow_ ? QPoint(0, 0) : source.position;
+    monitor_ = QRect(QPoint(qMax(0, position.x()), qMax(0, position.y())), size);
     feed_->setOrigin(monitor_.topLeft());
     stream_ = std::make_unique<PipeWireStream>();
     QString error;
@@ -115,7 +134,11 @@ void WaylandScreen::failed(ScreenCastError error, const QString& detail)
     qWarning().noquote() << "tamrow: the screen cast portal:" << detail;
     // The next recording asks again: the user may grant it then.
     asked_ = false;
-    feed_->fail(QStringLiteral("%1 (%2)").arg(failureText(error), detail));
+    const QString reason = QStringLiteral("%1 (%2)").arg(failureText(error), detail);
+    feed_->fail(reason);
+    answerPictureWaits(reason);
+    // No window was picked: the area chosen before it is the monitor's.
+    showsWindow_ = false;
 }
 
 void WaylandScreen::sessionEnded(const QString& reason)
@@ -129,13 +152,84 @@ void WaylandScreen::sessionEnded(const QString& reason)
     portal_->close();
     asked_ = false;
     monitor_ = QRect();
+    answerPictureWaits(reason);
+}
+
+void WaylandScreen::switchSource(bool window)
+{
+    if (asked_) {
+        // The other source's session ends; a recording of it (none runs
+        // while an area is chosen) would stop here, kept.
+        feed_->fail(wayland_text::kClosed);
+        if (stream_)
+            stream_->stop();
+        stream_.reset();
+        portal_->close();
+        asked_ = false;
+        monitor_ = QRect();
+        answerPictureWaits(wayland_text::kClosed);
+    }
+    showsWindow_ = window;
+}
+
+bool WaylandScreen::askDesktopForWindow(std::function<void(const CaptureRect&, const QString&)> done)
+{
+    if (!windowPickUnavailable().isEmpty())
+        return false;
+    // Every press asks for a window anew.
+    switchSource(true);
+    pictureWaits_.push_back([this, done = std::move(done)](const QString& failure) {
+        if (!failure.isEmpty()) {
+            done({}, failure);
+            return;
+        }
+        const QRect shown = monitor();
+        done(CaptureRect{0, 0, shown.width(), shown.height()}, {});
+    });
+    askPortal();
+    return true;
+}
+
+void WaylandScreen::showMonitor()
+{
+    if (showsWindow_)
+        switchSource(false);
+}
+
+void WaylandScreen::awaitScreenPicture(std::function<void(const QString&)> ready)
+{
+    if (!feed_->latest().isEmpty()) {
+        ready({});
+        return;
+    }
+    pictureWaits_.push_back(std::move(ready));
+    if (!asked_)
+        askPortal();
+}
+
+void WaylandScreen::answerPictureWaits(const QString& failure)
+{
+    // An answer may ask again (a second region after a failure): it waits
+    // in a fresh list.
+    const std::vector<std::function<void(const QString&)>> waits = std::exchange(pictureWaits_, {});
+    for (const auto& ready : waits)
+        ready(failure);
 }
 
 QRect WaylandScreen::monitor() const
 {
-    if (!monitor_.isEmpty())
-        return monitor_;
-    return qtPrimaryScreen();
+    if (monitor_.isEmpty())
+        return qtPrimaryScreen();
+    if (showsWindow_) {
+        // The window's area is its pictures' size (its buffer may be the
+        // monitor's, the window in it only by the crop).
+        const QImage latest = picture::view(feed_->latest());
+        return latest.isNull() ? monitor_ : QRect(QPoint(0, 0), latest.size());
+    }
+    // The stream's pictures have the monitor's resolution now, which may
+    // have changed since the grant.
+    const QSize size = feed_->pictureSize();
+    return size.isValid() ? QRect(monitor_.topLeft(), size) : monitor_;
 }
 
 int WaylandScreen::screenWidth()
@@ -164,10 +258,15 @@ QPoint WaylandScreen::pointer() const
 {
     if (const std::optional<QPoint> metadata = feed_->pointer())
         return *metadata;
-    // Qt knows the pointer only over a window of ours.
-    const QPoint pos = QCursor::pos();
-    if (QGuiApplication::topLevelAt(pos))
-        return pos;
+    // Qt knows the pointer only while it is over a window of ours; after it
+    // left (or before it ever came) Qt's position is a stale one, which may
+    // well lie over one of our windows.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool overOurs = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->underMouse();
+    });
+    if (overOurs)
+        return QCursor::pos();
     return QPoint(kPointerUnknown, kPointerUnknown);
 }
 
@@ -235,12 +334,30 @@ QString WaylandScreen::framesUnavailable()
 
 QString WaylandScreen::windowPickUnavailable()
 {
+    if (!windowSources_)
+        windowSources_ = portalSourceTypes();
+    if (window_source::offered(*windowSources_, qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+        return {};
     return wayland_text::kNoWindowPick;
 }
 
-QString WaylandScreen::regionDragUnavailable()
+quint32 WaylandScreen::portalSourceTypes()
 {
-    return wayland_text::kNoRegionDrag;
+    // Read from a portal that runs (it answers a property read at once); one
+    // the bus would have to start first is not waited for, and offers none.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+    if (!names || !names->isServiceRegistered(kPortalService).value())
+        return 0;
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << QStringLiteral("org.freedesktop.portal.ScreenCast") << QStringLiteral("AvailableSourceTypes");
+    constexpr int kAnswerMs = 1000;
+    const QDBusMessage reply = bus.call(message, QDBus::Block, kAnswerMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
 }
 
 bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)
@@ -248,6 +365,13 @@ bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)
     QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
     if (!widget)
         return false;
+    // A window shown over a frozen picture of the screen (the region's
+    // overlay) cannot be placed over the monitor by us: the desktop puts it
+    // there full screen.
+    const bool translucent = alpha > 1 && alpha < opacity::kOpaque;
+    QWidget* top = widget->window();
+    if (translucent && !top->isVisible())
+        top->setWindowState(top->windowState() | Qt::WindowFullScreen);
     opacity::apply(
         widget, alpha,
         [this] {

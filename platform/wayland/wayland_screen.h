@@ -7,8 +7,16 @@
 // first picture); the restore token the desktop gives is kept in the
 // settings folder, so that the desktop asks the user once.
 //
-// What a Wayland client cannot do is not done: no window under the pointer
-// (window picking is disabled), no other program's window rectangle. The
+// A region is dragged over the granted monitor's newest picture, frozen in
+// a full-screen window of ours (a client cannot place its windows, and the
+// desktop shows nothing beneath a translucent one); the recording then cuts
+// that rectangle out of the stream's pictures.
+//
+// A window is recorded where the desktop's portal streams one window (not
+// the wlroots portal, which streams the whole output): the desktop's dialog
+// picks it, and the pictures are then that window alone until a monitor is
+// chosen again. What a Wayland client cannot do is not done: no window under
+// the pointer, no other program's window rectangle. The
 // pointer comes from the stream's cursor metadata where the desktop offers
 // it; otherwise Qt knows it only while it is over one of our windows, and
 // elsewhere it is unknown (no arrow is drawn then).
@@ -24,6 +32,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class PipeWireStream;
 class WaylandFeed;
@@ -48,7 +58,9 @@ public:
     QString framesUnavailable() override;
     WindowHandle windowUnderMouse() override { return 0; }
     QString windowPickUnavailable() override;
-    QString regionDragUnavailable() override;
+    void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
+    bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
+    void showMonitor() override;
     bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override { return mouse_.capture(window); }
@@ -65,6 +77,14 @@ private:
     // primary screen.
     QRect monitor() const;
     QPoint pointer() const;
+    // Answers every awaitScreenPicture waiting, with `failure` (empty: the
+    // picture is there).
+    void answerPictureWaits(const QString& failure);
+    // Ends the session held (if any): the next one asks for a window, or
+    // for the monitor.
+    void switchSource(bool window);
+    // The portal's AvailableSourceTypes; 0 when no portal runs.
+    static quint32 portalSourceTypes();
 
     std::function<QString()> tokenFile_;
     std::unique_ptr<PortalScreenCast> portal_;
@@ -72,6 +92,9 @@ private:
     std::unique_ptr<PipeWireStream> stream_;
     QRect monitor_;      // empty until granted
     bool asked_ = false; // a session is asked for or held
+    std::vector<std::function<void(const QString&)>> pictureWaits_;
+    bool showsWindow_ = false;             // a window the desktop picked, not the monitor
+    std::optional<quint32> windowSources_; // the portal's source types, once read
     QtMouseCapture mouse_;
     QtKeyboardFocus keyboard_;
 };

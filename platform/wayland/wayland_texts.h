@@ -15,8 +15,6 @@ inline const QString kFailed = QStringLiteral("无法录制屏幕: 桌面的屏�
 inline const QString kClosed = QStringLiteral("桌面结束了屏幕共享, 录制已停止!");
 inline const QString kStreamEnded = QStringLiteral("屏幕画面流已中断, 录制已停止!");
 inline const QString kNoWindowPick = QStringLiteral("Wayland 下无法选取窗口");
-inline const QString kNoRegionDrag =
-    QStringLiteral("Wayland 下无法在屏幕上拖选区域 (可用命令行 tamrow --start X,Y,W,H 录制区域)");
 
 // What the desktop's shortcut settings show for each of the program's keys
 // (by the key's shortcut id, see shortcut_trigger.h).

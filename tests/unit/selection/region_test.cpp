@@ -1,5 +1,7 @@
 #include "selection_fixture.h"
 
+#include "selection/given_area.h"
+
 #include <set>
 #include <utility>
 
@@ -174,4 +176,50 @@ TEST_F(RegionTest, OpeningTheOverlayAgainDestroysTheLoadedOne)
     settle();
     EXPECT_FALSE(first);
     EXPECT_EQ(main->findChildren<SelectionOverlay*>().size(), 1);
+}
+
+// A screen that first asks the desktop for a picture (Wayland): the overlay
+// opens over it once it comes, holding the keys, and the drag on it takes the
+// region as anywhere else. A second click while waiting waits once more:
+// only its answer opens the overlay.
+TEST_F(RegionTest, TheOverlayOpensOnceTheScreenHasAPictureAndTakesTheDrag)
+{
+    fake.screen.holdsPictureWaits = true;
+    chooseRegionMode();
+    w().按钮1->click();
+    w().按钮1->click();
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_TRUE(fake.screen.calls.isEmpty()) << "the overlay was set up before the picture came";
+    ASSERT_EQ(fake.screen.pictureWaitsHeld(), 2);
+
+    fake.screen.answerPictureWaits();
+    QPointer<SelectionOverlay> o = overlay();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(main->findChildren<SelectionOverlay*>().size(), 1);
+    EXPECT_TRUE(o->isVisible());
+    EXPECT_EQ(fake.screen.keyboardHolder, overlayWindow(*o));
+    EXPECT_EQ(status(), QStringLiteral("模式选择中..."));
+
+    press(100, 50);
+    move(300, 200);
+    release(300, 200);
+    EXPECT_EQ(s().captureRect, (CaptureRect{100, 50, 300, 200}));
+    EXPECT_EQ(overlay(), nullptr);
+    tick();
+    EXPECT_EQ(status(), QStringLiteral("区域模式被选择!"));
+}
+
+// Every choice of an area on the monitor tells the screen, which may show a
+// window the desktop picked until then.
+TEST_F(RegionTest, EveryMonitorChoiceTellsTheScreen)
+{
+    chooseRegionMode();
+    w().按钮1->click();
+    EXPECT_EQ(fake.screen.monitorShown, 1);
+    press(10, 10);
+    release(50, 50);
+    chooseRegion(*app, CaptureRect{0, 0, 100, 100});
+    EXPECT_EQ(fake.screen.monitorShown, 2);
+    chooseFullScreen(*app);
+    EXPECT_EQ(fake.screen.monitorShown, 3);
 }

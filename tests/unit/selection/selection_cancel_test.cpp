@@ -198,3 +198,70 @@ TEST_F(CalledOffSelection, StartingARecordingDuringASelectionCallsItOffFirst)
         settle();
     }
 }
+
+// A screen that first asks the desktop for a picture (Wayland): the region
+// button waits for it before the overlay opens, and a wait that ends without
+// a picture, or is called off, leaves everything as it was.
+TEST_F(CalledOffSelection, ARegionWaitingForTheScreensPictureEndsAsBeforeWithoutOne)
+{
+    fake.screen.holdsPictureWaits = true;
+    chooseRegionMode();
+    const QString refusal = QStringLiteral("无法录制屏幕: 屏幕共享被拒绝, 未录制任何内容! (cancelled)");
+    for (const char* way : {"Esc while waiting", "the desktop refuses", "Esc, then the picture comes late"}) {
+        SCOPED_TRACE(way);
+        const std::string what = way;
+        w().按钮1->click();
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_EQ(status(), QStringLiteral("模式选择中..."));
+        // Still selecting: the watcher does not report a region.
+        tick();
+        EXPECT_EQ(status(), QStringLiteral("模式选择中..."));
+        ASSERT_EQ(fake.screen.pictureWaitsHeld(), 1);
+
+        if (what == "the desktop refuses") {
+            fake.screen.answerPictureWaits(refusal);
+            ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+            EXPECT_EQ(fake.dialogs.messages[0].text, refusal);
+            EXPECT_EQ(status(), refusal);
+            fake.dialogs.messages.clear();
+            w().setStatusText(kEarlierStatus);
+        } else {
+            pressEscape(&w());
+            if (what != "Esc while waiting")
+                fake.screen.answerPictureWaits();
+        }
+        expectAsBefore();
+        EXPECT_TRUE(fake.dialogs.messages.empty());
+        fake.screen.answerPictureWaits();
+        EXPECT_EQ(overlay(), nullptr);
+    }
+}
+
+// The desktop's window pick called off by Esc, or refused by the desktop:
+// everything as it was, and a late answer changes nothing.
+TEST_F(CalledOffSelection, ADesktopsWindowPickCalledOffOrRefusedEndsAsBefore)
+{
+    fake.screen.desktopPicksWindows = true;
+    w().单选框_窗口模式->setChecked(true);
+    const QString refusal = QStringLiteral("无法录制屏幕: 屏幕共享被拒绝, 未录制任何内容! (cancelled)");
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "Esc");
+        emit w().图片框_选择位置->leftButtonDown();
+        emit w().图片框_选择位置->leftButtonUp();
+        ASSERT_EQ(fake.screen.windowAsksHeld(), 1);
+        if (refused) {
+            fake.screen.answerWindowAsks({}, refusal);
+            ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+            EXPECT_EQ(fake.dialogs.messages[0].text, refusal);
+            EXPECT_EQ(status(), refusal);
+            fake.dialogs.messages.clear();
+            w().setStatusText(kEarlierStatus);
+        } else {
+            pressEscape(&w());
+        }
+        expectAsBefore();
+        fake.screen.answerWindowAsks(CaptureRect{0, 0, 300, 200});
+        EXPECT_EQ(s().captureRect, kEarlierArea);
+        EXPECT_EQ(status(), kEarlierStatus);
+    }
+}

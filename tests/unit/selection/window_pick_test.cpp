@@ -151,3 +151,37 @@ TEST_F(WindowPickTest, PickWithFullScreenCheckedLosesTheOverlayAtOnceAndStillEnd
     EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);
     EXPECT_EQ(status(), QStringLiteral("窗口模式被选择!"));
 }
+
+// A desktop that picks the window itself (a portal's dialog): the press asks
+// it, with no capture, overlay or polls; the release ends nothing; the answer
+// to the last press is the area, its thumbnail and the window mode's status.
+TEST_F(WindowPickTest, WhereTheDesktopPicksTheWindowThePressAsksItAndTheAnswerIsTheArea)
+{
+    fake.screen.desktopPicksWindows = true;
+    w().单选框_窗口模式->setChecked(true);
+    PictureBox& picker = *w().图片框_选择位置;
+    const QByteArray reticle = picker.pictureBytes();
+    // A second press asks again, ending the first ask, whose answer ends
+    // nothing.
+    for (int press = 0; press < 2; ++press) {
+        emit picker.leftButtonDown();
+        emit picker.leftButtonUp();
+    }
+    EXPECT_EQ(fake.screen.windowAsksHeld(), 1);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(fake.screen.capturedBy, 0u);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(app->pickOutline, nullptr);
+    EXPECT_EQ(w().时钟_窗口模式->intervalMs(), 0);
+    EXPECT_EQ(picker.pictureBytes(), reticle);
+    EXPECT_EQ(status(), QStringLiteral("模式选择中..."));
+
+    const CaptureRect window{0, 0, 300, 200};
+    fake.screen.answerWindowAsks(window);
+    EXPECT_EQ(s().captureRect, window);
+    EXPECT_EQ(s().thumbnailPicture, expectedSnapshot(window));
+    EXPECT_EQ(w().图片框_预览窗口->pictureBytes(), s().thumbnailPicture);
+    EXPECT_EQ(status(), QStringLiteral("窗口模式被选择!"));
+    EXPECT_EQ(app->selectionBefore.way, SelectionBefore::Way::None);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+}
