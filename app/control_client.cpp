@@ -13,16 +13,26 @@ namespace {
 
 constexpr int kFailed = 1;
 // How long the program may take to answer: the quick commands, and those
-// that write the recording first (a long one takes a while to finish).
+// that write the recording first (a long one takes a while to finish) or
+// start one (the desktop may ask the user which screen to share, and the
+// user may take a while to answer).
 constexpr int kAnswerMs = 20'000;
-constexpr int kWritingAnswerMs = 300'000;
+constexpr int kLongAnswerMs = 300'000;
 // How long a program started here may take until it answers.
 constexpr int kLaunchMs = 60'000;
 constexpr int kLaunchPollMs = 100;
 
 int answerMsOf(ControlCommand command)
 {
-    return command == ControlCommand::Save || command == ControlCommand::Preview ? kWritingAnswerMs : kAnswerMs;
+    switch (command) {
+    case ControlCommand::Save:
+    case ControlCommand::Preview:
+    case ControlCommand::Start:
+    case ControlCommand::Toggle:
+        return kLongAnswerMs;
+    default:
+        return kAnswerMs;
+    }
 }
 
 bool startsTheProgram(ControlCommand command)

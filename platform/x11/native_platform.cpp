@@ -66,12 +66,12 @@ private:
         });
         if (PortalHotkeys::offered()) {
             qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast"
-                                 " portal, the hot keys through its global-shortcuts portal; no window picking";
+                                 " portal, the hot keys through its global-shortcuts portal";
             hotkeys_ = std::make_unique<PortalHotkeys>();
             return;
         }
         qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast portal;"
-                             " no window picking and no hot keys (bind \"tamrow --toggle\" to a key instead)";
+                             " no hot keys (bind \"tamrow --toggle\" to a key instead)";
         hotkeys_ = std::make_unique<NoHotkeys>();
     }
 
