@@ -19,8 +19,9 @@
 //       --detailed a scrolling gradient under text). Prints how
 //       late the ticks came (a gap above two intervals is a tick late by
 //       more than one), how long they took, the encoder's backlog, the
-//       resident memory (sampled each second, the peak, and what it is made
-//       of at the stop), how long the start took with the first ticks' times,
+//       resident memory (sampled each second, the peak, what it is made of
+//       every 10 s and at the stop, and how often free memory went back to
+//       the system), how long the start took with the first ticks' times,
 //       and the time to write the file after the stop.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
@@ -572,14 +573,14 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
     std::printf(" (every 5th)\n");
     std::printf("resident by 10 s (MiB): second, frames added, resident, private, shared, allocator in use (of it "
-                "mapped), kept free, arenas\n");
+                "mapped), free (resident or handed back), arenas\n");
     for (const MemoryBreakdown& m : breakdowns)
         std::printf("  %4d %6d %6.0f %6.0f %4.0f %6.0f (%5.0f) %6.0f %3d\n", m.second, m.frames, m.resident, m.anon,
                     m.shmem, m.heapUsed, m.mapped, m.heapFree, m.arenas);
     const FreeMemoryReleases releases = freeMemoryReleases();
     std::printf("free memory handed back %d times, %.0f ms in all; checks %.0f ms in all\n", releases.count,
                 releases.milliseconds, releases.checkMilliseconds);
-    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, kept free %.0f\n",
+    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, free %.0f\n",
                 anonAtStop, shmemAtStop, heapUsed, heapFree);
     return 0;
 }

@@ -80,9 +80,8 @@ TEST(AllocatorTuning, FreedBlocksOfWorkerThreadsGoBackToTheSystem)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testwait::kDeadlineMs);
     while (!handedBack() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(handedBack())
-        << "resident " << residentBytes() / kMiB << " MiB, " << before / kMiB << " MiB before "
-        << keptBytes / kMiB << " MiB were kept and " << freedBytes / kMiB << " MiB freed";
+    EXPECT_TRUE(handedBack()) << "resident " << residentBytes() / kMiB << " MiB, " << before / kMiB << " MiB before "
+                              << keptBytes / kMiB << " MiB were kept and " << freedBytes / kMiB << " MiB freed";
 
     for (std::vector<void*>& blocks : kept)
         for (void* block : blocks)
