@@ -7,7 +7,8 @@
 // each, which made a frame several times slower than its copies. What is
 // kept is bounded: from the first call on, the free memory is handed back
 // whenever the memory resident but not in use has grown by more than a set
-// margin over what stayed after the last release. Safe to call more than once.
+// margin over what stayed after the last release, at most every few
+// seconds. Safe to call more than once.
 void keepLargeBlocksForReuse();
 
 // How often free memory was handed back so far, the time it took, and the

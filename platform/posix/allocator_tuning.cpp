@@ -16,8 +16,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How much the memory resident but not in use may grow over what stayed
-// after the last release before it is handed back again: a few frames at the largest screens, so the
-// blocks one frame frees and the next one takes again mostly stay.
+// after the last release before it is handed back again: a few frames at
+// the largest screens, so that an idle program is left alone.
 constexpr long long kSlackBytes = 96ll << 20;
 constexpr auto kPeriod = std::chrono::seconds(1);
 // The least time between two releases. The workers free a frame's buffers
