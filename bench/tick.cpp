@@ -19,8 +19,9 @@
 //       --detailed a scrolling gradient under text). Prints how
 //       late the ticks came (a gap above two intervals is a tick late by
 //       more than one), how long they took, the encoder's backlog, the
-//       resident memory (sampled each second, the peak, and what it is made
-//       of at the stop), how long the start took with the first ticks' times,
+//       resident memory (sampled each second, the peak, what it is made of
+//       every 10 s and at the stop, and how often free memory went back to
+//       the system), how long the start took with the first ticks' times,
 //       and the time to write the file after the stop, the frames per second
 //       and the CPU time per frame (the process's, the GUI thread's). On a
 //       Wayland session (scripts/wayland-session.sh) the screen comes
@@ -33,6 +34,7 @@
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "core/recorder_state.h"
+#include "platform/allocator_tuning.h"
 #include "platform/platform.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
@@ -448,6 +450,41 @@ std::map<QString, double> threadCpuByName()
     return byName;
 }
 
+// What the resident memory is made of at one moment.
+struct MemoryBreakdown {
+    int second = 0;
+    int frames = 0;
+    double resident = 0, anon = 0, shmem = 0;
+    double heapUsed = -1, heapFree = -1, mapped = -1;
+    int arenas = -1;
+};
+
+MemoryBreakdown memoryBreakdown(int second, int frames)
+{
+    MemoryBreakdown m;
+    m.second = second;
+    m.frames = frames;
+    m.resident = statusMiB("VmRSS");
+    m.anon = statusMiB("RssAnon");
+    m.shmem = statusMiB("RssShmem");
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    m.heapUsed = double(heap.uordblks + heap.hblkhd) / (1 << 20);
+    m.heapFree = double(heap.fordblks) / (1 << 20);
+    m.mapped = double(heap.hblkhd) / (1 << 20);
+    // The number of arenas: one <heap> element each in malloc_info's report.
+    char* text = nullptr;
+    size_t length = 0;
+    if (FILE* out = open_memstream(&text, &length)) {
+        malloc_info(0, out);
+        std::fclose(out);
+        m.arenas = int(QByteArray(text, qsizetype(length)).count("<heap nr="));
+        std::free(text);
+    }
+#endif
+    return m;
+}
+
 int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
 {
     QTemporaryDir dir;
@@ -493,10 +530,16 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
     });
 
-    // Resident memory each second of the recording.
+    // Resident memory each second of the recording, and every tenth second
+    // what it is made of.
     std::vector<double> rssSamples;
+    std::vector<MemoryBreakdown> breakdowns;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, &rig.main, [&] { rssSamples.push_back(statusMiB("VmRSS")); });
+    QObject::connect(&sampler, &QTimer::timeout, &rig.main, [&] {
+        rssSamples.push_back(statusMiB("VmRSS"));
+        if (rssSamples.size() % 10 == 0)
+            breakdowns.push_back(memoryBreakdown(int(rssSamples.size()), rig.state->gif->framesAdded()));
+    });
     sampler.start(1000);
 
     double recordedMs = 0;
@@ -586,7 +629,15 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
     std::printf(" (every 5th)\n");
-    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, kept free %.0f\n",
+    std::printf("resident by 10 s (MiB): second, frames added, resident, private, shared, allocator in use (of it "
+                "mapped), free (resident or handed back), arenas\n");
+    for (const MemoryBreakdown& m : breakdowns)
+        std::printf("  %4d %6d %6.0f %6.0f %4.0f %6.0f (%5.0f) %6.0f %3d\n", m.second, m.frames, m.resident, m.anon,
+                    m.shmem, m.heapUsed, m.mapped, m.heapFree, m.arenas);
+    const FreeMemoryReleases releases = freeMemoryReleases();
+    std::printf("free memory handed back %d times, %.0f ms in all; checks %.0f ms in all\n", releases.count,
+                releases.milliseconds, releases.checkMilliseconds);
+    std::printf("resident at the stop (MiB): private %.0f, shared %.0f; allocator: in use %.0f, free %.0f\n",
                 anonAtStop, shmemAtStop, heapUsed, heapFree);
     return 0;
 }
