@@ -1,16 +1,19 @@
 #include "app/program.h"
 
 #include "app/chinese_translation.h"
+#include "app/display_loss.h"
 #include "app/exit_cleanup.h"
 #include "app/startup.h"
 #include "app/termination.h"
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "core/recorder_state.h"
+#include "output/recording_rescue.h"
 #include "platform/termination_signals.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int runProgram(const ProgramHooks& hooks)
 {
@@ -33,8 +36,12 @@ int runProgram(const ProgramHooks& hooks)
         onMainWindowCreated(app);
         main.show();
         const TerminationSignals termination([&app] { onTerminationRequested(app); });
+        const DisplayLossRescue rescue(app);
         if (hooks.started)
             hooks.started(app);
+        // Once the window is up and the commands are answered: where the
+        // last run kept its recording when the desktop went away.
+        QTimer::singleShot(0, &main, [&app] { tellRescuedRecording(app); });
         QApplication::exec();
         if (app.terminationRequested)
             finishTermination(app);

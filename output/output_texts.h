@@ -15,5 +15,11 @@ inline const QString kSaveFailed = QStringLiteral("保存失败!");
 inline const QString kNothingRecorded = QStringLiteral("无录制画面,未保存!");
 inline const QString kNoPathChosen = QStringLiteral("未选择路径,保存失败!");
 inline const QString kSaveFilter = QStringLiteral("动画文件(*.gif)|*.gif");
+// The recording kept when the connection to the desktop broke: the terminal's
+// line then (%1: the file), what failed if it could not be written, and what
+// the next start says (%1: the file).
+inline const QString kRescuedLine = QStringLiteral("Tamrow: 桌面连接已断开,录制已保存到 %1\n");
+inline const QString kRescueFailed = QStringLiteral("桌面连接已断开,录制保存失败!");
+inline const QString kRescuedAtStart = QStringLiteral("上次桌面断开时的录制已保存到 %1");
 
 } // namespace output_text

@@ -79,17 +79,6 @@ void runPreviewWindow(AppContext& app)
         destroyPreview(app, alive, opener);
 }
 
-// Where the save dialog opens: the folder of the last save while it is still
-// there, else the user's pictures, never the folder the program was started
-// from.
-QString saveStartFolder(AppContext& app)
-{
-    FileService& files = *app.platform.files;
-    if (!app.lastSaveFolder.isEmpty() && files.folderState(app.lastSaveFolder) == files::FolderState::Own)
-        return app.lastSaveFolder;
-    return files.picturesFolder();
-}
-
 QString folderOf(const QString& filePath)
 {
     return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(filePath)).absolutePath());
@@ -139,6 +128,14 @@ Failure writeFailure(AppContext& app, const QString& path)
 }
 
 } // namespace
+
+QString saveStartFolder(AppContext& app)
+{
+    FileService& files = *app.platform.files;
+    if (!app.lastSaveFolder.isEmpty() && files.folderState(app.lastSaveFolder) == files::FolderState::Own)
+        return app.lastSaveFolder;
+    return files.picturesFolder();
+}
 
 QString previewFolderPath(AppContext& app)
 {

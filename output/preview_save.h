@@ -20,6 +20,11 @@ void saveRecording(AppContext& app);
 // True when the file was written.
 bool saveRecordingTo(AppContext& app, const QString& filePath);
 
+// Where the save dialog opens: the folder of the last save while it is still
+// there, else the user's pictures, never the folder the program was started
+// from.
+QString saveStartFolder(AppContext& app);
+
 // The preview's temporary folder and file: kovripTemp under the program
 // directory, or the private folder that stands in for it while kovripTemp is
 // not a folder of ours.

@@ -3,15 +3,20 @@
 // colour at the given point of the screen after it, as "RRGGBB" (or "none"
 // where nothing is painted). For the end-to-end tests, under Wine and on X11.
 //   gif_pixels.exe FILE X Y
+// With --delays in place of the point: the number of frames and the sum of
+// their delays in hundredths, as "frames N" and "delays D".
+//   gif_pixels.exe FILE --delays
 #include "support/gif_decode.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: gif_pixels FILE X Y\n", stderr);
+    const bool delays = argc == 3 && std::strcmp(argv[2], "--delays") == 0;
+    if (argc != 4 && !delays) {
+        std::fputs("usage: gif_pixels FILE X Y | gif_pixels FILE --delays\n", stderr);
         return 2;
     }
     QString error;
@@ -19,6 +24,13 @@ int main(int argc, char** argv)
     if (!gif) {
         std::fprintf(stderr, "giflib rejects the file: %s\n", qPrintable(error));
         return 1;
+    }
+    if (delays) {
+        long long totalCs = 0;
+        for (const testgif::DecodedFrame& frame : gif->frames)
+            totalCs += frame.delayCs;
+        std::printf("frames %d\ndelays %lld\n", int(gif->frames.size()), totalCs);
+        return 0;
     }
     const int x = std::atoi(argv[2]);
     const int y = std::atoi(argv[3]);
