@@ -62,6 +62,26 @@ std::vector<Frame> squareJumps()
     return frames;
 }
 
+// A shaded square moving by less than its width: its colours move with it,
+// but one pixel has the same colour in each frame and the next (as pixels
+// of a moving ball often do). The lead must leave that pixel; the overlays
+// after it paint it back.
+std::vector<Frame> shadedSquareMoving()
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 9; ++i) {
+        QImage image = base();
+        const QPoint at(10 + 12 * i, 30);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                image.setPixel(at.x() + x, at.y() + y, qRgb(40 + 10 * x, 60, 200));
+        image.setPixel(at.x() + 15, at.y() + 10, qRgb(255, 255, 0));
+        image.setPixel(at.x() + 3, at.y() + 10, qRgb(255, 255, 0));
+        frames.push_back({image, 10});
+    }
+    return frames;
+}
+
 std::vector<Frame> blinking(const QRect& rect)
 {
     std::vector<Frame> frames;
@@ -262,6 +282,7 @@ const OverlayCase kOverlayCases[] = {
     {"MovingSquare", movingSquare, true, false},
     {"SquareStartsMoving", squareStartsMoving, false, false},
     {"SquareJumps", squareJumps, true, true},
+    {"ShadedSquareMoving", shadedSquareMoving, true, true},
     {"BlinkingIcon", blinkingIcon, true, false},
     {"BlinkingCaret", blinkingCaret, false, false},
     {"MovingSquareWithShortFrames", movingSquareWithShortFrames, false, true},
