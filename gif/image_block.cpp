@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace gif {
 namespace {
@@ -180,10 +182,10 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                        lzwMinCodeSize(colourTableSize(tableColours)), frame.lossless ? nullptr : &approximate);
 }
 
-// Which of the frame's palette entries the changed pixels of `r` write, and
-// whether `r` holds pixels left as shown.
+// How many changed pixels of `r` write each of the frame's palette entries,
+// and whether `r` holds pixels left as shown.
 struct PaletteUse {
-    std::vector<char> used;
+    std::vector<qsizetype> used;
     bool kept = false;
 };
 
@@ -197,12 +199,64 @@ PaletteUse paletteUse(const AnalysedFrame& frame, const PixelRect& r)
         for (int x = 0; x < r.width; ++x) {
             const size_t f = row + size_t(x);
             if (frame.kinds[f] >= kExact)
-                use.used[frame.indices[f]] = 1;
+                ++use.used[frame.indices[f]];
             else
                 use.kept = true;
         }
     }
     return use;
+}
+
+// Some decoders keep the transparent index of an earlier block for a block
+// whose graphic control names none, and leave its pixels of that index
+// unpainted. So every block names one: its own, or one it never writes.
+// An index past the table's end is never written; with a full table of 256
+// entries, an approximate frame gives up the entry that costs its pixels
+// least to lose (few pixels, a near neighbour), which they take instead.
+constexpr int kMaxTable = 256;
+
+// The entry of `used` (counts per palette entry, all of them non-zero)
+// whose pixels lose least by taking their nearest other entry, and that one.
+std::pair<int, int> cheapestEntry(const std::vector<std::uint32_t>& palette, const std::vector<qsizetype>& used)
+{
+    std::pair<int, int> best{-1, -1};
+    double bestCost = 0.0;
+    for (size_t k = 0; k < palette.size(); ++k) {
+        int nearest = -1;
+        int nearestDistance = 1 << 30;
+        for (size_t j = 0; j < palette.size(); ++j)
+            if (j != k && used[j] > 0 && distance(palette[j], palette[k]) < nearestDistance) {
+                nearestDistance = distance(palette[j], palette[k]);
+                nearest = int(j);
+            }
+        const double cost = double(used[k]) * double(nearestDistance);
+        if (nearest >= 0 && (best.first < 0 || cost < bestCost)) {
+            best = {int(k), nearest};
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+// An index of a table of `entries` that `painted` (by table index) never
+// names, or -1.
+int unwrittenIndex(const std::vector<char>& painted, int entries)
+{
+    for (int k = 0; k < entries; ++k)
+        if (!painted[size_t(k)])
+            return k;
+    return entries < kMaxTable ? entries : -1;
+}
+
+// The table indices the changed pixels of a part write through `remap`
+// (null: the frame's palette index itself).
+std::vector<char> paintedIndices(const PaletteUse& use, const std::vector<int>* remap)
+{
+    std::vector<char> painted(kMaxTable, 0);
+    for (size_t k = 0; k < use.used.size(); ++k)
+        if (use.used[k] > 0)
+            painted[size_t(remap ? (*remap)[k] : int(k))] = 1;
+    return painted;
 }
 
 // The frame's palette indices in the global table, or empty when a colour
@@ -229,24 +283,41 @@ ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const P
                     const GlobalPalette* global, bool ownsGlobal)
 {
     ImageBlock local;
+    PaletteUse use = paletteUse(frame, rect);
     if ((ownsGlobal || frame.usesGlobalPalette) && global) {
-        const PartCoding part{rect, nullptr, frame.transparentIndex, &global->colours, nullptr};
+        int transparentIndex = frame.transparentIndex;
+        if (transparentIndex < 0)
+            transparentIndex = unwrittenIndex(paintedIndices(use, nullptr), int(global->colours.size()));
+        const PartCoding part{rect, nullptr, transparentIndex, &global->colours, nullptr};
         codeBlock(
             frame, current, part, [&](std::uint32_t rgb) { return global->index.find(rgb); }, local);
         return local;
     }
 
-    const PaletteUse use = paletteUse(frame, rect);
-    std::vector<std::uint32_t> colours;
     std::vector<int> remap(frame.palette.size(), 0);
+    const bool full =
+        !use.kept && std::count_if(use.used.begin(), use.used.end(), [](qsizetype n) { return n > 0; }) == kMaxTable;
+    int merged = -1;
+    int into = -1;
+    if (full && !frame.lossless) {
+        std::tie(merged, into) = cheapestEntry(frame.palette, use.used);
+        use.used[size_t(merged)] = 0;
+    }
+    std::vector<std::uint32_t> colours;
     for (size_t k = 0; k < frame.palette.size(); ++k)
         if (use.used[k]) {
             remap[k] = int(colours.size());
             colours.push_back(frame.palette[k]);
         }
-    const int transparentIndex = use.kept ? int(colours.size()) : -1;
-    if (use.kept)
+    if (merged >= 0)
+        remap[size_t(merged)] = remap[size_t(into)];
+    // Kept pixels need an entry of their own; otherwise a free entry of the
+    // padded table, or the index just past a full one.
+    int transparentIndex = int(colours.size());
+    if (use.kept || transparentIndex < colourTableSize(std::max(transparentIndex, 1)))
         colours.push_back(0);
+    else if (transparentIndex >= kMaxTable)
+        transparentIndex = -1;
     const PaletteLookup own(colours, transparentIndex);
     codeBlock(
         frame, current, {rect, &remap, transparentIndex, &colours, &colours},
@@ -254,12 +325,17 @@ ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const P
 
     if (!global || (use.kept && global->transparentIndex < 0))
         return local;
-    const std::vector<int> toGlobal = remapToGlobal(frame, use, *global);
+    std::vector<int> toGlobal = remapToGlobal(frame, use, *global);
     if (toGlobal.empty())
         return local;
+    if (merged >= 0)
+        toGlobal[size_t(merged)] = toGlobal[size_t(into)];
+    int sharedTransparent = global->transparentIndex;
+    if (sharedTransparent < 0)
+        sharedTransparent = unwrittenIndex(paintedIndices(use, &toGlobal), int(global->colours.size()));
     ImageBlock shared;
     codeBlock(
-        frame, current, {rect, &toGlobal, global->transparentIndex, &global->colours, nullptr},
+        frame, current, {rect, &toGlobal, sharedTransparent, &global->colours, nullptr},
         [&](std::uint32_t rgb) { return global->index.find(rgb); }, shared);
     return shared.bytes.size() < local.bytes.size() ? shared : local;
 }

@@ -11,7 +11,9 @@
 namespace gif {
 
 struct ImageBlock {
-    int transparentIndex = -1;       // for the graphic control extension
+    // For the graphic control extension: the index of the pixels left as
+    // shown, or one the block never writes (-1 only when it writes all 256).
+    int transparentIndex = -1;
     std::vector<std::uint8_t> bytes; // image descriptor, colour table, image data
     // Parts of the change written before it, each with its own graphic
     // control extension of kMinDelayCs: they show that long each ahead of

@@ -13,11 +13,16 @@
 // frame before left it. The first overlay frame then gets a lead block
 // (written ahead of it with "do not dispose", shown kMinDelayCs early) that
 // paints the canvas beneath it with what the next frames show there once the
-// thing has moved on (the last value it keeps for two frames running in the frames looked at). Only a frame after one that stays on screen may have a
+// thing has moved on (the last value it keeps for two frames running in the
+// frames looked at). Only a frame after one that stays on screen may have a
 // lead: a lead drawn right after an overlay would show the screen without
 // the thing for that moment. For the same reason a lead never paints what
-// the frame before and the overlay both show; where the picture beneath
-// would then keep pixels the next frames change, the frame stays instead.
+// the frame before and the overlay both show. Such pixels that the next
+// frames change stay beneath the overlays as leftovers, which each overlay
+// paints again until a frame stays: a lead leaving many of them is not
+// written (the frame stays instead), and leftovers are given up (the frame
+// stays) as soon as the next frame could start overlays with a lead that
+// leaves none.
 #pragma once
 
 #include "gif/frame_diff.h"
@@ -67,12 +72,20 @@ public:
     // not written are planned against the canvas and change nothing.
     OverlayPlan plan(const PlannedFrame& current, const std::vector<PlannedFrame>& next);
 
+    // A pixel a lead left beneath the overlays that the next frames change:
+    // where (y * width + x), and the value they give it.
+    struct Leftover {
+        qsizetype at;
+        std::uint32_t value;
+    };
+
 private:
     // Plans `frame` as one that stays on the screen.
     OverlayPlan keep(OverlayPlan out, const RawFrame& frame);
 
-    RawFrame canvas_;      // beneath any overlay, in the frames' colours
-    RawFrame lastOverlay_; // the last frame written, when it is an overlay
+    RawFrame canvas_;                 // beneath any overlay, in the frames' colours
+    RawFrame lastOverlay_;            // the last frame written, when it is an overlay
+    std::vector<Leftover> leftovers_; // since the last frame that stayed
 };
 
 } // namespace gif

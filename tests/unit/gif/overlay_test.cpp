@@ -62,6 +62,26 @@ std::vector<Frame> squareJumps()
     return frames;
 }
 
+// A shaded square moving by less than its width: its colours move with it,
+// but one pixel has the same colour in each frame and the next (as pixels
+// of a moving ball often do). The lead must leave that pixel; the overlays
+// after it paint it back.
+std::vector<Frame> shadedSquareMoving()
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 9; ++i) {
+        QImage image = base();
+        const QPoint at(10 + 12 * i, 30);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                image.setPixel(at.x() + x, at.y() + y, qRgb(40 + 10 * x, 60, 200));
+        image.setPixel(at.x() + 15, at.y() + 10, qRgb(255, 255, 0));
+        image.setPixel(at.x() + 3, at.y() + 10, qRgb(255, 255, 0));
+        frames.push_back({image, 10});
+    }
+    return frames;
+}
+
 std::vector<Frame> blinking(const QRect& rect)
 {
     std::vector<Frame> frames;
@@ -262,6 +282,7 @@ const OverlayCase kOverlayCases[] = {
     {"MovingSquare", movingSquare, true, false},
     {"SquareStartsMoving", squareStartsMoving, false, false},
     {"SquareJumps", squareJumps, true, true},
+    {"ShadedSquareMoving", shadedSquareMoving, true, true},
     {"BlinkingIcon", blinkingIcon, true, false},
     {"BlinkingCaret", blinkingCaret, false, false},
     {"MovingSquareWithShortFrames", movingSquareWithShortFrames, false, true},
@@ -269,16 +290,63 @@ const OverlayCase kOverlayCases[] = {
     {"GrowingBar", growingBar, false, false},
 };
 
+// An outline leaves the pixels inside it as they are, so its block names a
+// transparent index; the block after it paints every pixel of the square
+// and needs none. Some decoders keep the outline's index for it.
+constexpr QRect kSquare{40, 20, 40, 40};
+
+std::vector<Frame> squareAfterOutline(const QImage& square)
+{
+    QImage outlined = base();
+    QPainter painter(&outlined);
+    painter.setPen(QPen(QColor(10, 200, 250), 2));
+    painter.drawRect(kSquare.adjusted(1, 1, -1, -1));
+    painter.end();
+    QImage filled = base();
+    QPainter(&filled).drawImage(kSquare.topLeft(), square);
+    return {{base(), 10}, {outlined, 10}, {filled, 10}, {filled, 10}};
+}
+
+// Two colours: a table whose every entry is written.
+std::vector<Frame> checkerAfterOutline()
+{
+    QImage square(kSquare.size(), QImage::Format_RGB32);
+    for (int y = 0; y < square.height(); ++y)
+        for (int x = 0; x < square.width(); ++x)
+            square.setPixel(x, y, (x + y) % 2 ? qRgb(1, 2, 3) : qRgb(250, 251, 252));
+    return squareAfterOutline(square);
+}
+
+// More colours than a table holds: all 256 entries are written.
+std::vector<Frame> photoAfterOutline()
+{
+    return squareAfterOutline(photoLike(kSquare.width(), kSquare.height(), 3));
+}
+
+const OverlayCase kTransparencyCases[] = {
+    {"CheckerAfterOutline", checkerAfterOutline, false, false},
+    {"PhotoAfterOutline", photoAfterOutline, false, false},
+};
+
 INSTANTIATE_TEST_SUITE_P(Changes, OverlayTest, ::testing::ValuesIn(kOverlayCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+std::string decoderCaseName(const ::testing::TestParamInfo<std::tuple<OverlayCase, Decoder>>& test)
+{
+    return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Changes, DecoderTest,
                          ::testing::Combine(::testing::ValuesIn(kOverlayCases),
                                             ::testing::Values(Decoder{"Qt", decodeWithQt},
                                                               Decoder{"GraphicsMagick", decodeWithGraphicsMagick})),
-                         [](const auto& test) {
-                             return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
-                         });
+                         decoderCaseName);
+
+INSTANTIATE_TEST_SUITE_P(Transparency, DecoderTest,
+                         ::testing::Combine(::testing::ValuesIn(kTransparencyCases),
+                                            ::testing::Values(Decoder{"Qt", decodeWithQt},
+                                                              Decoder{"GraphicsMagick", decodeWithGraphicsMagick})),
+                         decoderCaseName);
 
 // Once the picture beneath has been painted clean, a moving square costs
 // only its own place: no block grows along its path.
