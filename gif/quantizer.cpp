@@ -74,6 +74,75 @@ std::vector<std::uint32_t> frequentColours(const ColourHistogram& histogram, std
     return colours;
 }
 
+// Past this many distinct colours, libimagequant's palette search costs
+// far more than it gains: the colours are first merged into bins.
+constexpr int kMaxPaletteInputColours = 100000;
+
+// The histogram as libimagequant's entries. A histogram of more than
+// kMaxPaletteInputColours colours is coarsened: colours that agree in all but
+// the lowest bits of each channel (one bit, or more until few enough bins
+// remain) become one entry, at their weighted mean colour. A photo's noise
+// makes most of its many colours; their means keep the palette as good.
+std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram)
+{
+    std::vector<liq_histogram_entry> entries;
+    if (histogram.size() <= kMaxPaletteInputColours) {
+        entries.reserve(size_t(histogram.size()) + 1);
+        for (const auto& entry : histogram.entries())
+            entries.push_back({toLiq(entry.rgb), entry.count});
+        return entries;
+    }
+    struct Sum {
+        std::uint64_t r = 0, g = 0, b = 0, count = 0;
+    };
+    ColourHistogram bins;
+    std::vector<Sum> sums;
+    for (int shift = 1; shift <= 4; ++shift) {
+        const std::uint32_t mask = (0xFFu >> shift << shift) * 0x010101u;
+        bins = ColourHistogram();
+        sums.clear();
+        for (const auto& entry : histogram.entries()) {
+            const size_t k = size_t(bins.add(entry.rgb & mask));
+            if (k == sums.size())
+                sums.emplace_back();
+            Sum& sum = sums[k];
+            sum.r += std::uint64_t(entry.rgb >> 16 & 0xFF) * entry.count;
+            sum.g += std::uint64_t(entry.rgb >> 8 & 0xFF) * entry.count;
+            sum.b += std::uint64_t(entry.rgb & 0xFF) * entry.count;
+            sum.count += entry.count;
+        }
+        if (bins.size() <= kMaxPaletteInputColours)
+            break;
+    }
+    entries.reserve(sums.size() + 1);
+    for (const Sum& sum : sums) {
+        const auto mean = [&](std::uint64_t total) { return std::uint8_t((total + sum.count / 2) / sum.count); };
+        entries.push_back({liq_color{mean(sum.r), mean(sum.g), mean(sum.b), 255}, unsigned(sum.count)});
+    }
+    return entries;
+}
+
+// The palette for `histogram` (and a transparent entry for `keptPixels`
+// pixels), with its most frequent colours fixed.
+LiqPtr<liq_result> paletteFromHistogram(liq_attr* attr, const ColourHistogram& histogram, std::uint64_t keptPixels,
+                                        std::uint64_t opaquePixels, const QuantizeSettings& settings, int maxColours)
+{
+    LiqPtr<liq_histogram> colours(liq_histogram_create(attr));
+    if (!colours)
+        return {};
+    std::vector<liq_histogram_entry> entries = paletteInput(histogram);
+    if (keptPixels)
+        entries.push_back({liq_color{0, 0, 0, 0}, unsigned(keptPixels)});
+    if (liq_histogram_add_colors(colours.get(), attr, entries.data(), int(entries.size()), 0) != LIQ_OK)
+        return {};
+    for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
+        liq_histogram_add_fixed_color(colours.get(), toLiq(rgb), 0);
+    liq_result* raw = nullptr;
+    if (liq_histogram_quantize(colours.get(), attr, &raw) != LIQ_OK)
+        return {};
+    return LiqPtr<liq_result>(raw);
+}
+
 std::vector<liq_color> toLiqPixels(const std::uint32_t* pixels, size_t count, std::uint64_t& opaquePixels)
 {
     std::vector<liq_color> rgba(count);
@@ -260,7 +329,13 @@ bool quantizePixels(const std::uint32_t* pixels, int width, int height, const Co
         image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
         ok = image != nullptr;
     }
-    if (ok) {
+    if (ok && histogram.size() > kMaxPaletteInputColours) {
+        // So many colours (a photo's noise) that libimagequant's own scan of
+        // them would take most of the recording's time: the palette comes
+        // from the coarsened counts, and libimagequant remaps the pixels.
+        result = paletteFromHistogram(attr.get(), histogram, count - opaquePixels, opaquePixels, settings, maxColours);
+        ok = result != nullptr;
+    } else if (ok) {
         // Fixed colours count against the maximum; leave room for the rest
         // (and for the transparent colour libimagequant adds itself).
         for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
@@ -298,29 +373,11 @@ bool quantizeFromHistogram(const std::uint32_t* pixels, int width, int height, c
         opaquePixels += entry.count;
 
     LiqPtr<liq_attr> attr = makeAttributes(maxColours, settings, cancel);
-    LiqPtr<liq_histogram> colours;
     LiqPtr<liq_result> result;
-    bool ok = attr != nullptr;
-    if (ok) {
-        colours.reset(liq_histogram_create(attr.get()));
-        ok = colours != nullptr;
-    }
-    if (ok) {
-        std::vector<liq_histogram_entry> entries;
-        entries.reserve(size_t(histogram.size()) + 1);
-        for (const auto& entry : histogram.entries())
-            entries.push_back({toLiq(entry.rgb), entry.count});
-        if (hasKeptPixels)
-            entries.push_back({liq_color{0, 0, 0, 0}, unsigned(count - opaquePixels)});
-        ok = liq_histogram_add_colors(colours.get(), attr.get(), entries.data(), int(entries.size()), 0) == LIQ_OK;
-        for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
-            liq_histogram_add_fixed_color(colours.get(), toLiq(rgb), 0);
-    }
-    if (ok) {
-        liq_result* raw = nullptr;
-        ok = liq_histogram_quantize(colours.get(), attr.get(), &raw) == LIQ_OK;
-        result.reset(raw);
-    }
+    if (attr)
+        result = paletteFromHistogram(attr.get(), histogram, hasKeptPixels ? count - opaquePixels : 0, opaquePixels,
+                                      settings, maxColours);
+    const bool ok = result != nullptr;
     if (cancel && cancel->load())
         return false;
     if (!ok)

@@ -35,7 +35,7 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 4; // libimagequant: 1 slowest/best .. 10 fastest
+    int speed = 5; // libimagequant: 1 slowest/best .. 10 fastest
     // For the first frame, whose palette serves every later frame: spending
     // more time on it pays back over the whole recording.
     int firstFrameSpeed = 1;
