@@ -75,18 +75,22 @@ std::vector<std::uint32_t> frequentColours(const ColourHistogram& histogram, std
 }
 
 // Past this many distinct colours, libimagequant's palette search costs
-// far more than it gains: the colours are first merged into bins.
+// far more than it gains: the colours are first merged into bins. The first
+// frame's palette serves the whole recording and gets the finer input; a
+// later frame's own palette serves that frame only, and is made from fewer
+// bins (on screens full of photos, a third less time for under 0.1 dB).
 constexpr int kMaxPaletteInputColours = 100000;
+constexpr int kMaxFramePaletteInputColours = 16384;
 
 // The histogram as libimagequant's entries. A histogram of more than
-// kMaxPaletteInputColours colours is coarsened: colours that agree in all but
+// `maxEntries` colours is coarsened: colours that agree in all but
 // the lowest bits of each channel (one bit, or more until few enough bins
 // remain) become one entry, at their weighted mean colour. A photo's noise
 // makes most of its many colours; their means keep the palette as good.
-std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram)
+std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram, int maxEntries)
 {
     std::vector<liq_histogram_entry> entries;
-    if (histogram.size() <= kMaxPaletteInputColours) {
+    if (histogram.size() <= maxEntries) {
         entries.reserve(size_t(histogram.size()) + 1);
         for (const auto& entry : histogram.entries())
             entries.push_back({toLiq(entry.rgb), entry.count});
@@ -111,7 +115,7 @@ std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram)
             sum.b += std::uint64_t(entry.rgb & 0xFF) * entry.count;
             sum.count += entry.count;
         }
-        if (bins.size() <= kMaxPaletteInputColours)
+        if (bins.size() <= maxEntries)
             break;
     }
     entries.reserve(sums.size() + 1);
@@ -125,12 +129,13 @@ std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram)
 // The palette for `histogram` (and a transparent entry for `keptPixels`
 // pixels), with its most frequent colours fixed.
 LiqPtr<liq_result> paletteFromHistogram(liq_attr* attr, const ColourHistogram& histogram, std::uint64_t keptPixels,
-                                        std::uint64_t opaquePixels, const QuantizeSettings& settings, int maxColours)
+                                        std::uint64_t opaquePixels, const QuantizeSettings& settings, int maxColours,
+                                        int maxEntries)
 {
     LiqPtr<liq_histogram> colours(liq_histogram_create(attr));
     if (!colours)
         return {};
-    std::vector<liq_histogram_entry> entries = paletteInput(histogram);
+    std::vector<liq_histogram_entry> entries = paletteInput(histogram, maxEntries);
     if (keptPixels)
         entries.push_back({liq_color{0, 0, 0, 0}, unsigned(keptPixels)});
     if (liq_histogram_add_colors(colours.get(), attr, entries.data(), int(entries.size()), 0) != LIQ_OK)
@@ -333,7 +338,8 @@ bool quantizePixels(const std::uint32_t* pixels, int width, int height, const Co
         // So many colours (a photo's noise) that libimagequant's own scan of
         // them would take most of the recording's time: the palette comes
         // from the coarsened counts, and libimagequant remaps the pixels.
-        result = paletteFromHistogram(attr.get(), histogram, count - opaquePixels, opaquePixels, settings, maxColours);
+        result = paletteFromHistogram(attr.get(), histogram, count - opaquePixels, opaquePixels, settings, maxColours,
+                                      kMaxPaletteInputColours);
         ok = result != nullptr;
     } else if (ok) {
         // Fixed colours count against the maximum; leave room for the rest
@@ -376,7 +382,7 @@ bool quantizeFromHistogram(const std::uint32_t* pixels, int width, int height, c
     LiqPtr<liq_result> result;
     if (attr)
         result = paletteFromHistogram(attr.get(), histogram, hasKeptPixels ? count - opaquePixels : 0, opaquePixels,
-                                      settings, maxColours);
+                                      settings, maxColours, kMaxFramePaletteInputColours);
     const bool ok = result != nullptr;
     if (cancel && cancel->load())
         return false;
