@@ -202,6 +202,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     const size_t count = size_t(width) * size_t(height);
     out.indices.resize(count);
     const PaletteLookup exact(out.palette, out.transparentIndex);
+    const NearestColour nearest(out.palette, out.transparentIndex);
     // Error rows (3 channels) with one pixel of margin on each side.
     std::vector<float> errors(2 * size_t(width + 2) * 3, 0.0f);
     float* current = errors.data();
@@ -240,7 +241,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                                          | std::uint32_t(target[2] + 0.5f);
             const int ordinal = asked.add(wanted);
             if (size_t(ordinal) == answer.size())
-                answer.push_back(std::uint8_t(nearestOpaque(out.palette, out.transparentIndex, wanted)));
+                answer.push_back(std::uint8_t(nearest.find(wanted)));
             const int k = answer[size_t(ordinal)];
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
@@ -298,6 +299,54 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
         colours_.add(colours[k]);
         indexOf_.push_back(int(k));
     }
+}
+
+NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex) : palette_(palette)
+{
+    for (int k = 0; k < int(palette.size()); ++k)
+        if (k != transparentIndex)
+            byGreen_.push_back(std::uint16_t(k));
+    std::stable_sort(byGreen_.begin(), byGreen_.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return green(palette[a]) < green(palette[b]); });
+    for (const std::uint16_t k : byGreen_)
+        greens_.push_back(green(palette[k]));
+}
+
+int NearestColour::find(std::uint32_t rgb, int* error) const
+{
+    // Walks outwards from the colour's green, nearer green first, until the
+    // green alone is further than the best match: no entry beyond can be
+    // nearer or as near.
+    const int g = green(rgb);
+    const int n = int(byGreen_.size());
+    int up = int(std::lower_bound(greens_.begin(), greens_.end(), g) - greens_.begin());
+    int down = up - 1;
+    int best = 0;
+    int bestDistance = 1 << 30;
+    auto consider = [&](int at) {
+        const int k = byGreen_[size_t(at)];
+        const int d = distance(palette_[size_t(k)], rgb);
+        if (d < bestDistance || (d == bestDistance && k < best)) {
+            bestDistance = d;
+            best = k;
+        }
+    };
+    while (up < n || down >= 0) {
+        const int upGap = up < n ? greens_[size_t(up)] - g : 1 << 16;
+        const int downGap = down >= 0 ? g - greens_[size_t(down)] : 1 << 16;
+        if (upGap <= downGap) {
+            if (upGap * upGap > bestDistance)
+                break;
+            consider(up++);
+        } else {
+            if (downGap * downGap > bestDistance)
+                break;
+            consider(down--);
+        }
+    }
+    if (error)
+        *error = bestDistance;
+    return best;
 }
 
 // The quantiser's settings: palette size, speed, quality and a cancel check.
@@ -407,15 +456,39 @@ bool remapPixels(const std::uint32_t* pixels, int width, int height, const std::
 double meanSquaredError(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
                         int transparentIndex)
 {
+    const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
     double pixels = 0.0;
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        nearestOpaque(palette, transparentIndex, entry.rgb, &error);
+        nearest.find(entry.rgb, &error);
         sum += double(error) * entry.count;
         pixels += entry.count;
     }
     return pixels > 0.0 ? sum / pixels : 0.0;
+}
+
+bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
+                            int transparentIndex, double limit)
+{
+    double pixels = 0.0;
+    for (const auto& entry : histogram.entries())
+        pixels += entry.count;
+    if (pixels <= 0.0)
+        return 0.0 <= limit;
+    // The sum only grows: once past the limit (with a margin for rounding)
+    // the answer is known.
+    const double stop = limit * pixels * (1.0 + 1e-9);
+    const NearestColour nearest(palette, transparentIndex);
+    double sum = 0.0;
+    for (const auto& entry : histogram.entries()) {
+        int error = 0;
+        nearest.find(entry.rgb, &error);
+        sum += double(error) * entry.count;
+        if (sum > stop)
+            return false;
+    }
+    return sum / pixels <= limit;
 }
 
 } // namespace gif

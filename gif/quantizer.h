@@ -26,6 +26,23 @@ private:
     std::vector<int> indexOf_;
 };
 
+// Finds the opaque entry of a colour table nearest to a colour (squared RGB
+// distance; the lowest index among equally near ones, 0 when there is no
+// opaque entry) without scanning the whole table. `palette` must outlive it.
+class NearestColour {
+public:
+    NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex);
+    // `error` (may be null) receives the distance.
+    int find(std::uint32_t rgb, int* error = nullptr) const;
+
+private:
+    static int green(std::uint32_t rgb) { return int(rgb >> 8 & 0xFF); }
+
+    const std::vector<std::uint32_t>& palette_;
+    std::vector<std::uint16_t> byGreen_; // opaque entries, by green
+    std::vector<int> greens_;            // their greens, ascending
+};
+
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
 // need no transparent entry.
 struct IndexedPixels {
@@ -79,5 +96,10 @@ bool remapPixels(const std::uint32_t* pixels, int width, int height, const std::
 // `histogram` mapped to their nearest colour of `palette`.
 double meanSquaredError(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
                         int transparentIndex);
+
+// Whether meanSquaredError() is at most `limit`, found without mapping every
+// colour when the answer is no.
+bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
+                            int transparentIndex, double limit);
 
 } // namespace gif
