@@ -214,6 +214,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     std::vector<std::uint8_t> answer;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastExact = -1;
+    int lastAnswer = -1; // neighbours take near colours: a good start for the search
     for (int y = 0; y < height; ++y) {
         std::fill(below, below + size_t(width + 2) * 3, 0.0f);
         for (int x = 0; x < width; ++x) {
@@ -241,8 +242,9 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                                          | std::uint32_t(target[2] + 0.5f);
             const int ordinal = asked.add(wanted);
             if (size_t(ordinal) == answer.size())
-                answer.push_back(std::uint8_t(nearest.find(wanted)));
+                answer.push_back(std::uint8_t(nearest.find(wanted, lastAnswer)));
             const int k = answer[size_t(ordinal)];
+            lastAnswer = k;
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
             const float error[3] = {(target[0] - float(got >> 16 & 0xFF)) * level,
@@ -301,47 +303,55 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
     }
 }
 
-NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex) : palette_(palette)
+NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex)
+    : palette_(palette), transparentIndex_(transparentIndex)
 {
     for (int k = 0; k < int(palette.size()); ++k)
-        if (k != transparentIndex)
-            byGreen_.push_back(std::uint16_t(k));
-    std::stable_sort(byGreen_.begin(), byGreen_.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return green(palette[a]) < green(palette[b]); });
-    for (const std::uint16_t k : byGreen_)
-        greens_.push_back(green(palette[k]));
+        if (k != transparentIndex) {
+            const std::uint32_t c = palette[size_t(k)];
+            entries_.push_back(
+                {std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF), std::int16_t(k)});
+        }
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.g < b.g; });
 }
 
-int NearestColour::find(std::uint32_t rgb, int* error) const
+int NearestColour::find(std::uint32_t rgb, int hint, int* error) const
 {
     // Walks outwards from the colour's green, nearer green first, until the
     // green alone is further than the best match: no entry beyond can be
     // nearer or as near.
-    const int g = green(rgb);
-    const int n = int(byGreen_.size());
-    int up = int(std::lower_bound(greens_.begin(), greens_.end(), g) - greens_.begin());
-    int down = up - 1;
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    const Entry* const begin = entries_.data();
+    const Entry* const end = begin + entries_.size();
+    const Entry* up = std::lower_bound(begin, end, g, [](const Entry& e, int green) { return e.g < green; });
+    const Entry* down = up;
     int best = 0;
     int bestDistance = 1 << 30;
-    auto consider = [&](int at) {
-        const int k = byGreen_[size_t(at)];
-        const int d = distance(palette_[size_t(k)], rgb);
-        if (d < bestDistance || (d == bestDistance && k < best)) {
+    if (hint >= 0 && hint < int(palette_.size()) && hint != transparentIndex_ && !entries_.empty()) {
+        // A near entry to start from narrows the walk; the answer is the same.
+        best = hint;
+        bestDistance = distance(palette_[size_t(hint)], rgb);
+    }
+    auto consider = [&](const Entry& e, int dg) {
+        const int dr = e.r - r, db = e.b - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance || (d == bestDistance && e.index < best)) {
             bestDistance = d;
-            best = k;
+            best = e.index;
         }
     };
-    while (up < n || down >= 0) {
-        const int upGap = up < n ? greens_[size_t(up)] - g : 1 << 16;
-        const int downGap = down >= 0 ? g - greens_[size_t(down)] : 1 << 16;
+    while (up != end || down != begin) {
+        const int upGap = up != end ? up->g - g : 1 << 16;
+        const int downGap = down != begin ? g - down[-1].g : 1 << 16;
         if (upGap <= downGap) {
             if (upGap * upGap > bestDistance)
                 break;
-            consider(up++);
+            consider(*up++, upGap);
         } else {
             if (downGap * downGap > bestDistance)
                 break;
-            consider(down--);
+            --down;
+            consider(*down, downGap);
         }
     }
     if (error)
@@ -459,9 +469,10 @@ double meanSquaredError(const ColourHistogram& histogram, const std::vector<std:
     const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
     double pixels = 0.0;
+    int last = -1; // colours come in the order first seen: the last answer is a good start
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        nearest.find(entry.rgb, &error);
+        last = nearest.find(entry.rgb, last, &error);
         sum += double(error) * entry.count;
         pixels += entry.count;
     }
@@ -481,9 +492,10 @@ bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<
     const double stop = limit * pixels * (1.0 + 1e-9);
     const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
+    int last = -1;
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        nearest.find(entry.rgb, &error);
+        last = nearest.find(entry.rgb, last, &error);
         sum += double(error) * entry.count;
         if (sum > stop)
             return false;

@@ -28,19 +28,22 @@ private:
 
 // Finds the opaque entry of a colour table nearest to a colour (squared RGB
 // distance; the lowest index among equally near ones, 0 when there is no
-// opaque entry) without scanning the whole table. `palette` must outlive it.
+// opaque entry) without scanning the whole table.
 class NearestColour {
 public:
     NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex);
-    // `error` (may be null) receives the distance.
-    int find(std::uint32_t rgb, int* error = nullptr) const;
+    // `hint` (-1: none) is an entry likely near, where the search starts;
+    // it changes nothing but the time. `error` (may be null) receives the
+    // distance.
+    int find(std::uint32_t rgb, int hint = -1, int* error = nullptr) const;
 
 private:
-    static int green(std::uint32_t rgb) { return int(rgb >> 8 & 0xFF); }
-
-    const std::vector<std::uint32_t>& palette_;
-    std::vector<std::uint16_t> byGreen_; // opaque entries, by green
-    std::vector<int> greens_;            // their greens, ascending
+    struct Entry {
+        std::int16_t r, g, b, index;
+    };
+    std::vector<std::uint32_t> palette_;
+    int transparentIndex_;
+    std::vector<Entry> entries_; // the opaque entries, by green
 };
 
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
