@@ -39,12 +39,11 @@ int distance(std::uint32_t a, std::uint32_t b)
 class NearestEntry {
 public:
     NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex) : nearest_(table, transparentIndex) {}
-    // `chosen`: the entry the quantiser chose, where the search starts.
-    int find(std::uint32_t rgb, int chosen)
+    int find(std::uint32_t rgb)
     {
         const int ordinal = asked_.add(rgb);
         if (size_t(ordinal) == answers_.size())
-            answers_.push_back(std::int16_t(nearest_.find(rgb, chosen)));
+            answers_.push_back(std::int16_t(nearest_.find(rgb)));
         return answers_[size_t(ordinal)];
     }
 
@@ -125,7 +124,7 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int chosen = distance(table[indices[i]], rgb);
-                    const int k = nearest.find(rgb, indices[i]);
+                    const int k = nearest.find(rgb);
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;

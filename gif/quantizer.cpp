@@ -214,7 +214,6 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     std::vector<std::uint8_t> answer;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastExact = -1;
-    int lastAnswer = -1; // neighbours take near colours: a good start for the search
     for (int y = 0; y < height; ++y) {
         std::fill(below, below + size_t(width + 2) * 3, 0.0f);
         for (int x = 0; x < width; ++x) {
@@ -242,9 +241,8 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                                          | std::uint32_t(target[2] + 0.5f);
             const int ordinal = asked.add(wanted);
             if (size_t(ordinal) == answer.size())
-                answer.push_back(std::uint8_t(nearest.find(wanted, lastAnswer)));
+                answer.push_back(std::uint8_t(nearest.find(wanted)));
             const int k = answer[size_t(ordinal)];
-            lastAnswer = k;
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
             const float error[3] = {(target[0] - float(got >> 16 & 0xFF)) * level,
@@ -304,54 +302,58 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
 }
 
 NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex)
-    : palette_(palette), transparentIndex_(transparentIndex)
 {
+    std::vector<Entry> opaque;
     for (int k = 0; k < int(palette.size()); ++k)
         if (k != transparentIndex) {
             const std::uint32_t c = palette[size_t(k)];
-            entries_.push_back(
+            opaque.push_back(
                 {std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF), std::int16_t(k)});
         }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.g < b.g; });
+    // For each cell of the colour cube, the entries that can be nearest to
+    // some colour in it: those no further from the cell than the entry whose
+    // farthest point of the cell is nearest. In index order, so that a scan
+    // keeps the lowest index among equally near ones.
+    offsets_.assign(kCells * kCells * kCells + 1, 0);
+    for (int cell = 0; cell < kCells * kCells * kCells; ++cell) {
+        const int low[3] = {(cell / (kCells * kCells)) * kCellSize, (cell / kCells % kCells) * kCellSize,
+                            (cell % kCells) * kCellSize};
+        auto extent = [&](const Entry& e, bool farthest) {
+            const int channel[3] = {e.r, e.g, e.b};
+            int sum = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int lo = low[c], hi = low[c] + kCellSize - 1;
+                const int d = farthest ? std::max(channel[c] - lo, hi - channel[c])
+                                       : (channel[c] < lo   ? lo - channel[c]
+                                          : channel[c] > hi ? channel[c] - hi
+                                                            : 0);
+                sum += d * d;
+            }
+            return sum;
+        };
+        int bound = 1 << 30;
+        for (const Entry& e : opaque)
+            bound = std::min(bound, extent(e, true));
+        for (const Entry& e : opaque)
+            if (extent(e, false) <= bound)
+                candidates_.push_back(e);
+        offsets_[size_t(cell) + 1] = std::uint32_t(candidates_.size());
+    }
 }
 
-int NearestColour::find(std::uint32_t rgb, int hint, int* error) const
+int NearestColour::find(std::uint32_t rgb, int* error) const
 {
-    // Walks outwards from the colour's green, nearer green first, until the
-    // green alone is further than the best match: no entry beyond can be
-    // nearer or as near.
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-    const Entry* const begin = entries_.data();
-    const Entry* const end = begin + entries_.size();
-    const Entry* up = std::lower_bound(begin, end, g, [](const Entry& e, int green) { return e.g < green; });
-    const Entry* down = up;
+    const int cell = ((r / kCellSize) * kCells + g / kCellSize) * kCells + b / kCellSize;
     int best = 0;
     int bestDistance = 1 << 30;
-    if (hint >= 0 && hint < int(palette_.size()) && hint != transparentIndex_ && !entries_.empty()) {
-        // A near entry to start from narrows the walk; the answer is the same.
-        best = hint;
-        bestDistance = distance(palette_[size_t(hint)], rgb);
-    }
-    auto consider = [&](const Entry& e, int dg) {
-        const int dr = e.r - r, db = e.b - b;
+    for (std::uint32_t at = offsets_[size_t(cell)]; at < offsets_[size_t(cell) + 1]; ++at) {
+        const Entry& e = candidates_[at];
+        const int dr = e.r - r, dg = e.g - g, db = e.b - b;
         const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance || (d == bestDistance && e.index < best)) {
+        if (d < bestDistance) {
             bestDistance = d;
             best = e.index;
-        }
-    };
-    while (up != end || down != begin) {
-        const int upGap = up != end ? up->g - g : 1 << 16;
-        const int downGap = down != begin ? g - down[-1].g : 1 << 16;
-        if (upGap <= downGap) {
-            if (upGap * upGap > bestDistance)
-                break;
-            consider(*up++, upGap);
-        } else {
-            if (downGap * downGap > bestDistance)
-                break;
-            --down;
-            consider(*down, downGap);
         }
     }
     if (error)
@@ -469,10 +471,9 @@ double meanSquaredError(const ColourHistogram& histogram, const std::vector<std:
     const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
     double pixels = 0.0;
-    int last = -1; // colours come in the order first seen: the last answer is a good start
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        last = nearest.find(entry.rgb, last, &error);
+        nearest.find(entry.rgb, &error);
         sum += double(error) * entry.count;
         pixels += entry.count;
     }
@@ -492,10 +493,9 @@ bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<
     const double stop = limit * pixels * (1.0 + 1e-9);
     const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
-    int last = -1;
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        last = nearest.find(entry.rgb, last, &error);
+        nearest.find(entry.rgb, &error);
         sum += double(error) * entry.count;
         if (sum > stop)
             return false;

@@ -28,22 +28,22 @@ private:
 
 // Finds the opaque entry of a colour table nearest to a colour (squared RGB
 // distance; the lowest index among equally near ones, 0 when there is no
-// opaque entry) without scanning the whole table.
+// opaque entry) among the few entries that can be nearest in the colour's
+// cell of the colour cube, listed once for the table.
 class NearestColour {
 public:
     NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex);
-    // `hint` (-1: none) is an entry likely near, where the search starts;
-    // it changes nothing but the time. `error` (may be null) receives the
-    // distance.
-    int find(std::uint32_t rgb, int hint = -1, int* error = nullptr) const;
+    // `error` (may be null) receives the distance.
+    int find(std::uint32_t rgb, int* error = nullptr) const;
 
 private:
+    static constexpr int kCellSize = 32; // per channel
+    static constexpr int kCells = 256 / kCellSize;
     struct Entry {
         std::int16_t r, g, b, index;
     };
-    std::vector<std::uint32_t> palette_;
-    int transparentIndex_;
-    std::vector<Entry> entries_; // the opaque entries, by green
+    std::vector<std::uint32_t> offsets_; // per cell, where its candidates start
+    std::vector<Entry> candidates_;
 };
 
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels

@@ -1,6 +1,6 @@
 // The nearest-entry search of the quantiser and the block coder: always the
 // entry a full scan of the table finds (the lowest index among equally near
-// ones, never the transparent entry), wherever the search starts.
+// ones, never the transparent entry).
 #include "gif/quantizer.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +54,9 @@ TEST_P(NearestColourTest, FindsWhatAFullScanFinds)
     std::uniform_int_distribution<std::uint32_t> any(0, 0xFFFFFF);
     for (int i = 0; i < 4000; ++i) {
         const std::uint32_t rgb = i % 2 ? any(random) : colour();
-        // Where the search starts (none, any entry, the transparent one)
-        // changes nothing.
-        const int hint = i % 3 == 0 ? -1 : i % 3 == 1 ? int(random() % unsigned(t.size)) : t.transparentIndex;
         int error = -1;
-        const int found = nearest.find(rgb, hint, &error);
-        ASSERT_EQ(found, fullScan(palette, t.transparentIndex, rgb))
-            << t.name << " colour " << std::hex << rgb << std::dec << " hint " << hint;
+        const int found = nearest.find(rgb, &error);
+        ASSERT_EQ(found, fullScan(palette, t.transparentIndex, rgb)) << t.name << " colour " << std::hex << rgb;
         ASSERT_EQ(error, distance(palette[size_t(found)], rgb)) << t.name;
     }
 }
