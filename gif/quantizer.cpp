@@ -313,30 +313,34 @@ NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int tran
     // For each cell of the colour cube, the entries that can be nearest to
     // some colour in it: those no further from the cell than the entry whose
     // farthest point of the cell is nearest. In index order, so that a scan
-    // keeps the lowest index among equally near ones.
+    // keeps the lowest index among equally near ones. Per entry and channel,
+    // the squared distances to each band of cells, nearest and farthest.
+    const size_t n = opaque.size();
+    std::vector<int> nearestPart(n * 3 * kCells), farthestPart(n * 3 * kCells);
+    for (size_t k = 0; k < n; ++k) {
+        const int channel[3] = {opaque[k].r, opaque[k].g, opaque[k].b};
+        for (int c = 0; c < 3; ++c)
+            for (int band = 0; band < kCells; ++band) {
+                const int lo = band * kCellSize, hi = lo + kCellSize - 1, v = channel[c];
+                const int near = v < lo ? lo - v : v > hi ? v - hi : 0;
+                const int far = std::max(v - lo, hi - v);
+                nearestPart[(k * 3 + size_t(c)) * kCells + size_t(band)] = near * near;
+                farthestPart[(k * 3 + size_t(c)) * kCells + size_t(band)] = far * far;
+            }
+    }
+    auto sum = [&](const std::vector<int>& part, size_t k, int cr, int cg, int cb) {
+        const int* p = part.data() + k * 3 * kCells;
+        return p[cr] + p[kCells + cg] + p[2 * kCells + cb];
+    };
     offsets_.assign(kCells * kCells * kCells + 1, 0);
     for (int cell = 0; cell < kCells * kCells * kCells; ++cell) {
-        const int low[3] = {(cell / (kCells * kCells)) * kCellSize, (cell / kCells % kCells) * kCellSize,
-                            (cell % kCells) * kCellSize};
-        auto extent = [&](const Entry& e, bool farthest) {
-            const int channel[3] = {e.r, e.g, e.b};
-            int sum = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int lo = low[c], hi = low[c] + kCellSize - 1;
-                const int d = farthest ? std::max(channel[c] - lo, hi - channel[c])
-                                       : (channel[c] < lo   ? lo - channel[c]
-                                          : channel[c] > hi ? channel[c] - hi
-                                                            : 0);
-                sum += d * d;
-            }
-            return sum;
-        };
+        const int cr = cell / (kCells * kCells), cg = cell / kCells % kCells, cb = cell % kCells;
         int bound = 1 << 30;
-        for (const Entry& e : opaque)
-            bound = std::min(bound, extent(e, true));
-        for (const Entry& e : opaque)
-            if (extent(e, false) <= bound)
-                candidates_.push_back(e);
+        for (size_t k = 0; k < n; ++k)
+            bound = std::min(bound, sum(farthestPart, k, cr, cg, cb));
+        for (size_t k = 0; k < n; ++k)
+            if (sum(nearestPart, k, cr, cg, cb) <= bound)
+                candidates_.push_back(opaque[k]);
         offsets_[size_t(cell) + 1] = std::uint32_t(candidates_.size());
     }
 }
