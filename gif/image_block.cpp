@@ -6,6 +6,7 @@
 #include "gif/lzw_encoder.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace gif {
 namespace {
@@ -30,28 +31,6 @@ int distance(std::uint32_t a, std::uint32_t b)
     const int db = int(a & 0xFF) - int(b & 0xFF);
     return dr * dr + dg * dg + db * db;
 }
-
-// For pixels written with an approximate colour: the table's entry nearest
-// to the pixel's true colour, which is never further from it than the entry
-// the quantiser (dithering) chose. Either may be written. Among equally near
-// entries the lowest index wins, as in a full scan. Answers are kept, as the
-// same colours come back again and again.
-class NearestEntry {
-public:
-    NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex) : nearest_(table, transparentIndex) {}
-    int find(std::uint32_t rgb)
-    {
-        const int ordinal = asked_.add(rgb);
-        if (size_t(ordinal) == answers_.size())
-            answers_.push_back(std::int16_t(nearest_.find(rgb)));
-        return answers_[size_t(ordinal)];
-    }
-
-private:
-    const NearestColour nearest_;
-    ColourHistogram asked_;
-    std::vector<std::int16_t> answers_;
-};
 
 // The part of a frame to code and its colour table: `remap` takes the
 // frame's palette index to the table's (null: the same); `localTable` is the
@@ -98,7 +77,14 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
     }
     if (anyAlternative)
         alternatives.assign(count, -1);
-    NearestEntry nearest(table, transparentIndex);
+    // For pixels written with an approximate colour: the table's entry
+    // nearest to the pixel's true colour, which is never further from it than
+    // the entry the quantiser (dithering) chose. Either may be written. Built
+    // at the first such pixel (most parts have none); answers are kept, as
+    // the same colours come back again and again.
+    std::optional<NearestColour> nearest;
+    ColourHistogram asked;
+    std::vector<std::int16_t> answers;
 
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastIndex = -1;
@@ -124,7 +110,13 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int chosen = distance(table[indices[i]], rgb);
-                    const int k = nearest.find(rgb);
+                    const int ordinal = asked.add(rgb);
+                    if (size_t(ordinal) == answers.size()) {
+                        if (!nearest)
+                            nearest.emplace(table, transparentIndex);
+                        answers.push_back(std::int16_t(nearest->find(rgb)));
+                    }
+                    const int k = answers[size_t(ordinal)];
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;
