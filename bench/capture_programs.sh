@@ -11,13 +11,19 @@
 #
 # The captures are real, so they differ a little from run to run: capture
 # once, then compare encoders on the same files. Needs xterm, xdotool,
-# ffmpeg and hsetroot (for the wallpaper).
+# ffmpeg and hsetroot (for the wallpaper): Debian's packages, installed here
+# when missing (they are for benchmarks only).
 set -euo pipefail
+missing=()
+for tool in xterm:xterm xdotool:xdotool ffmpeg:ffmpeg hsetroot:hsetroot; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+done
+[ ${#missing[@]} -eq 0 ] || apt-get install -y "${missing[@]}" >/dev/null
 out=$(realpath -m "$1"); frames=${2:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
 size=1280x720 fps=20
 export TAMROW_DESKTOP_SIZE=$size
-# shellcheck source=../scripts/desktop.sh
+# shellcheck source=scripts/desktop.sh
 source "$here/scripts/desktop.sh"
 mkdir -p "$out"
 work=$(mktemp -d)
