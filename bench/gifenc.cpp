@@ -17,9 +17,12 @@
 //
 // By default the frames are decoded before the clock starts, so the times
 // are the encoder's alone: from the first addFrame to the end of writeFile.
-// With --stream each PNG is decoded just before its addFrame, on the calling
-// thread, and the clock covers the decoding too (as a tool reading PNGs would).
+// With --stream the PNGs are decoded while the encoder runs, and the clock
+// covers the decoding too, as a tool reading PNG files would spend it: as
+// many frames ahead as the process has cores, each on a thread of its own,
+// handed to addFrame in order.
 #include "gif/encoder.h"
+#include "gif/worker_threads.h"
 #include "platform/picture.h"
 #include "platform/picture_frame.h"
 
@@ -36,6 +39,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <deque>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -171,6 +176,34 @@ Picture readFrame(const QString& dir, size_t index)
     return picture::encode(image);
 }
 
+// Decodes the frames of a run in order, a few ahead of the one asked for.
+class FrameReader {
+public:
+    FrameReader(const QString& dir, size_t count, size_t frameCount)
+        : dir_(dir), count_(count), frameCount_(frameCount), ahead_(size_t(gif::availableCores()))
+    {
+    }
+    // Frame n of the run (n counts up from 0, frames repeat with --cycle).
+    Picture take(size_t n)
+    {
+        while (next_ < frameCount_ && next_ <= n + ahead_) {
+            const size_t i = next_++ % count_;
+            pending_.push_back(std::async(std::launch::async, [this, i] { return readFrame(dir_, i); }));
+        }
+        Picture frame = pending_.front().get();
+        pending_.pop_front();
+        return frame;
+    }
+
+private:
+    const QString dir_;
+    const size_t count_;
+    const size_t frameCount_;
+    const size_t ahead_;
+    size_t next_ = 0;
+    std::deque<std::future<Picture>> pending_;
+};
+
 // Decodes frames 0000.png... in parallel, as Pictures in our format.
 std::vector<Picture> readFrames(const QString& dir, size_t count)
 {
@@ -298,12 +331,13 @@ int main(int argc, char** argv)
         encoder->close();
         encoder->begin(info);
         FrameInfo frameInfo;
+        FrameReader reader(options.framesDir, delays.size(), frameCount);
         const std::clock_t cpuStart = std::clock();
         const auto start = Clock::now();
         for (size_t n = 0; n < frameCount; ++n) {
             const size_t i = n % delays.size();
             frameInfo.delay = std::uint16_t(delays[i]);
-            const Picture frame = options.stream ? readFrame(options.framesDir, i) : frames[i];
+            const Picture frame = options.stream ? reader.take(n) : frames[i];
             if (!encoder->addFrame(frameInfo, rawFrameFromPicture(frame))) {
                 std::fprintf(stderr, "frame %zu refused\n", i);
                 return 1;

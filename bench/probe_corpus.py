@@ -4,8 +4,9 @@
 # measure: a window dragged over a photo wallpaper (drag), a video playing
 # in a window (video), the pointer over text with a menu (pointer), a busy
 # spinner (spinner), a web page with pictures scrolling (webscroll), a
-# cross-fade of two photos (fade) and code typed with a blinking caret
-# (code). Deterministic; same layout as the shared corpus
+# cross-fade of two photos (fade), code typed with a blinking caret
+# (code) and a terminal scrolling a dense listing, one to four lines a
+# frame (term). Deterministic; same layout as the shared corpus
 # (SEQ/frames/NNNN.png, SEQ/delays.txt).
 #
 #   /usr/bin/python3 bench/probe_corpus.py OUT_DIR
@@ -106,3 +107,30 @@ for i in range(len(text)):
     if i % 2 == 0: dd.rectangle([x, y, x + 1, y + 16], fill=(0, 0, 0))
     frames.append(im)
 save('code', frames, [6]*len(frames))
+# a terminal scrolling a dense file listing and build log: full-width lines
+# of mixed text in a few colours, one to four new lines a frame
+rng = np.random.default_rng(26)
+words = ["src", "gif", "build", "lib", "quantizer", "encoder", "frame", "tests", "main", "widget",
+         "palette", "cache", "config", "render", "window", "platform", "x11", "capture", "store", "queue"]
+def log_line(k):
+    kind = rng.integers(0, 4)
+    name = "/".join(rng.choice(words, rng.integers(2, 5))) + rng.choice([".cpp", ".h", ".o", ".txt", ""])
+    if kind == 0:
+        return [((200, 200, 200), "-rw-r--r-- 1 tamrow users %8d Jan %2d %02d:%02d " % (rng.integers(10, 10**7), rng.integers(1, 31), rng.integers(0, 24), rng.integers(0, 60))), ((110, 160, 255), name)]
+    if kind == 1:
+        return [((120, 220, 120), "[%3d%%] " % (k % 101)), ((200, 200, 200), "Building CXX object %s.o -std=c++20 -O2 -Wall -Wextra -fPIC" % name)]
+    if kind == 2:
+        return [((230, 200, 90), "%s:%d:%d: warning: " % (name, rng.integers(1, 900), rng.integers(1, 80))), ((200, 200, 200), "unused variable 'n%d' [-Wunused-variable] in function 'gif::%s'" % (k, rng.choice(words)))]
+    return [((200, 200, 200), "drwxr-xr-x 2 tamrow users     4096 Jan %2d %02d:%02d " % (rng.integers(1, 31), rng.integers(0, 24), rng.integers(0, 60))), ((90, 200, 230), name + "/")]
+lines = [log_line(k) for k in range(400)]
+rows, lh = (H - 8) // 17, 17
+frames, top = [], 0
+for i in range(60):
+    top += int(rng.integers(1, 5))
+    im = Image.new('RGB', (W, H), (24, 24, 28)); dd = ImageDraw.Draw(im)
+    for r in range(rows):
+        x = 6
+        for colour, part in lines[top + r]:
+            dd.text((x, 4 + r*lh), part, fill=colour, font=mono); x += int(mono.getlength(part))
+    frames.append(im)
+save('term', frames, [5]*60)

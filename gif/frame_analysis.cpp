@@ -124,9 +124,10 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     changes.ordinals = {};
     const PixelRect& r = changes.rect;
     IndexedPixels indexed;
-    const bool globalFits = global && (!changes.hasKept || global->transparentIndex >= 0)
-                            && meanSquaredError(changes.histogram, global->colours, global->transparentIndex)
-                                   <= std::max(global->meanError, kNearlyExactError) * kGlobalErrorSlack;
+    const bool globalFits =
+        global && (!changes.hasKept || global->transparentIndex >= 0)
+        && meanSquaredErrorAtMost(changes.histogram, global->colours, global->transparentIndex,
+                                  std::max(global->meanError, kNearlyExactError) * kGlobalErrorSlack);
     if (globalFits) {
         if (!remapPixels(changes.pixels.data(), r.width, r.height, global->colours, global->transparentIndex, settings,
                          cancel, indexed))
@@ -142,7 +143,8 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
                 if (!quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept,
                                            colours, settings, cancel, indexed))
                     return false;
-                fewer = meanSquaredError(changes.histogram, indexed.palette, indexed.transparentIndex) <= errorBudget;
+                fewer =
+                    meanSquaredErrorAtMost(changes.histogram, indexed.palette, indexed.transparentIndex, errorBudget);
                 if (fewer)
                     break;
             }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -33,60 +34,6 @@ int distance(std::uint32_t a, std::uint32_t b)
     const int db = int(a & 0xFF) - int(b & 0xFF);
     return dr * dr + dg * dg + db * db;
 }
-
-// For pixels written with an approximate colour: the table's entry nearest
-// to the pixel's true colour, which is never further from it than the entry
-// the quantiser (dithering) chose. Either may be written.
-//
-// The entry chosen bounds the search: no entry whose green alone is further
-// from the pixel's than that entry's whole distance can be nearer, so only
-// the entries in that band of green (the table sorted by green) are looked
-// at. Among equally near entries the lowest index wins, as in a full scan.
-class NearestEntry {
-public:
-    NearestEntry(const std::vector<std::uint32_t>& table, int transparentIndex) : table_(table)
-    {
-        for (int k = 0; k < int(table.size()); ++k)
-            if (k != transparentIndex)
-                byGreen_.push_back(std::uint16_t(k));
-        std::stable_sort(byGreen_.begin(), byGreen_.end(),
-                         [&](std::uint16_t a, std::uint16_t b) { return green(table[a]) < green(table[b]); });
-        for (const std::uint16_t k : byGreen_)
-            greens_.push_back(std::uint8_t(green(table[k])));
-    }
-    // `bound`: the distance of an entry of the table from `rgb`.
-    int find(std::uint32_t rgb, int bound)
-    {
-        const int ordinal = asked_.add(rgb);
-        if (size_t(ordinal) == answers_.size()) {
-            const int g = green(rgb);
-            const int reach = int(std::sqrt(double(bound)));
-            const auto from = std::lower_bound(greens_.begin(), greens_.end(), std::max(0, g - reach));
-            const auto to = std::upper_bound(greens_.begin(), greens_.end(), std::min(255, g + reach));
-            int best = -1;
-            int bestDistance = 1 << 30;
-            for (auto at = from; at != to; ++at) {
-                const int k = byGreen_[size_t(at - greens_.begin())];
-                const int d = distance(table_[size_t(k)], rgb);
-                if (d < bestDistance || (d == bestDistance && k < best)) {
-                    bestDistance = d;
-                    best = k;
-                }
-            }
-            answers_.push_back(std::int16_t(best));
-        }
-        return answers_[size_t(ordinal)];
-    }
-
-private:
-    static int green(std::uint32_t rgb) { return int(rgb >> 8 & 0xFF); }
-
-    const std::vector<std::uint32_t>& table_;
-    std::vector<std::uint16_t> byGreen_; // opaque entries, by green
-    std::vector<std::uint8_t> greens_;   // their greens, ascending
-    ColourHistogram asked_;
-    std::vector<std::int16_t> answers_;
-};
 
 // The part of a frame to code and its colour table: `remap` takes the
 // frame's palette index to the table's (null: the same); `localTable` is the
@@ -133,7 +80,14 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
     }
     if (anyAlternative)
         alternatives.assign(count, -1);
-    NearestEntry nearest(table, transparentIndex);
+    // For pixels written with an approximate colour: the table's entry
+    // nearest to the pixel's true colour, which is never further from it than
+    // the entry the quantiser (dithering) chose. Either may be written. Built
+    // at the first such pixel (most parts have none); answers are kept, as
+    // the same colours come back again and again.
+    std::optional<NearestColour> nearest;
+    ColourHistogram asked;
+    std::vector<std::int16_t> answers;
 
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastIndex = -1;
@@ -159,7 +113,13 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int chosen = distance(table[indices[i]], rgb);
-                    const int k = nearest.find(rgb, chosen);
+                    const int ordinal = asked.add(rgb);
+                    if (size_t(ordinal) == answers.size()) {
+                        if (!nearest)
+                            nearest.emplace(table, transparentIndex);
+                        answers.push_back(std::int16_t(nearest->find(rgb)));
+                    }
+                    const int k = answers[size_t(ordinal)];
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;

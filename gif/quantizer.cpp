@@ -74,6 +74,80 @@ std::vector<std::uint32_t> frequentColours(const ColourHistogram& histogram, std
     return colours;
 }
 
+// Past this many distinct colours, libimagequant's palette search costs
+// far more than it gains: the colours are first merged into bins. The first
+// frame's palette serves the whole recording and gets the finer input; a
+// later frame's own palette serves that frame only, and is made from fewer
+// bins (on screens full of photos, a third less time for under 0.1 dB).
+constexpr int kMaxPaletteInputColours = 100000;
+constexpr int kMaxFramePaletteInputColours = 16384;
+
+// The histogram as libimagequant's entries. A histogram of more than
+// `maxEntries` colours is coarsened: colours that agree in all but
+// the lowest bits of each channel (one bit, or more until few enough bins
+// remain) become one entry, at their weighted mean colour. A photo's noise
+// makes most of its many colours; their means keep the palette as good.
+std::vector<liq_histogram_entry> paletteInput(const ColourHistogram& histogram, int maxEntries)
+{
+    std::vector<liq_histogram_entry> entries;
+    if (histogram.size() <= maxEntries) {
+        entries.reserve(size_t(histogram.size()) + 1);
+        for (const auto& entry : histogram.entries())
+            entries.push_back({toLiq(entry.rgb), entry.count});
+        return entries;
+    }
+    struct Sum {
+        std::uint64_t r = 0, g = 0, b = 0, count = 0;
+    };
+    ColourHistogram bins;
+    std::vector<Sum> sums;
+    for (int shift = 1; shift <= 4; ++shift) {
+        const std::uint32_t mask = (0xFFu >> shift << shift) * 0x010101u;
+        bins = ColourHistogram();
+        sums.clear();
+        for (const auto& entry : histogram.entries()) {
+            const size_t k = size_t(bins.add(entry.rgb & mask));
+            if (k == sums.size())
+                sums.emplace_back();
+            Sum& sum = sums[k];
+            sum.r += std::uint64_t(entry.rgb >> 16 & 0xFF) * entry.count;
+            sum.g += std::uint64_t(entry.rgb >> 8 & 0xFF) * entry.count;
+            sum.b += std::uint64_t(entry.rgb & 0xFF) * entry.count;
+            sum.count += entry.count;
+        }
+        if (bins.size() <= maxEntries)
+            break;
+    }
+    entries.reserve(sums.size() + 1);
+    for (const Sum& sum : sums) {
+        const auto mean = [&](std::uint64_t total) { return std::uint8_t((total + sum.count / 2) / sum.count); };
+        entries.push_back({liq_color{mean(sum.r), mean(sum.g), mean(sum.b), 255}, unsigned(sum.count)});
+    }
+    return entries;
+}
+
+// The palette for `histogram` (and a transparent entry for `keptPixels`
+// pixels), with its most frequent colours fixed.
+LiqPtr<liq_result> paletteFromHistogram(liq_attr* attr, const ColourHistogram& histogram, std::uint64_t keptPixels,
+                                        std::uint64_t opaquePixels, const QuantizeSettings& settings, int maxColours,
+                                        int maxEntries)
+{
+    LiqPtr<liq_histogram> colours(liq_histogram_create(attr));
+    if (!colours)
+        return {};
+    std::vector<liq_histogram_entry> entries = paletteInput(histogram, maxEntries);
+    if (keptPixels)
+        entries.push_back({liq_color{0, 0, 0, 0}, unsigned(keptPixels)});
+    if (liq_histogram_add_colors(colours.get(), attr, entries.data(), int(entries.size()), 0) != LIQ_OK)
+        return {};
+    for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
+        liq_histogram_add_fixed_color(colours.get(), toLiq(rgb), 0);
+    liq_result* raw = nullptr;
+    if (liq_histogram_quantize(colours.get(), attr, &raw) != LIQ_OK)
+        return {};
+    return LiqPtr<liq_result>(raw);
+}
+
 std::vector<liq_color> toLiqPixels(const std::uint32_t* pixels, size_t count, std::uint64_t& opaquePixels)
 {
     std::vector<liq_color> rgba(count);
@@ -128,6 +202,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     const size_t count = size_t(width) * size_t(height);
     out.indices.resize(count);
     const PaletteLookup exact(out.palette, out.transparentIndex);
+    const NearestColour nearest(out.palette, out.transparentIndex);
     // Error rows (3 channels) with one pixel of margin on each side.
     std::vector<float> errors(2 * size_t(width + 2) * 3, 0.0f);
     float* current = errors.data();
@@ -166,7 +241,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                                          | std::uint32_t(target[2] + 0.5f);
             const int ordinal = asked.add(wanted);
             if (size_t(ordinal) == answer.size())
-                answer.push_back(std::uint8_t(nearestOpaque(out.palette, out.transparentIndex, wanted)));
+                answer.push_back(std::uint8_t(nearest.find(wanted)));
             const int k = answer[size_t(ordinal)];
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
@@ -226,6 +301,70 @@ PaletteLookup::PaletteLookup(const std::vector<std::uint32_t>& colours, int tran
     }
 }
 
+NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex)
+{
+    std::vector<Entry> opaque;
+    for (int k = 0; k < int(palette.size()); ++k)
+        if (k != transparentIndex) {
+            const std::uint32_t c = palette[size_t(k)];
+            opaque.push_back(
+                {std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF), std::int16_t(k)});
+        }
+    // For each cell of the colour cube, the entries that can be nearest to
+    // some colour in it: those no further from the cell than the entry whose
+    // farthest point of the cell is nearest. In index order, so that a scan
+    // keeps the lowest index among equally near ones. Per entry and channel,
+    // the squared distances to each band of cells, nearest and farthest.
+    const size_t n = opaque.size();
+    std::vector<int> nearestPart(n * 3 * kCells), farthestPart(n * 3 * kCells);
+    for (size_t k = 0; k < n; ++k) {
+        const int channel[3] = {opaque[k].r, opaque[k].g, opaque[k].b};
+        for (int c = 0; c < 3; ++c)
+            for (int band = 0; band < kCells; ++band) {
+                const int lo = band * kCellSize, hi = lo + kCellSize - 1, v = channel[c];
+                const int near = v < lo ? lo - v : v > hi ? v - hi : 0;
+                const int far = std::max(v - lo, hi - v);
+                nearestPart[(k * 3 + size_t(c)) * kCells + size_t(band)] = near * near;
+                farthestPart[(k * 3 + size_t(c)) * kCells + size_t(band)] = far * far;
+            }
+    }
+    auto sum = [&](const std::vector<int>& part, size_t k, int cr, int cg, int cb) {
+        const int* p = part.data() + k * 3 * kCells;
+        return p[cr] + p[kCells + cg] + p[2 * kCells + cb];
+    };
+    offsets_.assign(kCells * kCells * kCells + 1, 0);
+    for (int cell = 0; cell < kCells * kCells * kCells; ++cell) {
+        const int cr = cell / (kCells * kCells), cg = cell / kCells % kCells, cb = cell % kCells;
+        int bound = 1 << 30;
+        for (size_t k = 0; k < n; ++k)
+            bound = std::min(bound, sum(farthestPart, k, cr, cg, cb));
+        for (size_t k = 0; k < n; ++k)
+            if (sum(nearestPart, k, cr, cg, cb) <= bound)
+                candidates_.push_back(opaque[k]);
+        offsets_[size_t(cell) + 1] = std::uint32_t(candidates_.size());
+    }
+}
+
+int NearestColour::find(std::uint32_t rgb, int* error) const
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    const int cell = ((r / kCellSize) * kCells + g / kCellSize) * kCells + b / kCellSize;
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (std::uint32_t at = offsets_[size_t(cell)]; at < offsets_[size_t(cell) + 1]; ++at) {
+        const Entry& e = candidates_[at];
+        const int dr = e.r - r, dg = e.g - g, db = e.b - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = e.index;
+        }
+    }
+    if (error)
+        *error = bestDistance;
+    return best;
+}
+
 // The quantiser's settings: palette size, speed, quality and a cancel check.
 static LiqPtr<liq_attr> makeAttributes(int maxColours, const QuantizeSettings& settings,
                                        const std::atomic<bool>* cancel)
@@ -260,7 +399,14 @@ bool quantizePixels(const std::uint32_t* pixels, int width, int height, const Co
         image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
         ok = image != nullptr;
     }
-    if (ok) {
+    if (ok && histogram.size() > kMaxPaletteInputColours) {
+        // So many colours (a photo's noise) that libimagequant's own scan of
+        // them would take most of the recording's time: the palette comes
+        // from the coarsened counts, and libimagequant remaps the pixels.
+        result = paletteFromHistogram(attr.get(), histogram, count - opaquePixels, opaquePixels, settings, maxColours,
+                                      kMaxPaletteInputColours);
+        ok = result != nullptr;
+    } else if (ok) {
         // Fixed colours count against the maximum; leave room for the rest
         // (and for the transparent colour libimagequant adds itself).
         for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
@@ -298,29 +444,11 @@ bool quantizeFromHistogram(const std::uint32_t* pixels, int width, int height, c
         opaquePixels += entry.count;
 
     LiqPtr<liq_attr> attr = makeAttributes(maxColours, settings, cancel);
-    LiqPtr<liq_histogram> colours;
     LiqPtr<liq_result> result;
-    bool ok = attr != nullptr;
-    if (ok) {
-        colours.reset(liq_histogram_create(attr.get()));
-        ok = colours != nullptr;
-    }
-    if (ok) {
-        std::vector<liq_histogram_entry> entries;
-        entries.reserve(size_t(histogram.size()) + 1);
-        for (const auto& entry : histogram.entries())
-            entries.push_back({toLiq(entry.rgb), entry.count});
-        if (hasKeptPixels)
-            entries.push_back({liq_color{0, 0, 0, 0}, unsigned(count - opaquePixels)});
-        ok = liq_histogram_add_colors(colours.get(), attr.get(), entries.data(), int(entries.size()), 0) == LIQ_OK;
-        for (std::uint32_t rgb : frequentColours(histogram, opaquePixels, settings, maxColours - 16))
-            liq_histogram_add_fixed_color(colours.get(), toLiq(rgb), 0);
-    }
-    if (ok) {
-        liq_result* raw = nullptr;
-        ok = liq_histogram_quantize(colours.get(), attr.get(), &raw) == LIQ_OK;
-        result.reset(raw);
-    }
+    if (attr)
+        result = paletteFromHistogram(attr.get(), histogram, hasKeptPixels ? count - opaquePixels : 0, opaquePixels,
+                                      settings, maxColours, kMaxFramePaletteInputColours);
+    const bool ok = result != nullptr;
     if (cancel && cancel->load())
         return false;
     if (!ok)
@@ -344,15 +472,39 @@ bool remapPixels(const std::uint32_t* pixels, int width, int height, const std::
 double meanSquaredError(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
                         int transparentIndex)
 {
+    const NearestColour nearest(palette, transparentIndex);
     double sum = 0.0;
     double pixels = 0.0;
     for (const auto& entry : histogram.entries()) {
         int error = 0;
-        nearestOpaque(palette, transparentIndex, entry.rgb, &error);
+        nearest.find(entry.rgb, &error);
         sum += double(error) * entry.count;
         pixels += entry.count;
     }
     return pixels > 0.0 ? sum / pixels : 0.0;
+}
+
+bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
+                            int transparentIndex, double limit)
+{
+    double pixels = 0.0;
+    for (const auto& entry : histogram.entries())
+        pixels += entry.count;
+    if (pixels <= 0.0)
+        return 0.0 <= limit;
+    // The sum only grows: once past the limit (with a margin for rounding)
+    // the answer is known.
+    const double stop = limit * pixels * (1.0 + 1e-9);
+    const NearestColour nearest(palette, transparentIndex);
+    double sum = 0.0;
+    for (const auto& entry : histogram.entries()) {
+        int error = 0;
+        nearest.find(entry.rgb, &error);
+        sum += double(error) * entry.count;
+        if (sum > stop)
+            return false;
+    }
+    return sum / pixels <= limit;
 }
 
 } // namespace gif

@@ -26,6 +26,26 @@ private:
     std::vector<int> indexOf_;
 };
 
+// Finds the opaque entry of a colour table nearest to a colour (squared RGB
+// distance; the lowest index among equally near ones, 0 when there is no
+// opaque entry) among the few entries that can be nearest in the colour's
+// cell of the colour cube, listed once for the table.
+class NearestColour {
+public:
+    NearestColour(const std::vector<std::uint32_t>& palette, int transparentIndex);
+    // `error` (may be null) receives the distance.
+    int find(std::uint32_t rgb, int* error = nullptr) const;
+
+private:
+    static constexpr int kCellSize = 32; // per channel
+    static constexpr int kCells = 256 / kCellSize;
+    struct Entry {
+        std::int16_t r, g, b, index;
+    };
+    std::vector<std::uint32_t> offsets_; // per cell, where its candidates start
+    std::vector<Entry> candidates_;
+};
+
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
 // need no transparent entry.
 struct IndexedPixels {
@@ -35,7 +55,7 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 4; // libimagequant: 1 slowest/best .. 10 fastest
+    int speed = 5; // libimagequant: 1 slowest/best .. 10 fastest
     // For the first frame, whose palette serves every later frame: spending
     // more time on it pays back over the whole recording.
     int firstFrameSpeed = 1;
@@ -79,5 +99,10 @@ bool remapPixels(const std::uint32_t* pixels, int width, int height, const std::
 // `histogram` mapped to their nearest colour of `palette`.
 double meanSquaredError(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
                         int transparentIndex);
+
+// Whether meanSquaredError() is at most `limit`, found without mapping every
+// colour when the answer is no.
+bool meanSquaredErrorAtMost(const ColourHistogram& histogram, const std::vector<std::uint32_t>& palette,
+                            int transparentIndex, double limit);
 
 } // namespace gif

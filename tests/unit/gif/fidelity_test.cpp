@@ -3,6 +3,7 @@
 #include "gif_test_frames.h"
 
 #include <QImageReader>
+#include <QSet>
 
 using namespace giftest;
 using testgif::differingPixels;
@@ -107,6 +108,35 @@ TEST_F(FidelityTest, FrequentColoursOfLossyScreenContentStayExact)
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160 && (y < 115 || y > 118); ++x)
             ASSERT_EQ(shown.pixel(x, y), noisy.pixel(x, y)) << x << "," << y;
+}
+
+// A first frame of more colours than the palette search takes one by one
+// (a noisy photo as a wallpaper) with a window over it, then the window
+// dragged: the photo stays close, the window's flat colours exact.
+TEST_F(FidelityTest, WindowDraggedOverANoisyPhotoOfManyColours)
+{
+    const QImage photo = photoLike(640, 360, 21);
+    QSet<QRgb> distinct;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            distinct.insert(photo.pixel(x, y));
+    ASSERT_GT(distinct.size(), 100000);
+    std::vector<Frame> frames;
+    for (int i = 0; i < 3; ++i) {
+        QImage image = photo;
+        QPainter painter(&image);
+        painter.fillRect(100 + 40 * i, 80 + 10 * i, 200, 120, QColor(250, 250, 250));
+        painter.fillRect(100 + 40 * i, 80 + 10 * i, 200, 20, QColor(60, 90, 160));
+        painter.end();
+        frames.push_back({image, 10});
+    }
+    const auto gif = roundTrip(info(640, 360), frames);
+    const std::vector<QImage> screens = screensAtFrameTimes(gif, frames);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_GT(psnrRgb(screens[i], frames[i].image), 36.0) << "frame " << i;
+        const QRect window(100 + 40 * int(i), 80 + 10 * int(i), 200, 120);
+        EXPECT_EQ(differingPixels(screens[i].copy(window), frames[i].image.copy(window)), 0) << "frame " << i;
+    }
 }
 
 } // namespace
