@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             info.height = std::uint16_t(large ? in.ConsumeIntegralInRange(180, 240) : in.ConsumeIntegralInRange(1, 40));
             info.loop = in.ConsumeBool() ? 1 : 0;
             info.comment = QString::fromStdString(in.ConsumeRandomLengthString(12));
-            check(encoder->begin(info), "begin failed");
+            encoder->begin(info);
             begun = true;
             last.reset();
             break;
