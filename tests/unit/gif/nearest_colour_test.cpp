@@ -65,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Tables, NearestColourTest,
                          testing::Values(Table{"full", 256, -1, 256}, Table{"withTransparent", 200, 17, 256},
                                          Table{"manyTies", 64, 0, 3}, Table{"repeats", 255, 254, 2},
                                          Table{"one", 1, -1, 256}, Table{"transparentFirstOfTwo", 2, 0, 256}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
