@@ -132,9 +132,11 @@ TEST_F(SavedFileMenuTest, EntriesHandOverTheLastSavedFile)
     actions.copyFile->trigger();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
-    EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/uri-list"))) << copied->formats().join(' ').toStdString();
+    EXPECT_TRUE(copied->formats().contains(QStringLiteral("text/uri-list")))
+        << copied->formats().join(' ').toStdString();
     EXPECT_EQ(copied->urls(), QList<QUrl>{url});
-    EXPECT_EQ(copied->data(QStringLiteral("x-special/gnome-copied-files")), QByteArrayLiteral("copy\n") + url.toEncoded());
+    EXPECT_EQ(copied->data(QStringLiteral("x-special/gnome-copied-files")),
+              QByteArrayLiteral("copy\n") + url.toEncoded());
     EXPECT_EQ(copied->text(), path);
 
     actions.copyPath->trigger();
