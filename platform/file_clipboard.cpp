@@ -11,8 +11,7 @@ std::unique_ptr<QMimeData> copiedFileData(const QString& path)
     const QUrl url = QUrl::fromLocalFile(QDir::fromNativeSeparators(path));
     auto data = std::make_unique<QMimeData>();
     data->setUrls({url});
-    data->setData(QStringLiteral("x-special/gnome-copied-files"),
-                  QByteArrayLiteral("copy\n") + url.toEncoded());
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArrayLiteral("copy\n") + url.toEncoded());
     data->setText(QDir::toNativeSeparators(path));
     return data;
 }
