@@ -23,7 +23,10 @@ public:
     const QStringList& messages() const { return messages_; }
 
     msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> openFile(const QString&) override { return std::nullopt; }
     bool chooseFont(FontChoice&) override { return false; }
 

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
+#include "output/saved_file_actions.h"
 #include "recording/frame_tick.h"
 #include "recording/tray_indicator.h"
 #include "selection/area_selection.h"
@@ -43,4 +44,7 @@ void bindMainWindow(AppContext& app)
     QObject::connect(m.标签5, &HotkeyLabel::feedback, &m, [a](int id, int extra) { dispatchHotkey(*a, id, extra); });
 
     m.onCloseRequested = [a] { onMainWindowClosing(*a); };
+
+    // The saved file's menu on the status text; owned by that part.
+    new SavedFileActions(app);
 }

@@ -37,8 +37,10 @@ struct AppContext {
     // The preview's folder and what in it is no longer the preview's.
     PreviewPlace previewPlace;
 
-    // The folder of the last file saved in this run; empty before the first.
+    // The folder of the last file saved in this run, and that file; empty
+    // before the first.
     QString lastSaveFolder;
+    QString lastSavedFile;
 
     // What the tray icon's tip reads.
     QString trayTip = QStringLiteral("Tamrow");

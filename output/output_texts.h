@@ -15,6 +15,10 @@ inline const QString kSaveFailed = QStringLiteral("保存失败!");
 inline const QString kNothingRecorded = QStringLiteral("无录制画面,未保存!");
 inline const QString kNoPathChosen = QStringLiteral("未选择路径,保存失败!");
 inline const QString kSaveFilter = QStringLiteral("动画文件(*.gif)|*.gif");
+// The status text's context menu for the file saved last.
+inline const QString kCopyFile = QStringLiteral("复制文件");
+inline const QString kCopyPath = QStringLiteral("复制路径");
+inline const QString kOpenFolder = QStringLiteral("打开所在文件夹");
 // The recording kept when the connection to the desktop broke: the terminal's
 // line then (%1: the file), what failed if it could not be written, and what
 // the next start says (%1: the file).

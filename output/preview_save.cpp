@@ -5,6 +5,7 @@
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/output_texts.h"
+#include "output/recording_file_name.h"
 #include "platform/failure.h"
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
@@ -217,6 +218,7 @@ bool writeRecording(AppContext& app, const QString& filePath)
         app.main.setStatusText(output_text::kSaved);
         app.main.setStatusToolTip(filePath);
         app.lastSaveFolder = folderOf(filePath);
+        app.lastSavedFile = filePath;
         // Saved while the recording goes on: what comes after this file is
         // not in it, so the recording stays unsaved and the prompts still
         // protect it.
@@ -268,6 +270,7 @@ void saveRecording(AppContext& app)
     dialog.filter = output_text::kSaveFilter;
     dialog.defaultExtension = QStringLiteral("gif");
     dialog.initialFolder = saveStartFolder(app);
+    dialog.proposedName = recordingFileName(recordingStart(app));
 
     if (!dialog.open(*app.platform.dialogs)) {
         // Closed because the program is ending, not by the user: the

@@ -5,6 +5,7 @@
 #include "core/failure_report.h"
 #include "output/output_texts.h"
 #include "output/preview_save.h"
+#include "output/recording_file_name.h"
 #include "platform/failure.h"
 #include "platform/rescue_note.h"
 #include "platform/save_marker.h"
@@ -20,14 +21,6 @@ namespace {
 
 // A note names one path; anything longer is not ours.
 constexpr qint64 kMaxNoteBytes = 64 * 1024;
-
-// The wall-clock time the recording started: now, less the monotonic time
-// since its start.
-QDateTime recordingStart(AppContext& app)
-{
-    const qint64 sinceStartMs = app.platform.clock->monotonicMs() - app.state.startMonotonicMs;
-    return QDateTime::currentDateTime().addMSecs(-sinceStartMs);
-}
 
 // The file in `folder`, never replacing one that is there: a second rescue in
 // the same second, or a file of the user's by that name, gets "_2", "_3"...
@@ -48,11 +41,6 @@ void tellTerminal(const QString& line)
 
 } // namespace
 
-QString rescueFileName(const QDateTime& start)
-{
-    return QStringLiteral("Tamrow_%1.gif").arg(start.toString(QStringLiteral("yyyyMMdd_HHmmss")));
-}
-
 std::optional<QString> rescueRecording(AppContext& app)
 {
     RecorderState& st = app.state;
@@ -67,7 +55,7 @@ std::optional<QString> rescueRecording(AppContext& app)
     st.gif->endFrames();
 
     const QString folder = QDir::fromNativeSeparators(saveStartFolder(app));
-    const QString path = freePathIn(folder, rescueFileName(recordingStart(app)));
+    const QString path = freePathIn(folder, recordingFileName(recordingStart(app)));
     bool written;
     {
         const SaveMarker marker(app.platform.files->settingsDirectory(), path);

@@ -4,14 +4,10 @@
 // save dialog would have opened, and the next start says where.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <optional>
 
 struct AppContext;
-
-// "Tamrow_YYYYMMDD_HHMMSS.gif" for a recording started at `start`.
-QString rescueFileName(const QDateTime& start);
 
 // Writes the recording that runs or is unsaved, on the calling thread: the
 // frame on the screen with its time so far, every frame encoded, then the

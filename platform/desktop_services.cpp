@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -211,7 +212,7 @@ QString toQtFilter(const QString& filter)
 }
 
 std::optional<QString> DesktopDialogs::saveFile(const QString& filter, const QString& defaultExtension,
-                                                const QString& startFolder)
+                                                const QString& startFolder, const QString& proposedName)
 {
     QFileDialog dialog(nullptr, QString(), startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -219,6 +220,9 @@ std::optional<QString> DesktopDialogs::saveFile(const QString& filter, const QSt
     dialog.setNameFilter(toQtFilter(filter));
     dialog.setDefaultSuffix(defaultExtension);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    // A bare name stands in the name field, in the folder the dialog opens in.
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
@@ -270,6 +274,11 @@ bool DesktopDialogs::chooseFont(FontChoice& current)
     fontChosenBefore_ = true;
     current = result;
     return true;
+}
+
+bool DesktopShell::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 void DesktopStyles::applyVisualStyles(int)

@@ -53,8 +53,8 @@ private:
 class DesktopDialogs : public DialogService {
 public:
     msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
-    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
-                                    const QString& startFolder) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension, const QString& startFolder,
+                                    const QString& proposedName) override;
     std::optional<QString> openFile(const QString& filter) override;
     bool chooseFont(FontChoice& current) override;
 
@@ -66,6 +66,11 @@ private:
 class DesktopStyles : public StyleService {
 public:
     void applyVisualStyles(int option) override;
+};
+
+class DesktopShell : public ShellService {
+public:
+    bool openUrl(const QUrl& url) override;
 };
 
 class DesktopTray : public TrayService {
@@ -106,9 +111,10 @@ struct DesktopServices {
     ProfileFile profile;
     DesktopDialogs dialogs;
     DesktopStyles styles;
+    DesktopShell shell;
 
     Platform with(ScreenService* screen, HotkeyService* hotkeys)
     {
-        return Platform{screen, hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles};
+        return Platform{screen, hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles, &shell};
     }
 };

@@ -28,11 +28,11 @@ public:
     // An empty title gives the platform's default title.
     virtual msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) = 0;
     // `filter` is "description|pattern|description|pattern...".
-    // Opens in `startFolder` and returns the chosen full path;
-    // `defaultExtension` is added to a name typed without one. nullopt when
-    // cancelled.
+    // Opens in `startFolder` with `proposedName` in the name field (a name
+    // typed replaces it) and returns the chosen full path; `defaultExtension`
+    // is added to a name typed without one. nullopt when cancelled.
     virtual std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
-                                            const QString& startFolder) = 0;
+                                            const QString& startFolder, const QString& proposedName) = 0;
     virtual std::optional<QString> openFile(const QString& filter) = 0;
     // Shows a font chooser starting from `current`; returns what the chooser
     // holds afterwards (its last values when cancelled) and whether the user

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/hotkeys.h"
 #include "platform/screen.h"
+#include "platform/shell.h"
 #include "platform/tray.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ struct Platform {
     ProfileService* profile = nullptr;
     DialogService* dialogs = nullptr;
     StyleService* styles = nullptr;
+    ShellService* shell = nullptr;
 };
 
 // Owns the services of the OS the program runs on.

@@ -4,7 +4,7 @@ bool CommonDialog::open(DialogService& dialogs)
 {
     switch (kind) {
     case Kind::SaveFile: {
-        const auto chosen = dialogs.saveFile(filter, defaultExtension, initialFolder);
+        const auto chosen = dialogs.saveFile(filter, defaultExtension, initialFolder, proposedName);
         if (chosen)
             fileName = *chosen;
         return chosen.has_value();

@@ -18,6 +18,7 @@ public:
     QString filter;           // "description|pattern|..."
     QString defaultExtension; // added to a name typed without one
     QString initialFolder;    // where the save-file dialog opens
+    QString proposedName;     // the save-file dialog's name until one is typed
     QString fileName;         // the chosen full path
     FontChoice font;          // the font chooser's values
 

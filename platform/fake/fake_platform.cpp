@@ -325,9 +325,10 @@ std::optional<QString> takeAnswer(std::deque<std::optional<QString>>& answers)
 } // namespace
 
 std::optional<QString> FakeDialogs::saveFile(const QString& filter, const QString& defaultExtension,
-                                             const QString& startFolder)
+                                             const QString& startFolder, const QString& proposedName)
 {
     saveFilters.push_back(filter);
+    saveProposedNames.push_back(proposedName);
     saveExtensions.push_back(defaultExtension);
     saveStartFolders.push_back(startFolder);
     if (whileOpen)

@@ -235,7 +235,7 @@ public:
     std::deque<msgbox::Answer> answers;             // Yes/No/Cancel answers; empty gives No
     std::deque<std::optional<QString>> saveAnswers; // empty gives a cancel
     std::deque<std::optional<QString>> openAnswers;
-    std::vector<QString> saveFilters, saveExtensions, saveStartFolders, openFilters;
+    std::vector<QString> saveFilters, saveExtensions, saveStartFolders, saveProposedNames, openFilters;
     // The font chooser: hands back `fontResult` when confirmed; a cancel
     // hands back the current values unchanged.
     bool fontConfirms = true;
@@ -246,8 +246,8 @@ public:
     std::function<void()> whileOpen;
 
     msgbox::Answer messageBox(const QString& text, const QString& title, msgbox::Buttons buttons) override;
-    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension,
-                                    const QString& startFolder) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& defaultExtension, const QString& startFolder,
+                                    const QString& proposedName) override;
     std::optional<QString> openFile(const QString& filter) override;
     bool chooseFont(FontChoice& current) override;
 };
@@ -256,6 +256,17 @@ class FakeStyles : public StyleService {
 public:
     std::vector<int> applied;
     void applyVisualStyles(int option) override { applied.push_back(option); }
+};
+
+class FakeShell : public ShellService {
+public:
+    std::vector<QUrl> openedUrls;
+    bool opens = true;
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls.push_back(url);
+        return opens;
+    }
 };
 
 struct FakePlatform {
@@ -267,6 +278,10 @@ struct FakePlatform {
     FakeProfile profile;
     FakeDialogs dialogs;
     FakeStyles styles;
+    FakeShell shell;
 
-    Platform services() { return Platform{&screen, &hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles}; }
+    Platform services()
+    {
+        return Platform{&screen, &hotkeys, &tray, &files, &clock, &profile, &dialogs, &styles, &shell};
+    }
 };

@@ -1,9 +1,11 @@
 // The real program's save dialog on a real X server opens in the user's
-// Pictures folder, then in the folder of the last save; the saved file's path
-// is the tool tip of the status text.
+// Pictures folder, then in the folder of the last save, each time with the
+// recording's start time as the proposed name; the saved file's path is the
+// tool tip of the status text.
 #include "app/program.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
+#include "output/recording_file_name.h"
 #include "recording/recording_control.h"
 #include "support/modal_driver.h"
 #include "support/waits.h"
@@ -51,14 +53,17 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
 
-    QStringList startFolders;
+    QStringList startFolders, proposedNames;
+    QString startedFrom, startedBy;
     QString statusAfterSave, toolTipAfterSave, toolTipAfterCancel;
     ProgramHooks hooks;
     hooks.started = [&](AppContext& app) {
         QTimer::singleShot(0, &app.main, [&] {
             app.main.编辑框_帧间隔->setText(QStringLiteral("50"));
             app.state.captureRect = CaptureRect{0, 0, 64, 48};
+            startedFrom = recordingFileName(QDateTime::currentDateTime());
             startRecording(app);
+            startedBy = recordingFileName(QDateTime::currentDateTime());
             EXPECT_TRUE(testwait::pumpUntil([&] { return app.state.frameCount >= 1; }));
             stopRecording(app);
 
@@ -79,6 +84,8 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
         auto* dialog = qobject_cast<QFileDialog*>(&window);
         ASSERT_NE(dialog, nullptr) << window.windowTitle().toStdString();
         startFolders << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+        if (auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            proposedNames << nameBox->text();
         const bool first = startFolders.size() == 1;
         whenReady(
             *dialog, [dialog] { return holdsFocus(*dialog); },
@@ -92,6 +99,12 @@ TEST(SaveDialogOnX11, OpensInPicturesThenWhereTheLastSaveWent)
     const QString pictures = QFileInfo(home.path() + QStringLiteral("/Pictures")).canonicalFilePath();
     const QString gifs = QFileInfo(home.path() + QStringLiteral("/gifs")).canonicalFilePath();
     EXPECT_EQ(startFolders, (QStringList{pictures, gifs}));
+    // Both dialogs propose the one recording's start; the names sort as their
+    // times do.
+    ASSERT_EQ(proposedNames.size(), 2);
+    EXPECT_EQ(proposedNames[0], proposedNames[1]);
+    EXPECT_LE(startedFrom, proposedNames[0]);
+    EXPECT_GE(startedBy, proposedNames[0]);
     EXPECT_NE(startFolders.value(0), QFileInfo(QDir::currentPath()).canonicalFilePath());
     EXPECT_TRUE(QFileInfo(saved).size() > 0);
     EXPECT_EQ(statusAfterSave, QStringLiteral("保存成功!"));
