@@ -98,11 +98,15 @@ TEST_F(DisplayLossTest, TheLossWritesTheRecordingOnceAndPassesEveryMessageOn)
         EXPECT_TRUE(QFileInfo::exists(path));
         // The frame on the screen went in with its time so far.
         EXPECT_GT(spy->frames.size(), framesBefore);
-        EXPECT_EQ(told, QStringLiteral("Tamrow: 桌面连接已断开,录制已保存到 %1\n").arg(path));
+        // The line goes out in the system's 8-bit encoding, as the program's
+        // other terminal lines; the path as the system writes it.
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString expected = QStringLiteral("Tamrow: 桌面连接已断开,录制已保存到 %1\n").arg(shown);
+        EXPECT_EQ(told, QString::fromLocal8Bit(expected.toLocal8Bit()));
         EXPECT_FALSE(QFileInfo::exists(fake.files.settingsDirectory() + QStringLiteral("/kovripSaving")));
         QFile noteFile(note());
         ASSERT_TRUE(noteFile.open(QIODevice::ReadOnly));
-        EXPECT_EQ(noteFile.readAll(), path.toUtf8() + '\n');
+        EXPECT_EQ(noteFile.readAll(), shown.toUtf8() + '\n');
     }
     // Uninstalled with the guard: the next message reaches the handler before.
     qWarning("after");
