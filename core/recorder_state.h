@@ -3,6 +3,7 @@
 // here is locked.
 #pragma once
 
+#include "core/recording_holds.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
 #include "platform/picture.h"
@@ -91,11 +92,9 @@ struct RecorderState {
     QByteArray watermarkImageBytes;
     PictureHandle watermarkImage;
 
-    // How many RecordingHold objects are alive (app/recording_hold.h), and
-    // the status text that the first refusal during the hold replaced.
-    std::int32_t recordingHolds = 0;
-    std::int32_t statusRefusedWhileHeld = 0;
-    QString statusBeforeRefusal;
+    // The RecordingHold objects alive (core/recording_hold.h) and the status
+    // text that the first refusal during the hold replaced.
+    RecordingHolds holds;
 
     // 1 while a recording keeps the main window shown, since neither the
     // tray icon nor the stop key could stop it with the window hidden.
