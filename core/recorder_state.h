@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/recording_holds.h"
+#include "core/watermark_image_cache.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
 #include "platform/picture.h"
@@ -86,11 +87,8 @@ struct RecorderState {
     // recording answers only with the final word.
     std::int32_t recordingEnding = 0;
 
-    // The image watermark as last decoded, with the file bytes it came from:
-    // while the file's bytes stay the same it is not decoded again for every
-    // frame.
-    QByteArray watermarkImageBytes;
-    PictureHandle watermarkImage;
+    // The image watermark as last decoded (kept only while frames are taken).
+    WatermarkImageCache watermarkImage;
 
     // The RecordingHold objects alive (core/recording_hold.h) and the status
     // text that the first refusal during the hold replaced.

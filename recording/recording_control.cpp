@@ -113,7 +113,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     app.state.recordingEnding = 0;
     offerRecordingCommands(m, RecordingPhase::Stopped);
     // The decoded watermark image is only kept while frames are taken.
-    releaseWatermarkImageCache(app.state);
+    app.state.watermarkImage.release();
     if (sourceEnded)
         boxSourceEnded(app, sourceReason);
 }

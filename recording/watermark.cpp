@@ -65,13 +65,8 @@ constexpr qint64 kWatermarkImageLimit = 64 * 1024 * 1024;
 
 const PictureHandle& watermarkImage(RecorderState& st, FileService& files)
 {
-    const QByteArray bytes = files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray());
-    if (bytes != st.watermarkImageBytes) {
-        unloadPicture(st.watermarkImage);
-        st.watermarkImage = loadPicture(bytes);
-        st.watermarkImageBytes = bytes;
-    }
-    return st.watermarkImage;
+    return st.watermarkImage.picture(
+        files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray()));
 }
 
 } // namespace
@@ -84,10 +79,4 @@ void drawImageWatermark(RecorderState& st, FileService& files, DrawingSurface& f
     const auto at = watermarkPoint(st.watermarkPosition, QSize(width, height), QSize(width / 10, height / 10));
     if (at)
         frame.drawPicture(image, at->x(), at->y(), width / 10, height / 10);
-}
-
-void releaseWatermarkImageCache(RecorderState& st)
-{
-    st.watermarkImageBytes.clear();
-    unloadPicture(st.watermarkImage);
 }
