@@ -1,9 +1,10 @@
 // The one record of program state, shared by every handler. Fields keep
-// their declared order; every handler runs on the GUI thread, so nothing
-// here is locked.
+// their declared order, the selection's in SelectionState; every handler runs
+// on the GUI thread, so nothing here is locked.
 #pragma once
 
 #include "core/recording_holds.h"
+#include "core/selection_state.h"
 #include "core/watermark_image_cache.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
@@ -16,18 +17,12 @@
 #include <cstdint>
 #include <memory>
 
-struct RecorderState {
+struct RecorderState : SelectionState {
     std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
     std::int32_t aboutHotkeyId = 0;          // Alt+A
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
-    WindowHandle hoveredWindow = 0;
-    CaptureRect captureRect;
-    WindowHandle lastHoveredWindow = 0;
-    std::int32_t regionStatusPending = 0;
     std::int32_t previewShowing = 0;
-    CaptureRect thumbnailRect;
-    Picture thumbnailPicture;
     std::int32_t areaWidth = 0;
     std::int32_t areaHeight = 0;
     GifInfo gifInfo;
@@ -37,7 +32,6 @@ struct RecorderState {
     std::int32_t textWatermarkOn = 0;
     std::int32_t imageWatermarkOn = 0;
     QString watermarkImagePath;
-    std::int32_t dragging = 0;
     QString watermarkFontName;
     std::int32_t watermarkFontSize = 0;
     std::int32_t watermarkTextColour = 0;
