@@ -1,10 +1,12 @@
 // The one record of program state, shared by every handler. Fields keep
-// their declared order, the selection's in SelectionState; every handler runs
+// their declared order, the selection's in SelectionState and the
+// watermark font's in WatermarkFont; every handler runs
 // on the GUI thread, so nothing here is locked.
 #pragma once
 
 #include "core/recording_holds.h"
 #include "core/selection_state.h"
+#include "core/watermark_font.h"
 #include "core/watermark_image_cache.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
@@ -17,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-struct RecorderState : SelectionState {
+struct RecorderState : SelectionState, WatermarkFont {
     std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
     std::int32_t aboutHotkeyId = 0;          // Alt+A
     std::int32_t hasUnsavedRecording = 0;
@@ -32,10 +34,6 @@ struct RecorderState : SelectionState {
     std::int32_t textWatermarkOn = 0;
     std::int32_t imageWatermarkOn = 0;
     QString watermarkImagePath;
-    QString watermarkFontName;
-    std::int32_t watermarkFontSize = 0;
-    std::int32_t watermarkTextColour = 0;
-    std::int32_t watermarkFontBold = 0;
     std::int32_t stopByFramesOn = 0;
     std::int32_t stopFrameCount = 0;
     std::int32_t stopByTimeOn = 0;
@@ -46,11 +44,6 @@ struct RecorderState : SelectionState {
     std::int32_t lastMouseY = 0;
     FrameInfo frameInfo;
     std::int32_t elapsedSeconds = 0;
-
-    // The font styles the font chooser offers beyond bold, kept like it.
-    std::int32_t watermarkFontItalic = 0;
-    std::int32_t watermarkFontUnderline = 0;
-    std::int32_t watermarkFontStrikeOut = 0;
     // The texts of the two count boxes as the settings window shows them;
     // stopFrameCount and stopSeconds are their integer values.
     QString stopFrameCountText;

@@ -45,13 +45,14 @@ std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize
 
 void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
 {
-    frame.fontName = st.watermarkFontName;
-    frame.fontSize = st.watermarkFontSize;
-    frame.textColour = st.watermarkTextColour;
-    frame.fontBold = st.watermarkFontBold != 0;
-    frame.fontItalic = st.watermarkFontItalic != 0;
-    frame.fontUnderline = st.watermarkFontUnderline != 0;
-    frame.fontStrikeOut = st.watermarkFontStrikeOut != 0;
+    const FontChoice font = st.watermarkFontChoice();
+    frame.fontName = font.faceName;
+    frame.fontSize = font.size;
+    frame.textColour = font.colour;
+    frame.fontBold = font.bold;
+    frame.fontItalic = font.italic;
+    frame.fontUnderline = font.underline;
+    frame.fontStrikeOut = font.strikeOut;
     const QSize size(frame.surfaceWidth(), frame.surfaceHeight());
     const auto at = watermarkPoint(st.watermarkPosition, size, frame.textSize(st.watermarkText));
     if (at)

@@ -24,7 +24,7 @@ std::int32_t tickFlag(const QString& value)
 }
 
 // A tick or style flag of the state, stored as "真" or "假".
-template <std::int32_t RecorderState::*Flag> SettingKey flagKey(const char* section, const char* key)
+template <auto Flag> SettingKey flagKey(const char* section, const char* key)
 {
     return {section, key, "", [](const RecorderState& s) { return tickText(s.*Flag); },
             [](RecorderState& s, const QString& v) { s.*Flag = tickFlag(v); }};
