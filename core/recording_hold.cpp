@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/core_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 QString recordingHeldText()
 {
@@ -16,8 +16,8 @@ RecordingHold::RecordingHold(AppContext& app) : app_(app)
 
 RecordingHold::~RecordingHold()
 {
-    if (const auto back = app_.state.holds.end(app_.main.statusText(), recordingHeldText()))
-        app_.main.setStatusText(*back);
+    if (const auto back = app_.state.holds.end(app_.mainIntents.statusText(), recordingHeldText()))
+        app_.mainIntents.setStatusText(*back);
 }
 
 bool recordingHeld(const RecorderState& state)
@@ -27,8 +27,8 @@ bool recordingHeld(const RecorderState& state)
 
 bool refuseWhileHeld(AppContext& app)
 {
-    if (!app.state.holds.refuse(app.main.statusText(), recordingHeldText()))
+    if (!app.state.holds.refuse(app.mainIntents.statusText(), recordingHeldText()))
         return false;
-    app.main.setStatusText(recordingHeldText());
+    app.mainIntents.setStatusText(recordingHeldText());
     return true;
 }

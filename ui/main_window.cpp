@@ -149,6 +149,18 @@ void MainWindow::setStatusText(const QString& text)
     状态条1->setPartText(5, text);
 }
 
+void MainWindow::setRecordingControlsEnabled(bool recording)
+{
+    按钮_开始->setEnabled(!recording);
+    按钮_停止->setEnabled(recording);
+    按钮_预览->setEnabled(!recording);
+    按钮_保存->setEnabled(!recording);
+    菜单_开始->setVisible(!recording);
+    菜单_停止->setVisible(recording);
+    菜单_预览->setVisible(!recording);
+    菜单_保存->setVisible(!recording);
+}
+
 void MainWindow::setStatusToolTip(const QString& tip)
 {
     toolTipIsFailure_ = false;
