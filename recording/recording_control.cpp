@@ -76,8 +76,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     app.state.gif->endFrames();
 
     MainWindow& m = app.main;
-    m.show();
-    m.setPlacement(0);
+    m.showAtNormalPlace();
     m.时钟_录制->setIntervalMs(0);
     showIdleTray(app);
     // Let the window be drawn before going on.

@@ -161,6 +161,36 @@ void MainWindow::setRecordingControlsEnabled(bool recording)
     菜单_保存->setVisible(!recording);
 }
 
+void MainWindow::offerStart()
+{
+    按钮_开始->setEnabled(true);
+    菜单_开始->setVisible(true);
+}
+
+QRadioButton* MainWindow::areaModeButton(AreaMode mode) const
+{
+    switch (mode) {
+    case AreaMode::FullScreen:
+        return 单选框_全屏模式;
+    case AreaMode::Window:
+        return 单选框_窗口模式;
+    case AreaMode::Region:
+        break;
+    }
+    return 单选框_区域模式;
+}
+
+void MainWindow::setAreaMode(AreaMode mode)
+{
+    areaModeButton(mode)->setChecked(true);
+}
+
+void MainWindow::showAtNormalPlace()
+{
+    show();
+    setPlacement(0);
+}
+
 void MainWindow::setStatusToolTip(const QString& tip)
 {
     toolTipIsFailure_ = false;

@@ -84,10 +84,19 @@ public:
     bool followsMouse() const override { return 选择框_跟随鼠标->isChecked(); }
     QString frameIntervalText() const override { return 编辑框_帧间隔->text(); }
     void setRecordingControlsEnabled(bool recording) override;
+    void offerStart() override;
+    bool areaModeIs(AreaMode mode) const override { return areaModeButton(mode)->isChecked(); }
+    void setAreaMode(AreaMode mode) override;
+    void setFollowMouseOffered(bool offered) override { 选择框_跟随鼠标->setEnabled(offered); }
+    void showThumbnail(const Picture& picture) override { 图片框_预览窗口->setPictureBytes(picture); }
+    void showAtNormalPlace() override;
+    void bringToFront() override { activateWindow(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QRadioButton* areaModeButton(AreaMode mode) const;
+
     bool toolTipIsFailure_ = false;
 };

@@ -3,7 +3,12 @@
 // this header, not the window's layout (ui/main_window.h).
 #pragma once
 
+#include "platform/picture.h"
+
 #include <QString>
+
+// How the capture area is chosen: the three radio buttons.
+enum class AreaMode { FullScreen, Window, Region };
 
 class MainWindowIntents {
 public:
@@ -30,6 +35,21 @@ public:
     // and Save are: the buttons enabled or disabled, then their popup-menu
     // items shown or hidden.
     virtual void setRecordingControlsEnabled(bool recording) = 0;
+    // Offers Start (the button and its menu item), as a chosen area does.
+    virtual void offerStart() = 0;
+
+    // Whether that area mode is checked; setting one checks its button as a
+    // click would, without running the click's handler.
+    virtual bool areaModeIs(AreaMode mode) const = 0;
+    virtual void setAreaMode(AreaMode mode) = 0;
+    // The follow-mouse box can be ticked (only for a region).
+    virtual void setFollowMouseOffered(bool offered) = 0;
+    // The capture area's snapshot in the window.
+    virtual void showThumbnail(const Picture& picture) = 0;
+
+    // Shows the window at its normal place; brings it to the front.
+    virtual void showAtNormalPlace() = 0;
+    virtual void bringToFront() = 0;
 
 protected:
     virtual ~MainWindowIntents() = default;
