@@ -58,7 +58,7 @@ void beginCancellableSelection(AppContext& app, SelectionBefore::Way way)
     before.pickCalledOff = false;
     if (before.way == SelectionBefore::Way::None) {
         before.selection = app.state;
-        before.statusText = app.main.statusText();
+        before.statusText = app.mainIntents.statusText();
         before.pickerPointer = app.main.图片框_选择位置->pointerNumber();
     }
     before.way = way;
@@ -115,8 +115,8 @@ void onSelectionCancel(AppContext& app)
         state.thumbnailPicture != was.thumbnailPicture || state.thumbnailRect != was.thumbnailRect;
     static_cast<SelectionState&>(state) = was;
     if (thumbnailChanged)
-        main.图片框_预览窗口->setPictureBytes(state.thumbnailPicture);
-    main.setStatusText(before.statusText);
+        app.mainIntents.showThumbnail(state.thumbnailPicture);
+    app.mainIntents.setStatusText(before.statusText);
 
     const bool calledOff = before.pickCalledOff;
     endCancellableSelection(app);
