@@ -1,9 +1,10 @@
 // The one record of program state, shared by every handler. Fields keep
-// their declared order, the selection's in SelectionState and the
-// watermark font's in WatermarkFont; every handler runs
+// their declared order, the selection's in SelectionState, the
+// watermark font's in WatermarkFont and the automatic stop's in AutoStop; every handler runs
 // on the GUI thread, so nothing here is locked.
 #pragma once
 
+#include "core/auto_stop.h"
 #include "core/recording_holds.h"
 #include "core/selection_state.h"
 #include "core/watermark_font.h"
@@ -19,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-struct RecorderState : SelectionState, WatermarkFont {
+struct RecorderState : SelectionState, WatermarkFont, AutoStop {
     std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
     std::int32_t aboutHotkeyId = 0;          // Alt+A
     std::int32_t hasUnsavedRecording = 0;
@@ -34,20 +35,12 @@ struct RecorderState : SelectionState, WatermarkFont {
     std::int32_t textWatermarkOn = 0;
     std::int32_t imageWatermarkOn = 0;
     QString watermarkImagePath;
-    std::int32_t stopByFramesOn = 0;
-    std::int32_t stopFrameCount = 0;
-    std::int32_t stopByTimeOn = 0;
-    std::int32_t stopSeconds = 0;
     QString watermarkPosition;
     QString watermarkText;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     FrameInfo frameInfo;
     std::int32_t elapsedSeconds = 0;
-    // The texts of the two count boxes as the settings window shows them;
-    // stopFrameCount and stopSeconds are their integer values.
-    QString stopFrameCountText;
-    QString stopSecondsText;
 
     // Monotonic start of the recording in ms: the elapsed seconds and the
     // time limit are measured on it, so a wall clock passing the full hour

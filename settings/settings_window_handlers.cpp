@@ -4,7 +4,7 @@
 #include "core/core_texts.h"
 #include "core/failure_report.h"
 #include "platform/failure.h"
-#include "settings/integer_value.h"
+#include "core/integer_value.h"
 #include "settings/settings_file.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_window_wiring.h"
@@ -114,11 +114,9 @@ void refreshAutoStop(AppContext& app)
         return;
     RecorderState& s = app.state;
     s.stopByFramesOn = w->选择框_总帧数->isChecked() ? 1 : 0;
-    s.stopFrameCountText = w->编辑框_总帧数->text();
-    s.stopFrameCount = integerValue(s.stopFrameCountText);
+    s.setStopFrameCountText(w->编辑框_总帧数->text());
     s.stopByTimeOn = w->选择框_总时间->isChecked() ? 1 : 0;
-    s.stopSecondsText = w->编辑框_总时间->text();
-    s.stopSeconds = integerValue(s.stopSecondsText);
+    s.setStopSecondsText(w->编辑框_总时间->text());
 }
 
 void saveSettings(AppContext& app)
