@@ -6,6 +6,7 @@
 #include "core/recorder_state.h"
 #include "core/selection_before.h"
 #include "platform/platform.h"
+#include "ui/main_window_intents.h"
 #include "ui/secondary_windows.h"
 
 #include <functional>
@@ -13,14 +14,15 @@
 class MainWindow;
 
 struct AppContext {
-    AppContext(RecorderState& recorderState, Platform services, MainWindow& mainWindow)
-        : state(recorderState), platform(services), main(mainWindow)
-    {
-    }
+    AppContext(RecorderState& recorderState, Platform services, MainWindow& mainWindow);
 
     RecorderState& state;
     Platform platform;
     MainWindow& main;
+    // The same window as its handlers ask of it: what they mean, not which
+    // control holds it. A handler that needs only this includes
+    // ui/main_window_intents.h instead of the window's layout.
+    MainWindowIntents& mainIntents;
 
     // The windows loaded on demand; null while not loaded. Destroying one
     // clears its pointer at once (the widget itself goes at the next turn of

@@ -2,7 +2,7 @@
 
 #include "core/failure_texts.h"
 #include "platform/failure.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 #include <QDir>
 #include <QStringList>
@@ -71,7 +71,7 @@ void warnFailure(const QString& shownText, const Failure& failure)
     qWarning().noquote() << failureLine(shownText, failure);
 }
 
-void showFailure(MainWindow& main, const QString& statusText, const Failure& failure)
+void showFailure(MainWindowIntents& main, const QString& statusText, const Failure& failure)
 {
     main.setStatusFailure(statusText, failureReason(failure));
     warnFailure(statusText, failure);

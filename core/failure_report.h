@@ -6,7 +6,7 @@
 #include <QString>
 
 struct Failure;
-class MainWindow;
+class MainWindowIntents;
 
 // Where and why, in plain words and then in the system's own:
 // "/x/y.gif: 磁盘空间不足 (No space left on device)", "第 3 帧: 内存不足 (out of memory)".
@@ -16,4 +16,4 @@ QString failureReason(const Failure& failure);
 QString failureLine(const QString& shownText, const Failure& failure);
 void warnFailure(const QString& shownText, const Failure& failure);
 // Shows `statusText` with the reason as its tool tip, and warns.
-void showFailure(MainWindow& main, const QString& statusText, const Failure& failure);
+void showFailure(MainWindowIntents& main, const QString& statusText, const Failure& failure);

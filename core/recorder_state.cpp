@@ -29,8 +29,7 @@ void releaseRecorderState(std::unique_ptr<RecorderState>& state)
     state->gifInfo = GifInfo{};
     state->lastScreen.clear();
     state->watermarkImagePath.clear();
-    state->watermarkImageBytes.clear();
-    unloadPicture(state->watermarkImage);
+    state->watermarkImage.release();
     state->watermarkFontName.clear();
     state->watermarkPosition.clear();
     state->watermarkText.clear();

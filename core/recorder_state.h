@@ -1,8 +1,14 @@
 // The one record of program state, shared by every handler. Fields keep
-// their declared order; every handler runs on the GUI thread, so nothing
-// here is locked.
+// their declared order, the selection's in SelectionState, the
+// watermark font's in WatermarkFont and the automatic stop's in AutoStop; every handler runs
+// on the GUI thread, so nothing here is locked.
 #pragma once
 
+#include "core/auto_stop.h"
+#include "core/recording_holds.h"
+#include "core/selection_state.h"
+#include "core/watermark_font.h"
+#include "core/watermark_image_cache.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
 #include "platform/picture.h"
@@ -14,18 +20,12 @@
 #include <cstdint>
 #include <memory>
 
-struct RecorderState {
+struct RecorderState : SelectionState, WatermarkFont, AutoStop {
     std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
     std::int32_t aboutHotkeyId = 0;          // Alt+A
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
-    WindowHandle hoveredWindow = 0;
-    CaptureRect captureRect;
-    WindowHandle lastHoveredWindow = 0;
-    std::int32_t regionStatusPending = 0;
     std::int32_t previewShowing = 0;
-    CaptureRect thumbnailRect;
-    Picture thumbnailPicture;
     std::int32_t areaWidth = 0;
     std::int32_t areaHeight = 0;
     GifInfo gifInfo;
@@ -35,30 +35,12 @@ struct RecorderState {
     std::int32_t textWatermarkOn = 0;
     std::int32_t imageWatermarkOn = 0;
     QString watermarkImagePath;
-    std::int32_t dragging = 0;
-    QString watermarkFontName;
-    std::int32_t watermarkFontSize = 0;
-    std::int32_t watermarkTextColour = 0;
-    std::int32_t watermarkFontBold = 0;
-    std::int32_t stopByFramesOn = 0;
-    std::int32_t stopFrameCount = 0;
-    std::int32_t stopByTimeOn = 0;
-    std::int32_t stopSeconds = 0;
     QString watermarkPosition;
     QString watermarkText;
     std::int32_t lastMouseX = 0;
     std::int32_t lastMouseY = 0;
     FrameInfo frameInfo;
     std::int32_t elapsedSeconds = 0;
-
-    // The font styles the font chooser offers beyond bold, kept like it.
-    std::int32_t watermarkFontItalic = 0;
-    std::int32_t watermarkFontUnderline = 0;
-    std::int32_t watermarkFontStrikeOut = 0;
-    // The texts of the two count boxes as the settings window shows them;
-    // stopFrameCount and stopSeconds are their integer values.
-    QString stopFrameCountText;
-    QString stopSecondsText;
 
     // Monotonic start of the recording in ms: the elapsed seconds and the
     // time limit are measured on it, so a wall clock passing the full hour
@@ -85,17 +67,12 @@ struct RecorderState {
     // recording answers only with the final word.
     std::int32_t recordingEnding = 0;
 
-    // The image watermark as last decoded, with the file bytes it came from:
-    // while the file's bytes stay the same it is not decoded again for every
-    // frame.
-    QByteArray watermarkImageBytes;
-    PictureHandle watermarkImage;
+    // The image watermark as last decoded (kept only while frames are taken).
+    WatermarkImageCache watermarkImage;
 
-    // How many RecordingHold objects are alive (app/recording_hold.h), and
-    // the status text that the first refusal during the hold replaced.
-    std::int32_t recordingHolds = 0;
-    std::int32_t statusRefusedWhileHeld = 0;
-    QString statusBeforeRefusal;
+    // The RecordingHold objects alive (core/recording_hold.h) and the status
+    // text that the first refusal during the hold replaced.
+    RecordingHolds holds;
 
     // 1 while a recording keeps the main window shown, since neither the
     // tray icon nor the stop key could stop it with the window hidden.

@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/core_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 QString recordingHeldText()
 {
@@ -11,35 +11,24 @@ QString recordingHeldText()
 
 RecordingHold::RecordingHold(AppContext& app) : app_(app)
 {
-    ++app_.state.recordingHolds;
+    app_.state.holds.add();
 }
 
 RecordingHold::~RecordingHold()
 {
-    RecorderState& state = app_.state;
-    if (--state.recordingHolds > 0)
-        return;
-    if (state.statusRefusedWhileHeld == 1 && app_.main.statusText() == recordingHeldText())
-        app_.main.setStatusText(state.statusBeforeRefusal);
-    state.statusRefusedWhileHeld = 0;
-    state.statusBeforeRefusal.clear();
+    if (const auto back = app_.state.holds.end(app_.mainIntents.statusText(), recordingHeldText()))
+        app_.mainIntents.setStatusText(*back);
 }
 
 bool recordingHeld(const RecorderState& state)
 {
-    return state.recordingHolds > 0;
+    return state.holds.any();
 }
 
 bool refuseWhileHeld(AppContext& app)
 {
-    RecorderState& state = app.state;
-    if (!recordingHeld(state))
+    if (!app.state.holds.refuse(app.mainIntents.statusText(), recordingHeldText()))
         return false;
-    const QString shown = app.main.statusText();
-    if (shown != recordingHeldText()) {
-        state.statusBeforeRefusal = shown;
-        state.statusRefusedWhileHeld = 1;
-    }
-    app.main.setStatusText(recordingHeldText());
+    app.mainIntents.setStatusText(recordingHeldText());
     return true;
 }

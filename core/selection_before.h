@@ -2,8 +2,7 @@
 // (Esc, or a right click on the overlay) leaves everything as it was.
 #pragma once
 
-#include "platform/picture.h"
-#include "platform/types.h"
+#include "core/selection_state.h"
 
 #include <QObject>
 #include <QString>
@@ -14,13 +13,9 @@ struct SelectionBefore {
     enum class Way { None, Region, Pick, DesktopPick };
     Way way = Way::None;
 
-    CaptureRect captureRect;
-    CaptureRect thumbnailRect;
-    Picture thumbnailPicture;
-    WindowHandle hoveredWindow = 0;
-    WindowHandle lastHoveredWindow = 0;
+    // The whole selection state, and what the main window showed of it.
+    SelectionState selection;
     QString statusText;
-    int regionStatusPending = 0;
     int pickerPointer = 0;
 
     // A pick was called off while its button was still held, or the press

@@ -18,24 +18,6 @@
 
 namespace {
 
-// Which commands a recording offers: the Start, Stop, Preview and Save
-// buttons are enabled or disabled, their popup-menu items shown or hidden.
-enum class RecordingPhase { Started, Stopped };
-
-void offerRecordingCommands(MainWindow& m, RecordingPhase phase)
-{
-    const bool started = phase == RecordingPhase::Started;
-    // In this order: the buttons, then the menu items.
-    m.按钮_开始->setEnabled(!started);
-    m.按钮_停止->setEnabled(started);
-    m.按钮_预览->setEnabled(!started);
-    m.按钮_保存->setEnabled(!started);
-    m.菜单_开始->setVisible(!started);
-    m.菜单_停止->setVisible(started);
-    m.菜单_预览->setVisible(!started);
-    m.菜单_保存->setVisible(!started);
-}
-
 const QString& kTitle = core_text::kMessageTitle;
 
 // Says that the encoder failed or refused a frame, and why.
@@ -94,15 +76,14 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     app.state.gif->endFrames();
 
     MainWindow& m = app.main;
-    m.show();
-    m.setPlacement(0);
+    m.showAtNormalPlace();
     m.时钟_录制->setIntervalMs(0);
     showIdleTray(app);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
     // The frames kept, with the last one taken or refused now.
     if (app.state.frameCount != framesBefore)
-        m.状态条1->setPartText(1, QString::number(app.state.frameCount));
+        m.showFrameCount(app.state.frameCount);
     const bool sourceEnded = handedOver && cause == EndCause::SourceEnded;
     if (!handedOver || cause == EndCause::EncoderFailed)
         showEncoderFailure(app);
@@ -111,19 +92,19 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     else
         m.setStatusText(recording_text::kFinished);
     app.state.recordingEnding = 0;
-    offerRecordingCommands(m, RecordingPhase::Stopped);
+    app.mainIntents.setRecordingControlsEnabled(false);
     // The decoded watermark image is only kept while frames are taken.
-    releaseWatermarkImageCache(app.state);
+    app.state.watermarkImage.release();
     if (sourceEnded)
         boxSourceEnded(app, sourceReason);
 }
 
 } // namespace
 
-int frameIntervalMs(const MainWindow& main)
+int frameIntervalMs(const MainWindowIntents& main)
 {
     bool ok = false;
-    const int value = main.编辑框_帧间隔->text().toInt(&ok);
+    const int value = main.frameIntervalText().toInt(&ok);
     return ok ? value : 0;
 }
 
@@ -201,7 +182,7 @@ void startRecording(AppContext& app)
     const bool hide = stopReachableWhileHidden(app);
     st.keepsWindowForStop = hide ? 0 : 1;
     m.setStatusText(hide ? recording_text::kStarted : keptShownForStopText());
-    offerRecordingCommands(m, RecordingPhase::Started);
+    app.mainIntents.setRecordingControlsEnabled(true);
     if (hide)
         m.hide();
     st.hasUnsavedRecording = 1;

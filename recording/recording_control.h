@@ -4,11 +4,11 @@
 #include <QString>
 
 struct AppContext;
-class MainWindow;
+class MainWindowIntents;
 
 // The content of the frame-interval box as whole milliseconds; an empty or
 // non-numeric text gives 0.
-int frameIntervalMs(const MainWindow& main);
+int frameIntervalMs(const MainWindowIntents& main);
 
 void startRecording(AppContext& app);
 void stopRecording(AppContext& app);

@@ -2,8 +2,9 @@
 
 #include "core/app_context.h"
 #include "platform/hotkeys.h"
+#include "recording/recording_control.h"
 #include "recording/recording_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 namespace {
 
@@ -19,14 +20,13 @@ bool stopReachableWhileHidden(const AppContext& app)
 void reconsiderStopReach(AppContext& app)
 {
     RecorderState& st = app.state;
-    MainWindow& m = app.main;
-    if (m.时钟_录制->intervalMs() <= 0)
+    MainWindowIntents& m = app.mainIntents;
+    if (!recordingRuns(app))
         return;
     const bool reachable = stopReachableWhileHidden(app);
     if (!reachable && st.keepsWindowForStop == 0) {
         st.keepsWindowForStop = 1;
-        m.show();
-        m.setPlacement(0);
+        m.showAtNormalPlace();
         m.setStatusText(keptShownForStopText());
     } else if (reachable && st.keepsWindowForStop == 1) {
         st.keepsWindowForStop = 0;

@@ -3,7 +3,6 @@
 #include "core/app_context.h"
 #include "recording/recording_control.h"
 #include "recording/recording_texts.h"
-#include "ui/main_window.h"
 #include "ui/program_assets.h"
 #include "ui/recording_icon.h"
 

@@ -45,13 +45,14 @@ std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize
 
 void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
 {
-    frame.fontName = st.watermarkFontName;
-    frame.fontSize = st.watermarkFontSize;
-    frame.textColour = st.watermarkTextColour;
-    frame.fontBold = st.watermarkFontBold != 0;
-    frame.fontItalic = st.watermarkFontItalic != 0;
-    frame.fontUnderline = st.watermarkFontUnderline != 0;
-    frame.fontStrikeOut = st.watermarkFontStrikeOut != 0;
+    const FontChoice font = st.watermarkFontChoice();
+    frame.fontName = font.faceName;
+    frame.fontSize = font.size;
+    frame.textColour = font.colour;
+    frame.fontBold = font.bold;
+    frame.fontItalic = font.italic;
+    frame.fontUnderline = font.underline;
+    frame.fontStrikeOut = font.strikeOut;
     const QSize size(frame.surfaceWidth(), frame.surfaceHeight());
     const auto at = watermarkPoint(st.watermarkPosition, size, frame.textSize(st.watermarkText));
     if (at)
@@ -65,13 +66,8 @@ constexpr qint64 kWatermarkImageLimit = 64 * 1024 * 1024;
 
 const PictureHandle& watermarkImage(RecorderState& st, FileService& files)
 {
-    const QByteArray bytes = files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray());
-    if (bytes != st.watermarkImageBytes) {
-        unloadPicture(st.watermarkImage);
-        st.watermarkImage = loadPicture(bytes);
-        st.watermarkImageBytes = bytes;
-    }
-    return st.watermarkImage;
+    return st.watermarkImage.picture(
+        files.readFile(st.watermarkImagePath, kWatermarkImageLimit).value_or(QByteArray()));
 }
 
 } // namespace
@@ -84,10 +80,4 @@ void drawImageWatermark(RecorderState& st, FileService& files, DrawingSurface& f
     const auto at = watermarkPoint(st.watermarkPosition, QSize(width, height), QSize(width / 10, height / 10));
     if (at)
         frame.drawPicture(image, at->x(), at->y(), width / 10, height / 10);
-}
-
-void releaseWatermarkImageCache(RecorderState& st)
-{
-    st.watermarkImageBytes.clear();
-    unloadPicture(st.watermarkImage);
 }

@@ -25,6 +25,3 @@ void drawTextWatermark(const RecorderState& state, DrawingSurface& frame);
 // changed. A missing or undecodable file, one over 64 MiB, or a path that
 // names no regular file (a FIFO, a device, a folder) draws nothing.
 void drawImageWatermark(RecorderState& state, FileService& files, DrawingSurface& frame);
-
-// Drops the decoded image.
-void releaseWatermarkImageCache(RecorderState& state);

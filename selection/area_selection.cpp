@@ -6,7 +6,7 @@
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 #include "ui/selection_overlay.h"
 
 namespace {
@@ -32,7 +32,7 @@ void onOverlayCreated(AppContext& app)
         return;
     SelectionOverlay& overlay = *app.overlay;
     ScreenService& screen = *app.platform.screen;
-    MainWindow& main = app.main;
+    MainWindowIntents& main = app.mainIntents;
 
     // Over every monitor, one desktop pixel to one screen pixel.
     const CaptureRect desktop = screen.desktopRect();
@@ -41,9 +41,9 @@ void onOverlayCreated(AppContext& app)
     overlay.画板1->setSurfaceSize(overlay.width(), overlay.height());
     screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaTranslucent);
 
-    if (main.单选框_全屏模式->isChecked()) {
+    if (main.areaModeIs(AreaMode::FullScreen)) {
         takeFullScreen(app, overlay);
-    } else if (main.单选框_窗口模式->isChecked()) {
+    } else if (main.areaModeIs(AreaMode::Window)) {
         overlay.时钟_窗口选区->setIntervalMs(selection::kPollIntervalMs);
         screen.setWindowAlpha(overlayWindow(overlay), selection::kAlphaAllButInvisible);
     }
@@ -55,8 +55,8 @@ void onOverlayCreated(AppContext& app)
 void onFullScreenClicked(AppContext& app)
 {
     openSelectionOverlay(app);
-    app.main.activateWindow();
-    app.main.setStatusText(status::kFullScreenChosen);
+    app.mainIntents.bringToFront();
+    app.mainIntents.setStatusText(status::kFullScreenChosen);
 }
 
 void refreshThumbnail(AppContext& app)
@@ -65,5 +65,5 @@ void refreshThumbnail(AppContext& app)
     state.thumbnailRect = state.captureRect;
     // Assigning releases the previous snapshot.
     state.thumbnailPicture = app.platform.screen->snapshotRect(state.thumbnailRect, selection::kSnapshotOption);
-    app.main.图片框_预览窗口->setPictureBytes(state.thumbnailPicture);
+    app.mainIntents.showThumbnail(state.thumbnailPicture);
 }

@@ -4,7 +4,7 @@
 #include "selection/area_selection.h"
 #include "selection/selection_cancel.h"
 #include "selection/status_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void desktopAnswered(AppContext& app, quint64 wait, const CaptureRect& area, con
     if (!failure.isEmpty() || area.width() <= 0 || area.height() <= 0) {
         onSelectionCancel(app);
         if (!failure.isEmpty()) {
-            app.main.setStatusText(failure);
+            app.mainIntents.setStatusText(failure);
             app.platform.dialogs->messageBox(failure, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
         }
         return;
@@ -26,7 +26,7 @@ void desktopAnswered(AppContext& app, quint64 wait, const CaptureRect& area, con
     app.state.captureRect = area;
     refreshThumbnail(app);
     endCancellableSelection(app);
-    app.main.setStatusText(status::kWindowChosen);
+    app.mainIntents.setStatusText(status::kWindowChosen);
 }
 
 } // namespace
@@ -47,6 +47,6 @@ bool pickWindowThroughDesktop(AppContext& app)
     // The picker's release that follows ends nothing, before or after the
     // answer.
     before.pickCalledOff = true;
-    app.main.setStatusText(status::kChoosing);
+    app.mainIntents.setStatusText(status::kChoosing);
     return true;
 }

@@ -2,15 +2,15 @@
 
 #include "core/app_context.h"
 #include "selection/status_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 #include <array>
 
 void runModeWatcher(AppContext& app)
 {
-    MainWindow& main = app.main;
+    MainWindowIntents& main = app.mainIntents;
     RecorderState& state = app.state;
-    const bool regionMode = main.单选框_区域模式->isChecked();
+    const bool regionMode = main.areaModeIs(AreaMode::Region);
 
     // The end of a region selection: its release leaves the status alone.
     // A selection still waiting for the screen's picture has not ended.
@@ -21,7 +21,7 @@ void runModeWatcher(AppContext& app)
     }
 
     // Following the mouse only makes sense for a region; its tick stays.
-    main.选择框_跟随鼠标->setEnabled(regionMode);
+    main.setFollowMouseOffered(regionMode);
 
     // A mode text in the status line offers Start. Never taken away here.
     const QString text = main.statusText();
@@ -29,8 +29,7 @@ void runModeWatcher(AppContext& app)
                                                      &status::kRegionChosen};
     for (const QString* modeText : modeTexts) {
         if (text == *modeText) {
-            main.按钮_开始->setEnabled(true);
-            main.菜单_开始->setVisible(true);
+            main.offerStart();
             break;
         }
     }

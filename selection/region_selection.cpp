@@ -10,7 +10,7 @@
 #include "selection/selection_cancel.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 #include "ui/selection_overlay.h"
 
 #include <cmath>
@@ -39,7 +39,7 @@ void screenPictureReady(AppContext& app, quint64 wait, const QString& failure)
     }
     // No picture to drag on: the selection is called off, with the reason.
     onSelectionCancel(app);
-    app.main.setStatusText(failure);
+    app.mainIntents.setStatusText(failure);
     app.platform.dialogs->messageBox(failure, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
 }
 
@@ -47,9 +47,9 @@ void screenPictureReady(AppContext& app, quint64 wait, const QString& failure)
 
 void onRegionButtonClicked(AppContext& app)
 {
-    if (app.main.单选框_区域模式->isChecked()) {
+    if (app.mainIntents.areaModeIs(AreaMode::Region)) {
         beginCancellableSelection(app, SelectionBefore::Way::Region);
-        app.main.setStatusText(status::kChoosing);
+        app.mainIntents.setStatusText(status::kChoosing);
         // Counted first: the waits this click ends change nothing.
         const quint64 wait = ++app.selectionBefore.screenWait;
         app.platform.screen->showMonitor();

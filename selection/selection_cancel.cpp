@@ -57,14 +57,8 @@ void beginCancellableSelection(AppContext& app, SelectionBefore::Way way)
     SelectionBefore& before = app.selectionBefore;
     before.pickCalledOff = false;
     if (before.way == SelectionBefore::Way::None) {
-        const RecorderState& state = app.state;
-        before.captureRect = state.captureRect;
-        before.thumbnailRect = state.thumbnailRect;
-        before.thumbnailPicture = state.thumbnailPicture;
-        before.hoveredWindow = state.hoveredWindow;
-        before.lastHoveredWindow = state.lastHoveredWindow;
-        before.statusText = app.main.statusText();
-        before.regionStatusPending = state.regionStatusPending;
+        before.selection = app.state;
+        before.statusText = app.mainIntents.statusText();
         before.pickerPointer = app.main.图片框_选择位置->pointerNumber();
     }
     before.way = way;
@@ -87,7 +81,7 @@ void endCancellableSelection(AppContext& app)
     qApp->removeEventFilter(before.escapeWatch);
     before.escapeWatch->deleteLater();
     before.escapeWatch = nullptr;
-    before.thumbnailPicture = Picture();
+    before.selection = SelectionState{};
     app.platform.screen->releaseKeyboard();
     destroyPickOutline(app);
 }
@@ -114,17 +108,15 @@ void onSelectionCancel(AppContext& app)
     }
     destroySelectionOverlay(app);
 
-    state.captureRect = before.captureRect;
-    state.hoveredWindow = before.hoveredWindow;
-    state.lastHoveredWindow = before.lastHoveredWindow;
-    if (state.thumbnailPicture != before.thumbnailPicture || state.thumbnailRect != before.thumbnailRect) {
-        state.thumbnailRect = before.thumbnailRect;
-        state.thumbnailPicture = before.thumbnailPicture;
-        main.图片框_预览窗口->setPictureBytes(state.thumbnailPicture);
-    }
-    // No region report follows unless one was due before.
-    state.regionStatusPending = before.regionStatusPending;
-    main.setStatusText(before.statusText);
+    // All of the selection state goes back (so no region report follows
+    // unless one was due before); the thumbnail is drawn again if it changed.
+    const SelectionState& was = before.selection;
+    const bool thumbnailChanged =
+        state.thumbnailPicture != was.thumbnailPicture || state.thumbnailRect != was.thumbnailRect;
+    static_cast<SelectionState&>(state) = was;
+    if (thumbnailChanged)
+        app.mainIntents.showThumbnail(state.thumbnailPicture);
+    app.mainIntents.setStatusText(before.statusText);
 
     const bool calledOff = before.pickCalledOff;
     endCancellableSelection(app);

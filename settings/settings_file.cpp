@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "platform/profile_file.h"
-#include "settings/integer_value.h"
+#include "core/integer_value.h"
 #include "ui/ui_texts.h"
 
 #include <vector>
@@ -24,7 +24,7 @@ std::int32_t tickFlag(const QString& value)
 }
 
 // A tick or style flag of the state, stored as "真" or "假".
-template <std::int32_t RecorderState::*Flag> SettingKey flagKey(const char* section, const char* key)
+template <auto Flag> SettingKey flagKey(const char* section, const char* key)
 {
     return {section, key, "", [](const RecorderState& s) { return tickText(s.*Flag); },
             [](RecorderState& s, const QString& v) { s.*Flag = tickFlag(v); }};
@@ -49,15 +49,9 @@ const std::array<SettingKey, kSettingCount> kKeys = {{
      [](const RecorderState& s) { return QString::number(s.watermarkTextColour); },
      [](RecorderState& s, const QString& v) { s.watermarkTextColour = integerValue(v); }},
     {kAutoStop, "编辑框_总帧数.内容", "500", [](const RecorderState& s) { return s.stopFrameCountText; },
-     [](RecorderState& s, const QString& v) {
-         s.stopFrameCountText = v;
-         s.stopFrameCount = integerValue(v);
-     }},
+     [](RecorderState& s, const QString& v) { s.setStopFrameCountText(v); }},
     {kAutoStop, "编辑框_总时间.内容", "30", [](const RecorderState& s) { return s.stopSecondsText; },
-     [](RecorderState& s, const QString& v) {
-         s.stopSecondsText = v;
-         s.stopSeconds = integerValue(v);
-     }},
+     [](RecorderState& s, const QString& v) { s.setStopSecondsText(v); }},
     flagKey<&RecorderState::watermarkFontBold>(kFontStyle, "编辑框_文字内容.字体.粗体"),
     flagKey<&RecorderState::watermarkFontItalic>(kFontStyle, "编辑框_文字内容.字体.斜体"),
     flagKey<&RecorderState::watermarkFontUnderline>(kFontStyle, "编辑框_文字内容.字体.下划线"),

@@ -4,7 +4,7 @@
 #include "core/core_texts.h"
 #include "core/failure_report.h"
 #include "platform/failure.h"
-#include "settings/integer_value.h"
+#include "core/integer_value.h"
 #include "settings/settings_file.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_window_wiring.h"
@@ -94,15 +94,7 @@ void loadSettings(AppContext& app)
         w->编辑框_总帧数->setText(s.stopFrameCountText);
         w->编辑框_总时间->setText(s.stopSecondsText);
         w->组合框_水印位置->setCurrentIndex(std::max(0, w->组合框_水印位置->findText(s.watermarkPosition)));
-        FontChoice font;
-        font.faceName = s.watermarkFontName;
-        font.size = s.watermarkFontSize;
-        font.colour = s.watermarkTextColour;
-        font.bold = s.watermarkFontBold != 0;
-        font.italic = s.watermarkFontItalic != 0;
-        font.underline = s.watermarkFontUnderline != 0;
-        font.strikeOut = s.watermarkFontStrikeOut != 0;
-        showFont(*w->编辑框_文字内容, font);
+        showFont(*w->编辑框_文字内容, s.watermarkFontChoice());
     }
     // Whatever the controls could not show as it was (a position that is no
     // entry) is now what they show.
@@ -122,11 +114,9 @@ void refreshAutoStop(AppContext& app)
         return;
     RecorderState& s = app.state;
     s.stopByFramesOn = w->选择框_总帧数->isChecked() ? 1 : 0;
-    s.stopFrameCountText = w->编辑框_总帧数->text();
-    s.stopFrameCount = integerValue(s.stopFrameCountText);
+    s.setStopFrameCountText(w->编辑框_总帧数->text());
     s.stopByTimeOn = w->选择框_总时间->isChecked() ? 1 : 0;
-    s.stopSecondsText = w->编辑框_总时间->text();
-    s.stopSeconds = integerValue(s.stopSecondsText);
+    s.setStopSecondsText(w->编辑框_总时间->text());
 }
 
 void saveSettings(AppContext& app)
@@ -226,13 +216,5 @@ void onSettingsTimerTick(AppContext& app)
     SettingsWindow* w = app.settings;
     if (!w)
         return;
-    const WatermarkTextBox& box = *w->编辑框_文字内容;
-    RecorderState& s = app.state;
-    s.watermarkFontName = box.fontName();
-    s.watermarkFontSize = box.fontSize();
-    s.watermarkTextColour = box.textColour();
-    s.watermarkFontBold = box.fontBold() ? 1 : 0;
-    s.watermarkFontItalic = box.fontItalic() ? 1 : 0;
-    s.watermarkFontUnderline = box.fontUnderline() ? 1 : 0;
-    s.watermarkFontStrikeOut = box.fontStrikeOut() ? 1 : 0;
+    app.state.setWatermarkFontChoice(fontOf(*w->编辑框_文字内容));
 }

@@ -149,6 +149,48 @@ void MainWindow::setStatusText(const QString& text)
     状态条1->setPartText(5, text);
 }
 
+void MainWindow::setRecordingControlsEnabled(bool recording)
+{
+    按钮_开始->setEnabled(!recording);
+    按钮_停止->setEnabled(recording);
+    按钮_预览->setEnabled(!recording);
+    按钮_保存->setEnabled(!recording);
+    菜单_开始->setVisible(!recording);
+    菜单_停止->setVisible(recording);
+    菜单_预览->setVisible(!recording);
+    菜单_保存->setVisible(!recording);
+}
+
+void MainWindow::offerStart()
+{
+    按钮_开始->setEnabled(true);
+    菜单_开始->setVisible(true);
+}
+
+QRadioButton* MainWindow::areaModeButton(AreaMode mode) const
+{
+    switch (mode) {
+    case AreaMode::FullScreen:
+        return 单选框_全屏模式;
+    case AreaMode::Window:
+        return 单选框_窗口模式;
+    case AreaMode::Region:
+        break;
+    }
+    return 单选框_区域模式;
+}
+
+void MainWindow::setAreaMode(AreaMode mode)
+{
+    areaModeButton(mode)->setChecked(true);
+}
+
+void MainWindow::showAtNormalPlace()
+{
+    show();
+    setPlacement(0);
+}
+
 void MainWindow::setStatusToolTip(const QString& tip)
 {
     toolTipIsFailure_ = false;

@@ -5,6 +5,7 @@
 #include "platform/drawing_surface.h"
 #include "ui/common_dialog.h"
 #include "ui/controls.h"
+#include "ui/main_window_intents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <QWidget>
 #include <functional>
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public MainWindowIntents {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -72,20 +73,30 @@ public:
     QAction* 菜单_高级;
     QAction* 菜单_关于;
 
-    // The status text: part 5 of the status bar. A failure's reason in the
-    // tool tip goes with the next status text, which no longer shows that
-    // failure; any other tool tip (a saved file's path) stays.
-    void setStatusText(const QString& text);
-    QString statusText() const { return 状态条1->partText(5); }
-    // The tool tip of the status text's part.
-    void setStatusToolTip(const QString& tip);
-    QString statusToolTip() const { return 状态条1->part(5)->toolTip(); }
-    // The status text of a failure, with its reason as the tool tip.
-    void setStatusFailure(const QString& text, const QString& reason);
+    // What handlers ask of the window (ui/main_window_intents.h).
+    void setStatusText(const QString& text) override;
+    QString statusText() const override { return 状态条1->partText(5); }
+    void setStatusToolTip(const QString& tip) override;
+    QString statusToolTip() const override { return 状态条1->part(5)->toolTip(); }
+    void setStatusFailure(const QString& text, const QString& reason) override;
+    void showFrameCount(int frames) override { 状态条1->setPartText(1, QString::number(frames)); }
+    void showElapsedSeconds(int seconds) override { 状态条1->setPartText(3, QString::number(seconds)); }
+    bool followsMouse() const override { return 选择框_跟随鼠标->isChecked(); }
+    QString frameIntervalText() const override { return 编辑框_帧间隔->text(); }
+    void setRecordingControlsEnabled(bool recording) override;
+    void offerStart() override;
+    bool areaModeIs(AreaMode mode) const override { return areaModeButton(mode)->isChecked(); }
+    void setAreaMode(AreaMode mode) override;
+    void setFollowMouseOffered(bool offered) override { 选择框_跟随鼠标->setEnabled(offered); }
+    void showThumbnail(const Picture& picture) override { 图片框_预览窗口->setPictureBytes(picture); }
+    void showAtNormalPlace() override;
+    void bringToFront() override { activateWindow(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QRadioButton* areaModeButton(AreaMode mode) const;
+
     bool toolTipIsFailure_ = false;
 };

@@ -2,7 +2,8 @@
 # Dependencies run one way: app/ wires everything; the subsystems use core/,
 # ui/ and platform/ but never app/; core/, ui/ and platform/ use no
 # subsystem; of the subsystems only output/ looks into recording/ (for the
-# frame still on the screen). The encoder library gif/ uses nothing of the
+# frame still on the screen). Handlers reach the main window through its
+# intents. The encoder library gif/ uses nothing of the
 # program; only platform/ uses it. Nothing outside platform/ includes an OS
 # header. The fake platform is linked only into tests.
 # $1 is the source folder.
@@ -46,5 +47,32 @@ fake=$(find . -path './build*' -prune -o \( -name CMakeLists.txt -o -name '*.cma
 fake=$(grep -n -E 'tamrow_fake|PLATFORM_FAKE_SOURCES' CMakeLists.txt |
   grep -v -E 'tamrow_sources\(PLATFORM_FAKE_SOURCES |add_library\(tamrow_fake STATIC \$\{PLATFORM_FAKE_SOURCES\}\)$|target_link_libraries\(tamrow_fake ' || true)
 [ -z "$fake" ] || offend "the fake platform in a program target: $fake"
+# Handlers ask the main window for what they mean through its intents
+# (ui/main_window_intents.h); outside ui/ and app/ only the files below
+# include its layout (ui/main_window.h), each for a control the intents do
+# not offer yet. A file not listed fails, and so does a listed file that no
+# longer includes it: the list only shrinks.
+layout_users=(
+  core/app_context.cpp         # hands the window on as its intents
+  selection/screen_limits.cpp  # the mode buttons and the region button, disabled with a tip
+  selection/overlay_loading.cpp # the window as the overlay's parent
+  selection/window_pick.cpp    # the picker's picture and pointer, the poll timer
+  selection/selection_cancel.cpp # the picker, the poll timer, Esc in the window
+  recording/frame_tick.cpp     # the follow-mouse box, the counters
+  recording/recording_control.cpp # the recording timer, the board, the window hidden
+  recording/frame_assembly.cpp # the frame's drawing board
+  output/preview_save.cpp      # the save dialog
+)
+users=$(grep -l -r -F '#include "ui/main_window.h"' --include='*.h' --include='*.cpp' \
+  core selection recording output settings 2>/dev/null | sort || true)
+for file in $users; do
+  printf '%s\n' "${layout_users[@]}" | grep -q -x -F "$file" ||
+    offend "$file includes ui/main_window.h: ask through ui/main_window_intents.h"
+done
+for file in "${layout_users[@]}"; do
+  printf '%s\n' $users | grep -q -x -F "$file" ||
+    offend "$file no longer includes ui/main_window.h: take it off the list"
+done
+
 [ $fail = 0 ] && echo PASS
 exit $fail

@@ -6,7 +6,7 @@
 
 #include "file_helpers.h"
 #include "platform/profile_file.h"
-#include "settings/integer_value.h"
+#include "core/integer_value.h"
 #include "settings/settings_window_handlers.h"
 #include "support/app_fixture.h"
 #include "ui/settings_window.h"

@@ -1,4 +1,4 @@
-#include "settings/integer_value.h"
+#include "core/integer_value.h"
 
 #include <algorithm>
 #include <limits>
