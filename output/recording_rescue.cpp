@@ -11,7 +11,7 @@
 #include "platform/save_marker.h"
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +86,7 @@ void tellRescuedRecording(AppContext& app)
     if (rescued.isEmpty())
         return;
     const QString text = output_text::kRescuedAtStart.arg(rescued);
-    app.main.setStatusText(text);
-    app.main.setStatusToolTip(rescued);
+    app.mainIntents.setStatusText(text);
+    app.mainIntents.setStatusToolTip(rescued);
     app.platform.dialogs->messageBox(text, core_text::kMessageTitle, msgbox::Buttons::Ok);
 }

@@ -62,6 +62,7 @@ layout_users=(
   recording/recording_control.cpp # the recording timer, the board, the window hidden
   recording/frame_assembly.cpp # the frame's drawing board
   output/preview_save.cpp      # the save dialog
+  output/saved_file_actions.cpp # the status part the saved file's menu belongs to
 )
 users=$(grep -l -r -F '#include "ui/main_window.h"' --include='*.h' --include='*.cpp' \
   core selection recording output settings 2>/dev/null | sort || true)
