@@ -20,6 +20,8 @@ void makeOverlayWindow(QWidget* w)
     w->setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
+qreal ratioAt(QPoint pixel);
+
 // A window painted in the outline's colour and shaped as a ring: only the
 // band around the rectangle shows.
 class Ring : public QWidget {
@@ -31,21 +33,26 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void surround(const QRect& pixels)
+    // The mask works in the window's logical units, which on a scaled
+    // screen are more than one pixel: the hole is rounded outwards so that
+    // it covers every pixel of the rectangle, and the band shown around it
+    // is the fewest whole units that make the frame's width. The window is
+    // made a unit larger on each side than that, so its own placement's
+    // rounding never cuts into the band.
+    void surround(const QRect& pixels, qreal ratio)
     {
-        const int t = AreaOutline::kThickness;
-        screenmap::placeOnPixels(this, pixels.adjusted(-t, -t, t, t));
+        const int band = int(std::ceil(AreaOutline::kThickness / ratio - 1e-9));
+        const int margin = int(std::ceil((band + 1) * ratio));
+        screenmap::placeOnPixels(this, pixels.adjusted(-margin, -margin, margin, margin));
         // Until it has a platform window of its own, Qt answers with the
         // primary screen; the mapping below needs the one it was put on.
         winId();
-        // The hole over the rectangle, rounded outwards in the window's own
-        // units so that the ring never covers a pixel of it.
         const QPointF topLeft = screenmap::localOf(this, pixels.topLeft());
         const QPointF bottomRight =
             screenmap::localOf(this, pixels.topLeft() + QPoint(pixels.width(), pixels.height()));
         const QRect hole(QPoint(int(std::floor(topLeft.x())), int(std::floor(topLeft.y()))),
                          QPoint(int(std::ceil(bottomRight.x())) - 1, int(std::ceil(bottomRight.y())) - 1));
-        setMask(QRegion(rect()).subtracted(QRegion(hole)));
+        setMask(QRegion(hole.adjusted(-band, -band, band, band)).intersected(rect()).subtracted(QRegion(hole)));
     }
 
 protected:
@@ -82,7 +89,7 @@ AreaOutline::AreaOutline(const QRect& pixels, const QString& elapsed, QObject* o
     : QObject(owner), surrounded_(pixels), frame_(std::make_unique<Ring>()), label_(std::make_unique<QLabel>())
 {
     auto* ring = static_cast<Ring*>(frame_.get());
-    ring->surround(pixels);
+    ring->surround(pixels, ratioAt(pixels.topLeft()));
     ring->show();
     ring->raise();
 
@@ -111,7 +118,7 @@ QLabel* AreaOutline::label() const
 
 void AreaOutline::setElapsed(const QString& text)
 {
-    if (text == label_->text() && label_->isVisible())
+    if (text == label_->text())
         return;
     label_->setText(text);
     placeLabel();

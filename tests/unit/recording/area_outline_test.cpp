@@ -61,7 +61,6 @@ TEST_F(AreaOutlineTest, RegionAndWindowRecordingsShowAFrameOutsideTheAreaWithThe
         EXPECT_TRUE(frame->isVisible());
         EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowTransparentForInput));
         EXPECT_TRUE(label->windowFlags().testFlag(Qt::WindowTransparentForInput));
-        EXPECT_EQ(frame->geometry(), area.adjusted(-t, -t, t, t));
         // Only the ring shows: every pixel around the area, none of it.
         const QRegion shown = frame->mask().translated(frame->pos());
         EXPECT_EQ(shown, QRegion(area.adjusted(-t, -t, t, t)).subtracted(QRegion(area)));
