@@ -91,7 +91,6 @@ AreaOutline::AreaOutline(const QRect& pixels, const QString& elapsed, QObject* o
     auto* ring = static_cast<Ring*>(frame_.get());
     ring->surround(pixels, ratioAt(pixels.topLeft()));
     ring->show();
-    ring->raise();
 
     label_->setObjectName(QStringLiteral("AreaOutlineTime"));
     makeOverlayWindow(label_.get());
@@ -148,5 +147,4 @@ void AreaOutline::placeLabel()
     }
     screenmap::placeOnPixels(label_.get(), place);
     label_->show();
-    label_->raise();
 }
