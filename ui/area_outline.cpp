@@ -20,8 +20,6 @@ void makeOverlayWindow(QWidget* w)
     w->setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-qreal ratioAt(QPoint pixel);
-
 // A window painted in the outline's colour and shaped as a ring: only the
 // band around the rectangle shows.
 class Ring : public QWidget {
