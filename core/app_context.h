@@ -32,6 +32,8 @@ struct AppContext {
     PreviewWindow* preview = nullptr;
     // The frame around the window that a pick would take, while it runs.
     PickOutline* pickOutline = nullptr;
+    // The outline of the area being recorded, while a recording runs.
+    AreaOutline* areaOutline = nullptr;
 
     // The selection in progress and what it found when it began.
     SelectionBefore selectionBefore;

@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "recording/frame_tick.h"
 #include "recording/held_frame.h"
+#include "recording/recorded_area.h"
 #include "recording/recording_texts.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
@@ -78,6 +79,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     MainWindow& m = app.main;
     m.showAtNormalPlace();
     m.时钟_录制->setIntervalMs(0);
+    hideRecordedArea(app);
     showIdleTray(app);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
@@ -187,6 +189,7 @@ void startRecording(AppContext& app)
         m.hide();
     st.hasUnsavedRecording = 1;
     showRecordingInTray(app);
+    showRecordedArea(app);
 }
 
 void stopRecording(AppContext& app)

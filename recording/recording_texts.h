@@ -16,5 +16,7 @@ inline const QString kEncoderFailed = QStringLiteral("帧编码失败,录制已�
 inline const QString kSourceEnded = QStringLiteral("屏幕画面中断,录制已停止!");
 // %1: the frames so far, %2: the seconds so far.
 inline const QString kTrayTip = QStringLiteral("Tamrow 录制中: 帧数 %1, 时间 %2 秒");
+// Beside the recorded area's outline; %1: the seconds so far.
+inline const QString kOutlineSeconds = QStringLiteral("%1 秒");
 
 } // namespace recording_text

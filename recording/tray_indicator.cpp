@@ -1,6 +1,7 @@
 #include "recording/tray_indicator.h"
 
 #include "core/app_context.h"
+#include "recording/recorded_area.h"
 #include "recording/recording_control.h"
 #include "recording/recording_texts.h"
 #include "ui/program_assets.h"
@@ -37,8 +38,11 @@ void showRecordingInTray(AppContext& app)
 
 void refreshRecordingTip(AppContext& app)
 {
-    if (recordingRuns(app))
-        setTip(app, recordingTip(app.state.frameCount, secondsSoFar(app)));
+    if (!recordingRuns(app))
+        return;
+    const int seconds = secondsSoFar(app);
+    setTip(app, recordingTip(app.state.frameCount, seconds));
+    refreshRecordedArea(app, seconds);
 }
 
 void showIdleTray(AppContext& app)

@@ -7,6 +7,8 @@
 #            pointer (docs/overlay-readout.png)
 #   outline  a window pick, with the outline around the window it would take
 #            (docs/pick-outline.png)
+#   recording  a region being recorded, with its outline and the seconds
+#            (docs/recording-outline.png)
 # TAMROW_SCREENSHOT_DISPLAY picks the desktop's display number, else the
 # server takes a free one.
 set -euo pipefail
@@ -18,6 +20,7 @@ case "$what" in
   main) out=${2:-docs/main-window.png} ;;
   readout) out=${2:-docs/overlay-readout.png} ;;
   outline) out=${2:-docs/pick-outline.png} ;;
+  recording) out=${2:-docs/recording-outline.png} ;;
   *) echo "screenshot.sh: unknown view $what" >&2; exit 2 ;;
 esac
 mkdir -p "$(dirname "$out")"
@@ -91,6 +94,19 @@ case "$what" in
     sleep 1
     import -window root -crop "$((w + 160))x$((h + 120))+$((x - 80))+$((y - 60))" +repage "$out"
     xdotool mouseup 1
+    ;;
+  recording)
+    other_window 520 300 "A window in the recorded region."
+    # Region mode, the region button, a drag, then F1 to start.
+    xdotool mousemove --window "$wid" 30 100 click 1
+    xdotool mousemove --window "$wid" 50 122 click 1
+    sleep 1
+    xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420 mouseup 1
+    sleep 1
+    xdotool mousemove 1100 700 key F1
+    sleep 3.5
+    import -window root -crop "560x280+400+200" +repage "$out"
+    xdotool key F2
     ;;
 esac
 echo "wrote $out"

@@ -60,6 +60,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     按钮1->setGeometry(40, 112, 20, 20);
     按钮1->setCursor(Qt::CrossCursor);
     按钮1->setAccessibleName(QStringLiteral("按钮1"));
+    按钮1->setToolTip(ui_text::kRegionButtonTip);
     选择框_跟随鼠标 = named(new QCheckBox(ui_text::kFollowMouse, this), "选择框_跟随鼠标");
     选择框_跟随鼠标->setGeometry(72, 110, 72, 24);
 

@@ -5,3 +5,4 @@ class SettingsWindow;
 class SelectionOverlay;
 class PreviewWindow;
 class PickOutline;
+class AreaOutline;

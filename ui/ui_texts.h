@@ -18,6 +18,7 @@ inline const QString kFullScreenMode = QStringLiteral("全屏模式");
 inline const QString kWindowMode = QStringLiteral("窗口模式");
 inline const QString kDragHere = QStringLiteral("←拖动这里");
 inline const QString kRegionMode = QStringLiteral("区域模式");
+inline const QString kRegionButtonTip = QStringLiteral("拖动选择录制区域");
 inline const QString kFollowMouse = QStringLiteral("跟随鼠标");
 inline const QString kFrameInterval = QStringLiteral("帧间隔：");
 inline const QString kMilliseconds = QStringLiteral("毫秒");

@@ -15,6 +15,7 @@
 #include "support/waits.h"
 #include "support/gif_decode.h"
 #include "ui/main_window.h"
+#include "ui/area_outline.h"
 #include "ui/pick_outline.h"
 #include "ui/selection_overlay.h"
 
@@ -384,6 +385,35 @@ TEST_F(MonitorTable, TheSizeReadoutAndThePickOutlineAreInScreenPixelsOnEachMonit
         EXPECT_EQ(covered, 0) << "the outline covers the window";
         onPickerRelease(*app);
         EXPECT_EQ(app->pickOutline, nullptr);
+    }
+}
+
+TEST_F(MonitorTable, TheRecordedAreasOutlineLiesJustOutsideItOnEachMonitor)
+{
+    const auto magenta = [](QRgb p) { return near(p, AreaOutline::kColour.rgb(), 10); };
+    for (size_t i = 0; i < layout.monitors.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "monitor " << i);
+        const QRect area(snap(layout.monitors[i].topLeft() + QPoint(300, 240)), QSize(300, 200));
+        state->hasUnsavedRecording = 0;
+        state->captureRect = toCapture(area);
+        main->单选框_区域模式->setChecked(true);
+        startRecording(*app);
+        ASSERT_NE(app->areaOutline, nullptr);
+        // Two pixels out on every side, whatever the scale's rounding.
+        QImage root;
+        ASSERT_TRUE(pumpUntil([&] {
+            root = rootSnapshot();
+            const QPoint c = area.center();
+            return magenta(root.pixel(area.left() - 2, c.y())) && magenta(root.pixel(area.right() + 2, c.y()))
+                   && magenta(root.pixel(c.x(), area.top() - 2)) && magenta(root.pixel(c.x(), area.bottom() + 2));
+        })) << "no outline around the area";
+        int covered = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                covered += magenta(root.pixel(x, y));
+        EXPECT_EQ(covered, 0) << "the outline or its label covers the area";
+        stopRecording(*app);
+        EXPECT_EQ(app->areaOutline, nullptr);
     }
 }
 

@@ -83,11 +83,16 @@ TEST_F(DisplayLossTest, TheLossWritesTheRecordingOnceAndPassesEveryMessageOn)
     {
         const DisplayLossRescue rescue(*app);
         testing::internal::CaptureStderr();
-        qWarning("The Wayland connection broke. Did the Wayland compositor die?");
-        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        const QString wayland = QStringLiteral("The Wayland connection broke. Did the Wayland compositor die?");
+        const QString x11 = QStringLiteral("The X11 connection broke (error 1). Did the X11 server die?");
+        qWarning("%s", qPrintable(wayland));
+        qWarning("%s", qPrintable(x11));
         const QString told = QString::fromLocal8Bit(testing::internal::GetCapturedStderr().c_str());
 
-        EXPECT_EQ(passedOn.size(), 2) << passedOn.join(QLatin1Char('\n')).toStdString();
+        // Each passed on once; the offscreen platform's own warnings (about
+        // window masks, say) may come before them.
+        EXPECT_EQ(passedOn.count(wayland), 1) << passedOn.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(passedOn.count(x11), 1) << passedOn.join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(spy->writtenPaths.size(), 1u) << "written once";
         const QString path = spy->writtenPaths.front();
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(fake.files.picturesFolder()).absolutePath());
