@@ -384,13 +384,19 @@ double statusMiB(const char* key)
     return -1;
 }
 
-// How long a GIF file plays: the sum of its frames' delays, in seconds;
-// negative when the file cannot be walked.
-double playSeconds(const QString& path)
+// How a GIF file plays: its frames and their delays.
+struct PlayedFile {
+    double seconds = -1; // the sum of the delays; negative when the file cannot be walked
+    int frames = 0;      // graphic controls
+    double longestSeconds = 0;
+};
+
+PlayedFile playedFile(const QString& path)
 {
+    PlayedFile played;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        return played;
     const QByteArray bytes = file.readAll();
     auto at = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
     auto colourTable = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
@@ -403,22 +409,28 @@ double playSeconds(const QString& path)
     long delayCs = 0;
     while (i < bytes.size()) {
         const quint8 kind = at(i);
-        if (kind == 0x3B)
-            return delayCs / 100.0;
+        if (kind == 0x3B) {
+            played.seconds = delayCs / 100.0;
+            return played;
+        }
         if (kind == 0x21) {
-            if (at(i + 1) == 0xF9)
-                delayCs += at(i + 4) | (at(i + 5) << 8);
+            if (at(i + 1) == 0xF9) {
+                const int delay = at(i + 4) | (at(i + 5) << 8);
+                delayCs += delay;
+                played.frames += 1;
+                played.longestSeconds = std::max(played.longestSeconds, delay / 100.0);
+            }
             i = skipSubBlocks(i + 2);
         } else if (kind == 0x2C) {
             i = skipSubBlocks(i + 10 + colourTable(at(i + 9)) + 1);
         } else {
-            return -1;
+            return played;
         }
     }
-    return -1;
+    return played;
 }
 
-int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
+int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const QString& keepPath)
 {
     QTemporaryDir dir;
     const QString imagePath = writeWatermarkImage(dir);
@@ -443,6 +455,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     Clock::time_point lastStart{};
     Clock::time_point tickStart{};
     Clock::time_point firstTick{};
+    double firstEncodedMs = -1; // when the first frame was seen encoded
+    const auto recordingStart = Clock::now();
     // Connected around the tick handler that bindMainWindow connected.
     QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
     QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
@@ -455,6 +469,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         onRecordingTick(rig.app);
         durations.push_back(msSince(tickStart));
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
+        if (firstEncodedMs < 0 && rig.state->gif->framesEncoded() > 0)
+            firstEncodedMs = msSince(recordingStart);
     });
 
     // Resident memory each second of the recording.
@@ -463,7 +479,6 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     QObject::connect(&sampler, &QTimer::timeout, &rig.main, [&] { rssSamples.push_back(statusMiB("VmRSS")); });
     sampler.start(1000);
 
-    const auto recordingStart = Clock::now();
     double recordedMs = 0;
     rig.startFullScreen(intervalMs);
     const double startMs = msSince(recordingStart);
@@ -490,6 +505,10 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     const auto w0 = Clock::now();
     const bool written = rig.state->gif->writeFile(gifPath);
     const double writeMs = msSince(w0);
+    if (!keepPath.isEmpty()) {
+        QFile::remove(keepPath);
+        QFile::copy(gifPath, keepPath);
+    }
 
     animator.kill();
     animator.waitForFinished();
@@ -509,6 +528,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
                 std::chrono::duration<double, std::milli>(firstTick - recordingStart).count() - startMs);
     for (size_t i = 0; i < std::min<size_t>(durations.size(), 6); ++i)
         std::printf(" %.1f", durations[i]);
+    std::printf("; first frame encoded by %.0f ms", firstEncodedMs);
     std::printf("; first gaps (ms):");
     for (size_t i = 0; i < std::min<size_t>(gaps.size(), 6); ++i)
         std::printf(" %.0f", gaps[i]);
@@ -522,9 +542,12 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
             }
         std::printf("\n");
     }
+    const PlayedFile played = playedFile(gifPath);
     std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
-                written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),
+                written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), played.seconds,
                 recordedMs / 1000.0);
+    std::printf("file: %d frames kept of %zu ticks, longest picture %.2f s\n", played.frames, durations.size(),
+                played.longestSeconds);
     std::printf("resident (MiB): before %.0f, peak %.0f; each second:", rssBefore, rssPeak);
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
@@ -553,6 +576,8 @@ int main(int argc, char** argv)
         memoryScreen = &memory;
     if (args.contains(QStringLiteral("--soak")))
         return runSoak(valueOf("--soak", 60), valueOf("--interval", 50), fullChange,
-                       args.contains(QStringLiteral("--detailed")));
+                       args.contains(QStringLiteral("--detailed")),
+                       args.indexOf(QStringLiteral("--keep")) >= 0 ? args.value(args.indexOf(QStringLiteral("--keep")) + 1)
+                                                                    : QString());
     return runMicro(valueOf("--iterations", 200));
 }

@@ -3,6 +3,7 @@
 // here is locked.
 #pragma once
 
+#include "core/frame_pacer.h"
 #include "platform/frame_source.h"
 #include "platform/gif_encoder.h"
 #include "platform/picture.h"
@@ -77,6 +78,8 @@ struct RecorderState {
     // (the encoder had no room, or a write froze the frames): the stop then
     // looks, so that the recording ends with the screen's last picture.
     std::int32_t pictureMissed = 0;
+    // How far apart frames are taken while the encoder cannot follow.
+    FramePacer pacer;
     // Above 0 while a preview or save writes the frames taken so far: ticks
     // take no new ones meanwhile (recording/held_frame.h).
     std::int32_t framesFrozen = 0;

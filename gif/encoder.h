@@ -23,6 +23,10 @@ struct GifInfo {
 // One frame's settings.
 struct FrameInfo {
     std::uint16_t delay = 0; // hundredths of a second
+    // Encode it the cheap way (see gif/quick_analysis.h): for a caller that
+    // has more frames than the workers follow and would rather keep more of
+    // them. The first frame is always encoded in full.
+    bool quick = false;
 };
 
 // Limits of the encoder; the defaults suit a recording.
@@ -69,6 +73,9 @@ public:
     // True when addFrame would take a frame without waiting for the workers
     // (the frames not yet encoded leave room for one more).
     bool hasRoomForFrame() const;
+    // True while the workers have frames to finish besides the last ones,
+    // which they hold back to look ahead: a frame added now waits its turn.
+    bool isBehind() const;
     // No frame follows the ones added: the last frames, which the encoder
     // holds back to look ahead of the ones before them, are encoded now.
     // writeFile() does it too; a wait for framesEncoded() needs it first.

@@ -157,7 +157,9 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int chosen = distance(table[indices[i]], rgb);
-                    const int k = nearest.find(rgb, chosen);
+                    // A table of the frame's own colours holds no nearer one
+                    // than its nearest.
+                    const int k = frame.nearestIndices ? -1 : nearest.find(rgb, chosen);
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;
