@@ -575,9 +575,9 @@ int main(int argc, char** argv)
     if (args.contains(QStringLiteral("--memory-screen")))
         memoryScreen = &memory;
     if (args.contains(QStringLiteral("--soak")))
-        return runSoak(valueOf("--soak", 60), valueOf("--interval", 50), fullChange,
-                       args.contains(QStringLiteral("--detailed")),
-                       args.indexOf(QStringLiteral("--keep")) >= 0 ? args.value(args.indexOf(QStringLiteral("--keep")) + 1)
-                                                                    : QString());
+        return runSoak(
+            valueOf("--soak", 60), valueOf("--interval", 50), fullChange, args.contains(QStringLiteral("--detailed")),
+            args.indexOf(QStringLiteral("--keep")) >= 0 ? args.value(args.indexOf(QStringLiteral("--keep")) + 1)
+                                                        : QString());
     return runMicro(valueOf("--iterations", 200));
 }

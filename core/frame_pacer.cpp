@@ -19,8 +19,13 @@ void FramePacer::observe(std::int64_t nowCs, int framesEncoded, bool encoderBehi
 {
     if (framesEncoded < lastCount_)
         reset(); // the encoder began again (a new recording over a dropped one)
-    if (encoderBehind)
+    behind_ = encoderBehind;
+    if (encoderBehind) {
         overloaded_ = true;
+        lastBehindCs_ = nowCs;
+    } else if (overloaded_ && nowCs - lastBehindCs_ >= kCalmCs) {
+        overloaded_ = false;
+    }
     if (framesEncoded > lastCount_) {
         completions_[std::size_t(completionsSeen_ % kWindow)] = {nowCs, framesEncoded};
         ++completionsSeen_;
@@ -36,7 +41,7 @@ void FramePacer::screenStill(bool encoderBehind)
 
 std::int64_t FramePacer::spacingCs() const
 {
-    if (!overloaded_ || completionsSeen_ < 2)
+    if (!overloaded_ || !behind_ || completionsSeen_ < 2)
         return 0;
     const int seen = completionsSeen_ < kWindow ? completionsSeen_ : kWindow;
     const Completion& newest = completions_[std::size_t((completionsSeen_ - 1) % kWindow)];

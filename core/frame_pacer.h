@@ -7,10 +7,14 @@
 // up; the encoder's room still bounds what waits for it.
 //
 // The recording counts as overloaded from a tick that finds the encoder
-// behind until a tick finds the screen still and the encoder caught up: its
-// frames are then encoded the cheap way and spaced as above, also in the
-// moments the encoder has caught up with them (a full frame handed while
-// the screen goes on changing would put it behind for long).
+// behind until a tick finds the screen still and the encoder caught up, or
+// until no tick found it behind for kCalmCs: its frames are then encoded
+// the cheap way and spaced as above, also in the moments the encoder has
+// caught up with them (a full frame handed while the screen goes on
+// changing would put it behind for long). The long calm lets a screen that
+// changes all the time at little cost (a small video) go back to full
+// frames, at the price of one full frame now and then on a screen that
+// does not.
 #pragma once
 
 #include <array>
@@ -26,9 +30,11 @@ public:
     // Whether a frame may be taken at `nowCs`, after the one taken last.
     bool allows(std::int64_t nowCs) const;
     void taken(std::int64_t nowCs);
-    // The least time between two frames now; 0 while not overloaded.
+    // The least time between two frames now; 0 while not overloaded or
+    // while the encoder has nothing to do.
     std::int64_t spacingCs() const;
     bool overloaded() const { return overloaded_; }
+    static constexpr std::int64_t kCalmCs = 1000;
     // A tick found the screen as it was: the overload ends once the encoder
     // caught up.
     void screenStill(bool encoderBehind);
@@ -44,6 +50,8 @@ private:
     int completionsSeen_ = 0;
     int lastCount_ = 0;
     bool overloaded_ = false;
+    bool behind_ = false;
+    std::int64_t lastBehindCs_ = 0;
     bool anyTaken_ = false;
     std::int64_t lastTakenCs_ = 0;
 };

@@ -133,9 +133,9 @@ void analyseQuickly(const RawFrame& current, const RawFrame* previous, AnalysedF
                 if (out.kinds[i] == kKept)
                     continue;
                 const std::uint32_t rgb = cur[x] & kRgbMask;
-                const int k = (r.index[rgb >> 16 & 0xFF] * kQuickGreenLevels + g.index[rgb >> 8 & 0xFF])
-                                  * kQuickBlueLevels
-                              + b.index[rgb & 0xFF];
+                const int k =
+                    (r.index[rgb >> 16 & 0xFF] * kQuickGreenLevels + g.index[rgb >> 8 & 0xFF]) * kQuickBlueLevels
+                    + b.index[rgb & 0xFF];
                 out.indices[i] = std::uint8_t(k);
                 if (out.palette[size_t(k)] != rgb) {
                     out.kinds[i] = kApproximate;

@@ -1,6 +1,7 @@
 // FramePacer: evenly spaced frames at a little under the encoder's own
 // spacing while it cannot follow, no spacing while it keeps up, and the
-// overload ends only once the screen is still and the encoder caught up.
+// overload ends once the screen is still and the encoder caught up, or the
+// encoder kept up for a long while.
 #include "core/frame_pacer.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,12 @@ TEST(FramePacer, NoSpacingWhileTheEncoderKeepsUpAndTheOverloadEndsOnAStillScreen
 
     encoderFinishesEvery(pacer, 50, 505, 1500, encoded);
     ASSERT_TRUE(pacer.overloaded());
-    // Caught up for a moment while the screen goes on changing: still paced.
+    // Caught up for a moment while the screen goes on changing: still
+    // overloaded, and the next frame may come at once.
     pacer.observe(1505, encoded, false);
     EXPECT_TRUE(pacer.overloaded());
+    EXPECT_EQ(pacer.spacingCs(), 0);
+    pacer.observe(1510, encoded, true);
     EXPECT_EQ(pacer.spacingCs(), 40);
     // A still screen while the encoder is busy keeps it too.
     pacer.screenStill(true);
@@ -62,6 +66,14 @@ TEST(FramePacer, NoSpacingWhileTheEncoderKeepsUpAndTheOverloadEndsOnAStillScreen
     pacer.screenStill(false);
     EXPECT_FALSE(pacer.overloaded());
     EXPECT_EQ(pacer.spacingCs(), 0);
+
+    // Caught up for kCalmCs while the screen goes on changing: it ends too.
+    encoderFinishesEvery(pacer, 50, 1510, 2500, encoded);
+    ASSERT_TRUE(pacer.overloaded());
+    pacer.observe(2500 + FramePacer::kCalmCs - 5, encoded, false);
+    EXPECT_TRUE(pacer.overloaded());
+    pacer.observe(2500 + FramePacer::kCalmCs, encoded, false);
+    EXPECT_FALSE(pacer.overloaded());
 
     // A new recording measures afresh.
     pacer.reset();

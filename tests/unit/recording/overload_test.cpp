@@ -1,11 +1,12 @@
 // A recording whose screen changes at every tick, faster than the real
-// encoder follows: the encoder's one worker passes a gate that the test
-// opens once every kTicksPerFrame ticks of the fake clock, so the screen
+// encoder follows: the encoder's worker passes a gate that the test opens
+// for one frame every kTicksPerFrame ticks of the fake clock, so the screen
 // changes kTicksPerFrame times as often as the encoder finishes a frame.
 // The frames then come evenly at the encoder's pace (no picture held much
-// longer than its spacing), the frames waiting for the encoder stay
-// bounded, the delays add up to the recording's length, the count says the
-// frames kept and the file ends with the stop's picture.
+// longer than its spacing) as quick frames, the frames waiting for the
+// encoder stay bounded, the delays add up to the recording's length, the
+// count says the frames kept and the file ends with the screen's last
+// picture.
 #include "recording_fixture.h"
 
 #include "output/preview_save.h"
@@ -26,6 +27,7 @@ constexpr int kAreaHeight = 32;
 constexpr int kIntervalMs = 50;
 constexpr int kTicksPerFrame = 4;
 constexpr int kTicks = 160;
+constexpr int kWorkers = 1;
 
 // Lets the worker through one frame at a time. After a deadline no passing
 // run comes near it opens for good, so that a wait gone wrong fails the
@@ -37,8 +39,8 @@ public:
         std::unique_lock lock(mutex_);
         ++waiting_;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return openings_ > 0 || open_; });
-        if (openings_ > 0)
+        changed_.wait(lock, [this] { return openings_ > 0 || open_ || free_; });
+        if (openings_ > 0 && !open_ && !free_)
             --openings_;
         --waiting_;
         ++passed_;
@@ -46,8 +48,7 @@ public:
     }
     // Lets one frame through once one waits, unless `nothingComes` says
     // none will; true when one passed.
-    template <typename Pred>
-    bool letOneThrough(Pred nothingComes)
+    template <typename Pred> bool letOneThrough(Pred nothingComes)
     {
         std::unique_lock lock(mutex_);
         const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -66,6 +67,19 @@ public:
         changed_.wait(lock, [&] { return passed_ > before || open_; });
         return true;
     }
+    // While free, every frame passes.
+    void setFree(bool free)
+    {
+        std::lock_guard lock(mutex_);
+        free_ = free;
+        changed_.notify_all();
+    }
+    // Workers waiting at the gate.
+    int waiting()
+    {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
     void open()
     {
         std::lock_guard lock(mutex_);
@@ -80,6 +94,7 @@ private:
     int openings_ = 0;
     int passed_ = 0;
     bool open_ = false;
+    bool free_ = false;
 };
 
 // A picture of many colours (more than a colour table holds) that is new at
@@ -106,7 +121,7 @@ protected:
     {
         spy = nullptr;
         GifEncoderOptions options;
-        options.threads = 1;
+        options.threads = kWorkers;
         options.beforeAnalysis = [gate = gate](int) { gate->pass(); };
         s().gif = makeGifEncoder(options);
         fake.screen.image = QImage(200, 100, QImage::Format_RGB32);
@@ -126,29 +141,48 @@ protected:
             for (int x = 0; x < kAreaWidth; ++x)
                 fake.screen.image.setPixel(x, y, pixelAt(x, y, step));
     }
-    // The encoder finishes one more frame, if it has one to do.
-    void encoderFinishesOne()
+    // The workers analyse up to `count` more frames, as many as they have to
+    // do, and the encoder goes on with them until it finished them or needs
+    // the gate again (a frame that waited for the first frame's palette
+    // comes to it a second time).
+    void encoderFinishes(int count)
     {
         const int before = gif().framesEncoded();
-        if (gate->letOneThrough([&] { return !gif().isBehind(); })) {
-            EXPECT_TRUE(waitFor([&] { return gif().framesEncoded() > before || !gif().isBehind(); }));
-        }
+        int passed = 0;
+        while (passed < count && gate->letOneThrough([&] { return !gif().isBehind(); }))
+            ++passed;
+        EXPECT_TRUE(waitFor(
+            [&] { return gif().framesEncoded() >= before + passed || gate->waiting() > 0 || !gif().isBehind(); }));
     }
 };
 
 TEST_F(Overload, FramesComeEvenlyAtTheEncodersPaceWithBoundedWorkAndTheStopsPicture)
 {
+    // The first frames go through freely until the encoder finished them:
+    // until the first frame's palette is known, the frames after it wait
+    // for it whatever the pace.
+    gate->setFree(true);
     start();
+    for (int t = 0; t < 6; ++t) {
+        changeScreen();
+        tick();
+    }
+    ASSERT_TRUE(waitFor([&] { return !gif().isBehind(); }));
+    gate->setFree(false);
+    const qint64 gatedMs = fake.clock.monotonic - s().startMonotonicMs;
+
     int mostWaiting = 0;
     for (int t = 1; t <= kTicks; ++t) {
         changeScreen();
         tick();
         mostWaiting = std::max(mostWaiting, gif().framesAdded() - gif().framesEncoded());
-        if (t % kTicksPerFrame == 0)
-            encoderFinishesOne();
+        if (t % (kWorkers * kTicksPerFrame) == 0)
+            encoderFinishes(kWorkers);
     }
+    // The last change, at a tick that may find no room for it: the stop
+    // takes it then.
     changeScreen();
-    fake.clock.monotonic += 20;
+    tick();
     const int stopStep = step;
     stop();
     gate->open();
@@ -162,33 +196,47 @@ TEST_F(Overload, FramesComeEvenlyAtTheEncodersPaceWithBoundedWorkAndTheStopsPict
     const auto file = testgif::decodeGifFile(path, &error);
     ASSERT_TRUE(file) << error.toStdString();
 
-    // Frames waiting for the one worker: its queue (two per worker and two
+    // Frames waiting for the workers: their queue (two per worker and two
     // more), the frames held to look ahead, and the one beyond the queue.
-    EXPECT_LE(mostWaiting, 2 * 1 + 2 + 4 + 1);
+    EXPECT_LE(mostWaiting, 2 * kWorkers + 2 + 4 + 1);
     // About one frame per encoder frame, not one per change.
     const int frames = int(file->frames.size());
     EXPECT_GE(frames, kTicks / kTicksPerFrame / 2);
     EXPECT_LE(frames, kTicks / 2);
     EXPECT_EQ(main->状态条1->partText(1), QString::number(frames));
-    // Delays add up to the recording's length, and none is much longer than
-    // the encoder's spacing (the first frames wait for the lookahead).
+    // Delays add up to the recording's length.
     const int total = std::accumulate(file->frames.begin(), file->frames.end(), 0,
                                       [](int sum, const testgif::DecodedFrame& f) { return sum + f.delayCs; });
     EXPECT_EQ(total * 10, fake.clock.monotonic - s().startMonotonicMs);
+    // Once the pace is measured (over the encoder's last 8 frames, which it
+    // works on 4 frames after they came, as it looks ahead), no picture
+    // stays much longer than the encoder's spacing.
     const int spacingCs = kTicksPerFrame * kIntervalMs / 10;
-    for (int i = 0; i < frames; ++i)
-        EXPECT_LE(file->frames[size_t(i)].delayCs, 2 * spacingCs) << "frame " << i << " of " << frames;
-    // The file ends with the stop's picture (the cheap colours are at most
-    // half a step off).
+    const qint64 pacedFromCs = gatedMs / 10 + (8 + 4) * spacingCs;
+    qint64 shownAtCs = 0;
+    for (int i = 0; i < frames; ++i) {
+        const int delayCs = file->frames[size_t(i)].delayCs;
+        if (shownAtCs >= pacedFromCs) {
+            EXPECT_LE(delayCs, 2 * spacingCs) << "frame " << i << " of " << frames << " at " << shownAtCs;
+        }
+        shownAtCs += delayCs;
+    }
+    // The file ends with the screen's last picture, in the cube's colours
+    // of a quick frame (at most half a step off).
     const QImage& last = file->frames.back().screen;
-    for (int y = 0; y < kAreaHeight; y += 7)
+    const auto onCube = [](int value, int levels) {
+        const int level = (value * (levels - 1) + 127) / 255;
+        return value == (level * 255 + (levels - 1) / 2) / (levels - 1);
+    };
+    for (int y = 0; y < kAreaHeight; y += 3)
         for (int x = 0; x < kAreaWidth; x += 5) {
             const QRgb want = pixelAt(x, y, stopStep);
             const QRgb got = last.pixel(x, y);
-            ASSERT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want))
-                          + std::abs(qBlue(got) - qBlue(want)),
-                      3 * 26)
+            ASSERT_LE(std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                                std::abs(qBlue(got) - qBlue(want))}),
+                      26)
                 << x << "," << y;
+            ASSERT_TRUE(onCube(qRed(got), 6) && onCube(qGreen(got), 7) && onCube(qBlue(got), 6)) << x << "," << y;
         }
 }
 
