@@ -32,7 +32,7 @@ struct FrameInfo {
 // Limits of the encoder; the defaults suit a recording.
 struct GifEncoderOptions {
     int threads = 0;                              // worker threads; 0: one per available core
-    std::int64_t rawQueueBytes = 128ll << 20;     // raw frames waiting to be encoded; addFrame waits past it
+    std::int64_t rawQueueBytes = 96ll << 20;      // raw frames waiting to be encoded; addFrame waits past it
     int rawQueueFrames = 0;                       // and as many frames at most; 0: two per worker and two more
     std::int64_t encodedMemoryBytes = 64ll << 20; // encoded frames held in memory; the rest go to a temporary file
     QString spillFolder;                          // that temporary file's folder; empty: the system's one
