@@ -4,7 +4,8 @@
 # recording's rate into palettegen (stats_mode=diff) + paletteuse
 # (diff_mode=rectangle), while bench_tick's animator changes every pixel.
 # Prints the frames the file keeps, its longest picture, ffmpeg's peak
-# resident memory and the time from the end of the grab to the file.
+# resident memory, the time from the end of the grab to the file and the
+# PSNR against the screen over time (bench/psnr_over_time.py).
 #
 #   taskset -c 2,3 bench/overload_ffmpeg.sh BUILD_DIR [SECONDS] [INTERVAL_MS]
 # Everything (X server, animator, ffmpeg) runs on the cores taskset gives,
@@ -24,12 +25,13 @@ cleanup() {
   rm -rf "$out"
 }
 trap cleanup EXIT
-"$build/bench/bench_tick" --animate --full-change --detailed >/dev/null 2>&1 &
+"$build/bench/bench_tick" --animate --full-change --detailed --shown "$out/shown" >/dev/null 2>&1 &
 animator_pid=$!
 sleep 2
 size=${TAMROW_DESKTOP_SIZE:-1920x1080}
 rate=$(python3 -c "print(1000/$interval)")
 start=$(date +%s.%N)
+grab_start_ms=$(python3 -c 'import time; print(time.monotonic() * 1000)')
 /usr/bin/time -f '%M' -o "$out/rss" ffmpeg -loglevel error -nostdin -f x11grab -framerate "$rate" -video_size "$size" \
   -t "$seconds" -i "$DISPLAY" \
   -filter_complex '[0:v]split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=diff_mode=rectangle' \
@@ -54,3 +56,4 @@ print(f"ffmpeg one graph: {len(delays)} frames kept, longest picture {max(delays
       f"plays {sum(delays) / 100:.2f} s, {os.path.getsize(path)} bytes, peak resident {rss_kib / 1024:.0f} MiB, "
       f"grab end to file {end - start - seconds:.1f} s")
 PY
+/usr/bin/python3 "$here/psnr_over_time.py" "$out/ffmpeg.gif" "$out/shown" "$grab_start_ms"

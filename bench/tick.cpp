@@ -10,7 +10,7 @@
 //       50 ms apart. With --memory-screen the snapshots come from a still
 //       picture in memory instead of the X server.
 //
-//   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]]
+//   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]] [--keep PATH]
 //       A real recording through the recording timer with the real encoder,
 //       the whole screen as the area, while a second process (this program
 //       with --animate) repaints a window and moves the pointer. With
@@ -20,8 +20,12 @@
 //       late the ticks came (a gap above two intervals is a tick late by
 //       more than one), how long they took, the encoder's backlog, the
 //       resident memory (sampled each second, the peak, and what it is made
-//       of at the stop), how long the start took with the first ticks' times,
-//       and the time to write the file after the stop.
+//       of at the stop), how long the start took with the first ticks' times
+//       and when the first frame was encoded, the time to write the file
+//       after the stop, and the frames the file keeps with its longest
+//       picture. --keep PATH keeps the file, and with --detailed what the
+//       animator showed when (PATH.shown, PATH.shown.png) for
+//       bench/psnr_over_time.py.
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
@@ -322,6 +326,17 @@ public:
     }
     int step = 0;
     bool detailed = false; // else a flat colour that changes and a moving bar
+    // With --shown PATH: each paint's time on the monotonic clock and the
+    // pattern's offset, one line each (the pattern itself in PATH.png), so
+    // that what the screen showed when can be compared with a recording.
+    std::FILE* shownLog = nullptr;
+    void saveShown(const QString& path)
+    {
+        pattern_.save(path + QStringLiteral(".png"));
+        shownLog = std::fopen(path.toLocal8Bit().constData(), "w");
+        if (shownLog)
+            std::setvbuf(shownLog, nullptr, _IOLBF, 0);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -329,6 +344,10 @@ protected:
         QPainter p(this);
         if (detailed) {
             p.drawImage(0, 0, pattern_, (step * 7) % kPeriod, 0, width(), height());
+            if (shownLog)
+                std::fprintf(shownLog, "%.1f %d\n",
+                             std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(),
+                             (step * 7) % kPeriod);
             return;
         }
         // A new flat colour each step and a black bar that moves.
@@ -342,11 +361,13 @@ private:
     QImage pattern_;
 };
 
-int runAnimator(bool fullChange, bool detailed)
+int runAnimator(bool fullChange, bool detailed, const QString& shownPath)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     AnimatedWindow small;
     FullChangeWindow full(screen.size());
+    if (!shownPath.isEmpty())
+        full.saveShown(shownPath);
     QWidget& window = fullChange ? static_cast<QWidget&>(full) : small;
     int& step = fullChange ? full.step : small.step;
     full.detailed = detailed;
@@ -441,6 +462,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const Q
         animatorArgs << QStringLiteral("--full-change");
     if (detailed)
         animatorArgs << QStringLiteral("--detailed");
+    if (!keepPath.isEmpty() && detailed)
+        animatorArgs << QStringLiteral("--shown") << keepPath + QStringLiteral(".shown");
     animator.start(QCoreApplication::applicationFilePath(), animatorArgs);
     animator.waitForStarted();
     QThread::msleep(fullChange ? 2000 : 800);
@@ -480,6 +503,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const Q
     sampler.start(1000);
 
     double recordedMs = 0;
+    const double startedAtMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     rig.startFullScreen(intervalMs);
     const double startMs = msSince(recordingStart);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
@@ -548,6 +572,9 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const Q
                 recordedMs / 1000.0);
     std::printf("file: %d frames kept of %zu ticks, longest picture %.2f s\n", played.frames, durations.size(),
                 played.longestSeconds);
+    if (!keepPath.isEmpty())
+        std::printf("kept as %s; the recording started at %.1f ms on the monotonic clock\n", qPrintable(keepPath),
+                    startedAtMs);
     std::printf("resident (MiB): before %.0f, peak %.0f; each second:", rssBefore, rssPeak);
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
@@ -570,7 +597,10 @@ int main(int argc, char** argv)
     };
     const bool fullChange = args.contains(QStringLiteral("--full-change"));
     if (args.contains(QStringLiteral("--animate")))
-        return runAnimator(fullChange, args.contains(QStringLiteral("--detailed")));
+        return runAnimator(fullChange, args.contains(QStringLiteral("--detailed")),
+                           args.indexOf(QStringLiteral("--shown")) >= 0
+                               ? args.value(args.indexOf(QStringLiteral("--shown")) + 1)
+                               : QString());
     MemoryScreen memory;
     if (args.contains(QStringLiteral("--memory-screen")))
         memoryScreen = &memory;
