@@ -11,6 +11,7 @@
 //       picture in memory instead of the X server.
 //
 //   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]] [--keep PATH]
+//              [--no-watermarks]
 //       A real recording through the recording timer with the real encoder,
 //       the whole screen as the area, while a second process (this program
 //       with --animate) repaints a window and moves the pointer. With
@@ -25,7 +26,8 @@
 //       after the stop, and the frames the file keeps with its longest
 //       picture. --keep PATH keeps the file, and with --detailed what the
 //       animator showed when (PATH.shown, PATH.shown.png) for
-//       bench/psnr_over_time.py.
+//       bench/psnr_over_time.py (--no-watermarks records the screen as it
+//       is, without the two watermarks the soak draws otherwise).
 //
 // Run it under an X server, pinned to cores as wanted, e.g.
 //   taskset -c 0,1 ./build-release/bench/bench_tick --soak 60
@@ -451,7 +453,7 @@ PlayedFile playedFile(const QString& path)
     return played;
 }
 
-int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const QString& keepPath)
+int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const QString& keepPath, bool watermarks)
 {
     QTemporaryDir dir;
     const QString imagePath = writeWatermarkImage(dir);
@@ -471,7 +473,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const Q
 
     Rig rig(makeGifEncoder());
     bindMainWindow(rig.app);
-    useBothWatermarks(*rig.state, imagePath);
+    if (watermarks)
+        useBothWatermarks(*rig.state, imagePath);
 
     std::vector<double> gaps, durations;
     int maxBacklog = 0;
@@ -608,6 +611,7 @@ int main(int argc, char** argv)
         return runSoak(
             valueOf("--soak", 60), valueOf("--interval", 50), fullChange, args.contains(QStringLiteral("--detailed")),
             args.indexOf(QStringLiteral("--keep")) >= 0 ? args.value(args.indexOf(QStringLiteral("--keep")) + 1)
-                                                        : QString());
+                                                        : QString(),
+            !args.contains(QStringLiteral("--no-watermarks")));
     return runMicro(valueOf("--iterations", 200));
 }

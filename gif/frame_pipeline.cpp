@@ -99,6 +99,7 @@ struct Recording {
     // until it is known, so that what they make of it never depends on
     // timing.
     std::shared_ptr<const GlobalPalette> global;
+    std::shared_ptr<const QuickPalette> quickPalette; // the same, for quick frames
     int globalOwner = -1;
     bool globalDecided = false;
     std::vector<int> parked;
@@ -461,16 +462,34 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
     const bool quick = slot.quick && !first && !slot.forceBlock;
     const std::shared_ptr<const GlobalPalette> global = rec.global;
     const bool globalDecided = rec.globalDecided;
+    const std::shared_ptr<const QuickPalette> quickPalette = rec.quickPalette;
     std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
     lock.unlock();
 
     std::unique_ptr<AnalysedFrame> analysed;
     std::shared_ptr<const GlobalPalette> madeGlobal;
+    std::shared_ptr<const QuickPalette> madeQuick;
+    if (!skip && quick && !globalDecided) {
+        // It takes the first frame's palette: it waits for it, as the
+        // frames that may take it in full do.
+        lock.lock();
+        if (rec.globalDecided) {
+            analyseQueue_.push_front(task);
+        } else {
+            rec.parked.push_back(task.index);
+            if (!slot.waitedForGlobal) {
+                slot.waitedForGlobal = true;
+                ++rec.waitedForGlobal;
+            }
+            spaceAvailable_.notify_all();
+        }
+        return;
+    }
     if (!skip && quick) {
         if (options_.beforeAnalysis)
             options_.beforeAnalysis(task.index);
         analysed = std::make_unique<AnalysedFrame>();
-        analyseQuickly(slot.frame, &slot.previous, *analysed);
+        analyseQuickly(slot.frame, &slot.previous, quickPalette.get(), *analysed);
     } else if (!skip) {
         if (options_.beforeAnalysis)
             options_.beforeAnalysis(task.index);
@@ -515,6 +534,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             analysed.reset();
         else if (ownsGlobal)
             madeGlobal = makeGlobalPalette(*analysed, *changes);
+        if (madeGlobal)
+            madeQuick = std::make_shared<QuickPalette>(madeGlobal);
         changes.reset();
     }
     lock.lock();
@@ -522,6 +543,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // Decided, even if the analysis gave nothing (cancelled): the parked
         // frames then go on with palettes of their own.
         rec.global = madeGlobal;
+        rec.quickPalette = madeQuick;
         rec.globalOwner = madeGlobal ? task.index : -1;
         rec.globalDecided = true;
         // Ahead of frames not yet looked at, in their order.

@@ -74,7 +74,34 @@ const Levels& blueLevels()
 
 } // namespace
 
-void analyseQuickly(const RawFrame& current, const RawFrame* previous, AnalysedFrame& out)
+QuickPalette::QuickPalette(std::shared_ptr<const GlobalPalette> global)
+    : global_(std::move(global)), nearest_(size_t(1) << 15, 0)
+{
+    const std::vector<std::uint32_t>& colours = global_->colours;
+    for (std::uint32_t key = 0; key < nearest_.size(); ++key) {
+        // The middle of the key's cell of colours.
+        const int r = int(key >> 10 & 0x1F) << 3 | 4;
+        const int g = int(key >> 5 & 0x1F) << 3 | 4;
+        const int b = int(key & 0x1F) << 3 | 4;
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int k = 0; k < int(colours.size()); ++k) {
+            if (k == global_->transparentIndex)
+                continue;
+            const int dr = r - int(colours[size_t(k)] >> 16 & 0xFF);
+            const int dg = g - int(colours[size_t(k)] >> 8 & 0xFF);
+            const int db = b - int(colours[size_t(k)] & 0xFF);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = k;
+            }
+        }
+        nearest_[key] = std::uint8_t(best);
+    }
+}
+
+void analyseQuickly(const RawFrame& current, const RawFrame* previous, const QuickPalette* palette, AnalysedFrame& out)
 {
     out = AnalysedFrame{};
     const PixelRect rect = previous ? changedRect(current, *previous) : PixelRect{0, 0, current.width, current.height};
@@ -112,9 +139,37 @@ void analyseQuickly(const RawFrame& current, const RawFrame* previous, AnalysedF
         }
     }
 
+    // The global palette serves only with a transparent entry for kept pixels.
+    const bool global = palette && (!hasKept || palette->global().transparentIndex >= 0);
     if (fits) {
         out.lossless = true;
         out.palette = std::move(few.colours);
+    } else if (global) {
+        const GlobalPalette& table = palette->global();
+        out.palette = table.colours;
+        out.transparentIndex = table.transparentIndex;
+        out.usesGlobalPalette = true;
+        out.nearestIndices = true;
+        bool approximate = false;
+        i = 0;
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            const std::uint32_t* cur = current.row(y) + rect.x;
+            for (int x = 0; x < rect.width; ++x, ++i) {
+                if (out.kinds[i] == kKept) {
+                    out.indices[i] = std::uint8_t(table.transparentIndex);
+                    continue;
+                }
+                const std::uint32_t rgb = cur[x] & kRgbMask;
+                const std::uint8_t k = palette->nearest(rgb);
+                out.indices[i] = k;
+                if (table.colours[k] != rgb) {
+                    out.kinds[i] = kApproximate;
+                    approximate = true;
+                }
+            }
+        }
+        out.lossless = !approximate;
+        return;
     } else {
         const Levels& r = redLevels();
         const Levels& g = greenLevels();

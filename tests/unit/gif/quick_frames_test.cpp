@@ -1,9 +1,12 @@
 // Quick frames (FrameInfo::quick): a change of few colours stays exact, one
-// of many colours takes the nearest colour of the fixed cube, unchanged
+// of many colours takes colours of the first frame's palette (else of the
+// fixed cube, when that palette has no room for "transparent"), unchanged
 // pixels stay as shown, and the first frame is encoded in full whatever it
 // asked for.
 #include "gif_test_frames.h"
 #include "gif/quick_analysis.h"
+
+#include <QSet>
 
 #include <cstdlib>
 
@@ -39,37 +42,57 @@ protected:
     }
 };
 
-TEST_F(QuickFrames, FewColoursStayExactManyTakeTheNearestCubeColourAndStillPixelsStay)
+TEST_F(QuickFrames, FewColoursStayExactManyTakeThePalettesColoursAndStillPixelsStay)
 {
-    const QImage first = photoLike(96, 64, 3);
-    const QImage few = withRect(first, {10, 10, 30, 20}, qRgb(12, 200, 77));
-    QImage many = few;
-    const QRect changed(40, 8, 50, 50);
-    for (int y = changed.top(); y <= changed.bottom(); ++y)
-        for (int x = changed.left(); x <= changed.right(); ++x)
-            many.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256));
-    const std::vector<Frame> frames{{first, 10}, {few, 10}, {many, 10}};
+    struct Case {
+        const char* name;
+        QImage first;
+        bool cube; // 256 colours of its own: no room for "transparent" in its palette
+    };
+    QImage full(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            full.setPixel(x, y, qRgb(((x + y * 96) % 256), 100, 50)); // exactly 256 colours
+    for (const Case& c : {Case{"first frame of few colours", fewColours(96, 64, 40, 3), false},
+                          Case{"first frame of 256 colours", full, true}}) {
+        SCOPED_TRACE(c.name);
+        const QImage& first = c.first;
+        const QImage few = withRect(first, {10, 10, 30, 20}, qRgb(12, 200, 77));
+        QImage many = few;
+        const QRect changed(40, 8, 50, 50);
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            for (int x = changed.left(); x <= changed.right(); ++x)
+                if ((x + y) % 11 != 0) // some stay: the change needs "transparent"
+                    many.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256));
+        const std::vector<Frame> frames{{first, 10}, {few, 10}, {many, 10}};
 
-    const testgif::DecodedGif gif = encode(frames, {true, true, true});
-    ASSERT_EQ(gif.frames.size(), 3u);
-    // The first frame asked to be quick but made the file's palette in full:
-    // it is as close as the normal path makes it.
-    const testgif::DecodedGif normal = encode({frames[0]}, {false});
-    EXPECT_EQ(gif.frames[0].screen, normal.frames[0].screen);
+        const testgif::DecodedGif gif = encode(frames, {true, true, true});
+        ASSERT_EQ(gif.frames.size(), 3u);
+        // The first frame asked to be quick but made the file's palette in
+        // full: it comes out as the normal path makes it.
+        const testgif::DecodedGif normal = encode({frames[0]}, {false});
+        EXPECT_EQ(gif.frames[0].screen, normal.frames[0].screen);
+        QSet<QRgb> firstColours;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                firstColours.insert(gif.frames[0].screen.pixel(x, y));
 
-    const QImage& second = gif.frames[1].screen;
-    const QImage& third = gif.frames[2].screen;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x) {
-            if (QRect(10, 10, 30, 20).contains(x, y))
-                ASSERT_EQ(second.pixel(x, y) & 0xFFFFFF, qRgb(12, 200, 77) & 0xFFFFFF) << x << "," << y;
-            else
-                ASSERT_EQ(second.pixel(x, y), gif.frames[0].screen.pixel(x, y)) << x << "," << y;
-            if (changed.contains(x, y))
-                ASSERT_LE(channelDistance(third.pixel(x, y), many.pixel(x, y)), kHalfStep) << x << "," << y;
-            else
-                ASSERT_EQ(third.pixel(x, y), second.pixel(x, y)) << x << "," << y;
-        }
+        const QImage& second = gif.frames[1].screen;
+        const QImage& third = gif.frames[2].screen;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x) {
+                if (QRect(10, 10, 30, 20).contains(x, y))
+                    ASSERT_EQ(second.pixel(x, y) & 0xFFFFFF, qRgb(12, 200, 77) & 0xFFFFFF) << x << "," << y;
+                else
+                    ASSERT_EQ(second.pixel(x, y), gif.frames[0].screen.pixel(x, y)) << x << "," << y;
+                if (!changed.contains(x, y) || (x + y) % 11 == 0)
+                    ASSERT_EQ(third.pixel(x, y), second.pixel(x, y)) << x << "," << y;
+                else if (c.cube)
+                    ASSERT_LE(channelDistance(third.pixel(x, y), many.pixel(x, y)), kHalfStep) << x << "," << y;
+                else
+                    ASSERT_TRUE(firstColours.contains(third.pixel(x, y))) << x << "," << y;
+            }
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "output/preview_save.h"
 #include "support/gif_decode.h"
 
+#include <QSet>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +30,9 @@ constexpr int kIntervalMs = 50;
 constexpr int kTicksPerFrame = 4;
 constexpr int kTicks = 160;
 constexpr int kWorkers = 1;
+// The mean error a channel of the last picture may have (the step before
+// is about 40 off).
+constexpr int kMeanChannelError = 20;
 
 // Lets the worker through one frame at a time. After a deadline no passing
 // run comes near it opens for good, so that a wait gone wrong fails the
@@ -221,23 +226,23 @@ TEST_F(Overload, FramesComeEvenlyAtTheEncodersPaceWithBoundedWorkAndTheStopsPict
         }
         shownAtCs += delayCs;
     }
-    // The file ends with the screen's last picture, in the cube's colours
-    // of a quick frame (at most half a step off).
+    // The file ends with the screen's last picture, in the colours of the
+    // first frame's palette, as a quick frame takes them.
+    QSet<QRgb> firstColours;
+    for (int y = 0; y < kAreaHeight; ++y)
+        for (int x = 0; x < kAreaWidth; ++x)
+            firstColours.insert(file->frames.front().screen.pixel(x, y));
     const QImage& last = file->frames.back().screen;
-    const auto onCube = [](int value, int levels) {
-        const int level = (value * (levels - 1) + 127) / 255;
-        return value == (level * 255 + (levels - 1) / 2) / (levels - 1);
-    };
-    for (int y = 0; y < kAreaHeight; y += 3)
-        for (int x = 0; x < kAreaWidth; x += 5) {
+    long channelErrors = 0;
+    for (int y = 0; y < kAreaHeight; ++y)
+        for (int x = 0; x < kAreaWidth; ++x) {
             const QRgb want = pixelAt(x, y, stopStep);
             const QRgb got = last.pixel(x, y);
-            ASSERT_LE(std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
-                                std::abs(qBlue(got) - qBlue(want))}),
-                      26)
-                << x << "," << y;
-            ASSERT_TRUE(onCube(qRed(got), 6) && onCube(qGreen(got), 7) && onCube(qBlue(got), 6)) << x << "," << y;
+            channelErrors += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want))
+                             + std::abs(qBlue(got) - qBlue(want));
+            ASSERT_TRUE(firstColours.contains(got)) << x << "," << y;
         }
+    EXPECT_LE(channelErrors / (3 * kAreaWidth * kAreaHeight), kMeanChannelError);
 }
 
 } // namespace
