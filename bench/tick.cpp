@@ -10,7 +10,8 @@
 //       50 ms apart. With --memory-screen the snapshots come from a still
 //       picture in memory instead of the X server.
 //
-//   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]]
+//   bench_tick --soak SECONDS [--interval MS] [--full-change [--detailed]] [--keep PATH]
+//              [--no-watermarks]
 //       A real recording through the recording timer with the real encoder,
 //       the whole screen as the area, while a second process (this program
 //       with --animate) repaints a window and moves the pointer. With
@@ -21,9 +22,14 @@
 //       more than one), how long they took, the encoder's backlog, the
 //       resident memory (sampled each second, the peak, what it is made of
 //       every 10 s and at the stop, and how often free memory went back to
-//       the system), how long the start took with the first ticks' times,
-//       and the time to write the file after the stop, the frames per second
-//       and the CPU time per frame (the process's, the GUI thread's). On a
+//       the system), how long the start took with the first ticks' times
+//       and when the first frame was encoded, the time to write the file
+//       after the stop, the frames the file keeps with its longest picture,
+//       the frames per second and the CPU time per frame (the process's, the
+//       GUI thread's). --keep PATH keeps the file, and with --detailed what
+//       the animator showed when (PATH.shown, PATH.shown.png) for
+//       bench/psnr_over_time.py (--no-watermarks records the screen as it
+//       is, without the two watermarks the soak draws otherwise). On a
 //       Wayland session (scripts/wayland-session.sh) the screen comes
 //       through the portal: bench/wayland_vs_x11.sh runs both side by side.
 //
@@ -326,6 +332,17 @@ public:
     }
     int step = 0;
     bool detailed = false; // else a flat colour that changes and a moving bar
+    // With --shown PATH: each paint's time on the monotonic clock and the
+    // pattern's offset, one line each (the pattern itself in PATH.png), so
+    // that what the screen showed when can be compared with a recording.
+    std::FILE* shownLog = nullptr;
+    void saveShown(const QString& path)
+    {
+        pattern_.save(path + QStringLiteral(".png"));
+        shownLog = std::fopen(path.toLocal8Bit().constData(), "w");
+        if (shownLog)
+            std::setvbuf(shownLog, nullptr, _IOLBF, 0);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -333,6 +350,10 @@ protected:
         QPainter p(this);
         if (detailed) {
             p.drawImage(0, 0, pattern_, (step * 7) % kPeriod, 0, width(), height());
+            if (shownLog)
+                std::fprintf(shownLog, "%.1f %d\n",
+                             std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(),
+                             (step * 7) % kPeriod);
             return;
         }
         // A new flat colour each step and a black bar that moves.
@@ -346,11 +367,13 @@ private:
     QImage pattern_;
 };
 
-int runAnimator(bool fullChange, bool detailed)
+int runAnimator(bool fullChange, bool detailed, const QString& shownPath)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     AnimatedWindow small;
     FullChangeWindow full(screen.size());
+    if (!shownPath.isEmpty())
+        full.saveShown(shownPath);
     QWidget& window = fullChange ? static_cast<QWidget&>(full) : small;
     int& step = fullChange ? full.step : small.step;
     full.detailed = detailed;
@@ -388,13 +411,19 @@ double statusMiB(const char* key)
     return -1;
 }
 
-// How long a GIF file plays: the sum of its frames' delays, in seconds;
-// negative when the file cannot be walked.
-double playSeconds(const QString& path)
+// How a GIF file plays: its frames and their delays.
+struct PlayedFile {
+    double seconds = -1; // the sum of the delays; negative when the file cannot be walked
+    int frames = 0;      // graphic controls
+    double longestSeconds = 0;
+};
+
+PlayedFile playedFile(const QString& path)
 {
+    PlayedFile played;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        return played;
     const QByteArray bytes = file.readAll();
     auto at = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
     auto colourTable = [](quint8 flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
@@ -407,19 +436,25 @@ double playSeconds(const QString& path)
     long delayCs = 0;
     while (i < bytes.size()) {
         const quint8 kind = at(i);
-        if (kind == 0x3B)
-            return delayCs / 100.0;
+        if (kind == 0x3B) {
+            played.seconds = delayCs / 100.0;
+            return played;
+        }
         if (kind == 0x21) {
-            if (at(i + 1) == 0xF9)
-                delayCs += at(i + 4) | (at(i + 5) << 8);
+            if (at(i + 1) == 0xF9) {
+                const int delay = at(i + 4) | (at(i + 5) << 8);
+                delayCs += delay;
+                played.frames += 1;
+                played.longestSeconds = std::max(played.longestSeconds, delay / 100.0);
+            }
             i = skipSubBlocks(i + 2);
         } else if (kind == 0x2C) {
             i = skipSubBlocks(i + 10 + colourTable(at(i + 9)) + 1);
         } else {
-            return -1;
+            return played;
         }
     }
-    return -1;
+    return played;
 }
 
 // CPU seconds (user and system) of the whole process or of the calling thread.
@@ -485,7 +520,7 @@ MemoryBreakdown memoryBreakdown(int second, int frames)
     return m;
 }
 
-int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
+int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed, const QString& keepPath, bool watermarks)
 {
     QTemporaryDir dir;
     const QString imagePath = writeWatermarkImage(dir);
@@ -496,6 +531,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         animatorArgs << QStringLiteral("--full-change");
     if (detailed)
         animatorArgs << QStringLiteral("--detailed");
+    if (!keepPath.isEmpty() && detailed)
+        animatorArgs << QStringLiteral("--shown") << keepPath + QStringLiteral(".shown");
     animator.start(QCoreApplication::applicationFilePath(), animatorArgs);
     animator.waitForStarted();
     QThread::msleep(fullChange ? 2000 : 800);
@@ -503,7 +540,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
 
     Rig rig(makeGifEncoder());
     bindMainWindow(rig.app);
-    useBothWatermarks(*rig.state, imagePath);
+    if (watermarks)
+        useBothWatermarks(*rig.state, imagePath);
 
     std::vector<double> gaps, durations;
     int maxBacklog = 0;
@@ -512,6 +550,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     Clock::time_point firstTick{};
     Clock::time_point recordingStart{};
     double firstPictureMs = -1;
+    double firstEncodedMs = -1; // when the first frame was seen encoded
     // Connected around the tick handler that bindMainWindow connected.
     QObject::disconnect(rig.main.时钟_录制, &IntervalTimer::tick, nullptr, nullptr);
     QObject::connect(rig.main.时钟_录制, &IntervalTimer::tick, &rig.main, [&] {
@@ -528,6 +567,8 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
         if (firstPictureMs < 0 && rig.state->frameCount > 0)
             firstPictureMs = msSince(recordingStart);
         maxBacklog = std::max(maxBacklog, rig.state->gif->framesAdded() - rig.state->gif->framesEncoded());
+        if (firstEncodedMs < 0 && rig.state->gif->framesEncoded() > 0)
+            firstEncodedMs = msSince(recordingStart);
     });
 
     // Resident memory each second of the recording, and every tenth second
@@ -550,6 +591,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     const std::map<QString, double> threadsAtStart = threadCpuByName();
     std::map<QString, double> threadsAtStop;
     recordingStart = Clock::now();
+    const double startedAtMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     rig.startFullScreen(intervalMs);
     const double startMs = msSince(recordingStart);
     QTimer::singleShot(seconds * 1000, &rig.main, [&] {
@@ -578,6 +620,10 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
     const auto w0 = Clock::now();
     const bool written = rig.state->gif->writeFile(gifPath);
     const double writeMs = msSince(w0);
+    if (!keepPath.isEmpty()) {
+        QFile::remove(keepPath);
+        QFile::copy(gifPath, keepPath);
+    }
 
     animator.kill();
     animator.waitForFinished();
@@ -609,6 +655,7 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
                 std::chrono::duration<double, std::milli>(firstTick - recordingStart).count() - startMs);
     for (size_t i = 0; i < std::min<size_t>(durations.size(), 6); ++i)
         std::printf(" %.1f", durations[i]);
+    std::printf("; first frame encoded by %.0f ms", firstEncodedMs);
     std::printf("; first gaps (ms):");
     for (size_t i = 0; i < std::min<size_t>(gaps.size(), 6); ++i)
         std::printf(" %.0f", gaps[i]);
@@ -622,9 +669,15 @@ int runSoak(int seconds, int intervalMs, bool fullChange, bool detailed)
             }
         std::printf("\n");
     }
+    const PlayedFile played = playedFile(gifPath);
     std::printf("writeFile after the stop: %s in %.0f ms, %lld bytes, plays %.2f s of %.2f s recorded\n",
-                written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), playSeconds(gifPath),
+                written ? "written" : "FAILED", writeMs, qlonglong(QFileInfo(gifPath).size()), played.seconds,
                 recordedMs / 1000.0);
+    std::printf("file: %d frames kept of %zu ticks, longest picture %.2f s\n", played.frames, durations.size(),
+                played.longestSeconds);
+    if (!keepPath.isEmpty())
+        std::printf("kept as %s; the recording started at %.1f ms on the monotonic clock\n", qPrintable(keepPath),
+                    startedAtMs);
     std::printf("resident (MiB): before %.0f, peak %.0f; each second:", rssBefore, rssPeak);
     for (size_t i = 0; i < rssSamples.size(); ++i)
         std::printf(i % 5 == 0 ? " %.0f" : "", rssSamples[i]);
@@ -655,12 +708,18 @@ int main(int argc, char** argv)
     };
     const bool fullChange = args.contains(QStringLiteral("--full-change"));
     if (args.contains(QStringLiteral("--animate")))
-        return runAnimator(fullChange, args.contains(QStringLiteral("--detailed")));
+        return runAnimator(fullChange, args.contains(QStringLiteral("--detailed")),
+                           args.indexOf(QStringLiteral("--shown")) >= 0
+                               ? args.value(args.indexOf(QStringLiteral("--shown")) + 1)
+                               : QString());
     MemoryScreen memory;
     if (args.contains(QStringLiteral("--memory-screen")))
         memoryScreen = &memory;
     if (args.contains(QStringLiteral("--soak")))
-        return runSoak(valueOf("--soak", 60), valueOf("--interval", 50), fullChange,
-                       args.contains(QStringLiteral("--detailed")));
+        return runSoak(
+            valueOf("--soak", 60), valueOf("--interval", 50), fullChange, args.contains(QStringLiteral("--detailed")),
+            args.indexOf(QStringLiteral("--keep")) >= 0 ? args.value(args.indexOf(QStringLiteral("--keep")) + 1)
+                                                        : QString(),
+            !args.contains(QStringLiteral("--no-watermarks")));
     return runMicro(valueOf("--iterations", 200));
 }

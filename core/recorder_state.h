@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/auto_stop.h"
+#include "core/frame_pacer.h"
 #include "core/recording_holds.h"
 #include "core/selection_state.h"
 #include "core/watermark_font.h"
@@ -59,6 +60,8 @@ struct RecorderState : SelectionState, WatermarkFont, AutoStop {
     // (the encoder had no room, or a write froze the frames): the stop then
     // looks, so that the recording ends with the screen's last picture.
     std::int32_t pictureMissed = 0;
+    // How far apart frames are taken while the encoder cannot follow.
+    FramePacer pacer;
     // Above 0 while a preview or save writes the frames taken so far: ticks
     // take no new ones meanwhile (recording/held_frame.h).
     std::int32_t framesFrozen = 0;

@@ -58,12 +58,12 @@ void Encoder::begin(const GifInfo& info)
 
 bool Encoder::addFrame(const FrameInfo& frameInfo, const RawFrame& frame)
 {
-    return pipeline_->add(frameInfo.delay, frame, FramePipeline::Room::WaitFor);
+    return pipeline_->add(frameInfo, frame, FramePipeline::Room::WaitFor);
 }
 
 bool Encoder::addFrameWithoutWaiting(const FrameInfo& frameInfo, const RawFrame& frame)
 {
-    return pipeline_->add(frameInfo.delay, frame, FramePipeline::Room::Exceed);
+    return pipeline_->add(frameInfo, frame, FramePipeline::Room::Exceed);
 }
 
 void Encoder::endFrames()
@@ -74,6 +74,11 @@ void Encoder::endFrames()
 bool Encoder::hasRoomForFrame() const
 {
     return pipeline_->hasRoom();
+}
+
+bool Encoder::isBehind() const
+{
+    return pipeline_->isBehind();
 }
 
 bool Encoder::writeFile(const QString& path)

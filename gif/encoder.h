@@ -23,6 +23,10 @@ struct GifInfo {
 // One frame's settings.
 struct FrameInfo {
     std::uint16_t delay = 0; // hundredths of a second
+    // Encode it the cheap way (see gif/quick_analysis.h): for a caller that
+    // has more frames than the workers follow and would rather keep more of
+    // them. The first frame is always encoded in full.
+    bool quick = false;
 };
 
 namespace gif {
@@ -35,11 +39,11 @@ constexpr std::uint16_t kMinDelayCs = 2;
 
 // Limits of the encoder; the defaults suit a recording.
 struct GifEncoderOptions {
-    int threads = 0;                               // worker threads; 0: one per available core
-    std::int64_t rawQueueBytes = 256ll << 20;      // raw frames waiting to be encoded; addFrame waits past it
-    int rawQueueFrames = 0;                        // and as many frames at most; 0: two per worker and two more
-    std::int64_t encodedMemoryBytes = 256ll << 20; // encoded frames held in memory; the rest go to a temporary file
-    QString spillFolder;                           // that temporary file's folder; empty: the system's one
+    int threads = 0;                              // worker threads; 0: one per available core
+    std::int64_t rawQueueBytes = 96ll << 20;      // raw frames waiting to be encoded; addFrame waits past it
+    int rawQueueFrames = 0;                       // and as many frames at most; 0: two per worker and two more
+    std::int64_t encodedMemoryBytes = 64ll << 20; // encoded frames held in memory; the rest go to a temporary file
+    QString spillFolder;                          // that temporary file's folder; empty: the system's one
     // Tests only: runs on a worker before each frame's analysis with the
     // frame's index; it may throw, as a failing worker would.
     std::function<void(int frame)> beforeAnalysis;
@@ -77,6 +81,9 @@ public:
     // True when addFrame would take a frame without waiting for the workers
     // (the frames not yet encoded leave room for one more).
     bool hasRoomForFrame() const;
+    // True while the workers have frames to finish besides the last ones,
+    // which they hold back to look ahead: a frame added now waits its turn.
+    bool isBehind() const;
     // No frame follows the ones added: the last frames, which the encoder
     // holds back to look ahead of the ones before them, are encoded now.
     // writeFile() does it too; a wait for framesEncoded() needs it first.

@@ -47,6 +47,7 @@ struct AnalysedFrame {
     bool unchanged = false;
     bool lossless = false;          // every changed pixel exact
     bool usesGlobalPalette = false; // `palette` is the global colour table
+    bool nearestIndices = false;    // a quick frame's: no search for nearer colours than its indices
     PixelRect rect;
     std::vector<std::uint32_t> palette; // 0x00RRGGBB, with a transparent entry when needed
     int transparentIndex = -1;

@@ -4,6 +4,7 @@
 #include "gif/gif_blocks.h"
 #include "gif/image_block.h"
 #include "gif/overlay_plan.h"
+#include "gif/quick_analysis.h"
 #include "gif/shown_exactness.h"
 #include "gif/worker_priority.h"
 #include "gif/worker_threads.h"
@@ -32,6 +33,7 @@ struct FrameSlot {
     bool afterOverlay = false;
     bool forceBlock = false;
     bool plannedUnchanged = false;
+    bool quick = false; // analysed the cheap way, unless it is the first
     PixelRect leadRect;
     std::vector<std::uint32_t> lead;
     std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
@@ -97,6 +99,7 @@ struct Recording {
     // until it is known, so that what they make of it never depends on
     // timing.
     std::shared_ptr<const GlobalPalette> global;
+    std::shared_ptr<const QuickPalette> quickPalette; // the same, for quick frames
     int globalOwner = -1;
     bool globalDecided = false;
     std::vector<int> parked;
@@ -189,7 +192,7 @@ void FramePipeline::stopWorkers()
     });
 }
 
-bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame, Room room)
+bool FramePipeline::add(const FrameInfo& info, const RawFrame& frame, Room room)
 {
     std::unique_lock lock(mutex_);
     if (!recording_ || recording_->failedAt >= 0 || frame.isNull() || frame.width != recording_->info.width
@@ -209,7 +212,8 @@ bool FramePipeline::add(std::uint16_t delayCs, const RawFrame& frame, Room room)
 
     Recording& rec = *recording_;
     FrameSlot slot;
-    slot.timing.delayCs = addDelays(rec.carriedDelayCs, delayCs);
+    slot.timing.delayCs = addDelays(rec.carriedDelayCs, info.delay);
+    slot.quick = info.quick;
     slot.timing.shortDelay = slot.timing.delayCs < kMinDelayCs;
     slot.frame = frame;
     // A short frame is merged into the next one if one comes, which carries
@@ -248,6 +252,19 @@ bool FramePipeline::hasRoom() const
            || roomForLocked(qint64(recording_->info.width) * recording_->info.height * 4);
 }
 
+bool FramePipeline::isBehind() const
+{
+    std::lock_guard lock(mutex_);
+    return recording_ && recording_->failedAt < 0 && queuedFrames_ - lookaheadHeldLocked() > 0;
+}
+
+int FramePipeline::lookaheadHeldLocked() const
+{
+    if (!recording_)
+        return 0;
+    return std::clamp(int(recording_->frames.size()) - recording_->plannedCount, 0, OverlayPlanner::kLookahead);
+}
+
 // One frame always fits, however large. Past a few frames per worker a
 // longer queue only holds more memory: the workers are as busy either way.
 bool FramePipeline::roomForLocked(qint64 bytes) const
@@ -257,12 +274,8 @@ bool FramePipeline::roomForLocked(qint64 bytes) const
     // that were parked until the first frame's palette was known: no worker
     // can take them up meanwhile, so more may come in and be planned and
     // diffed while the first frame is analysed (their bytes still count).
-    int waiting = 0;
-    int parked = 0;
-    if (recording_) {
-        waiting = std::clamp(int(recording_->frames.size()) - recording_->plannedCount, 0, OverlayPlanner::kLookahead);
-        parked = recording_->waitedForGlobal;
-    }
+    const int waiting = lookaheadHeldLocked();
+    const int parked = recording_ ? recording_->waitedForGlobal : 0;
     const int frames = queuedFrames_ - waiting - parked;
     const qint64 queued = queuedBytes_ - qint64(waiting) * bytes;
     return frames <= 0 || (queued + bytes <= options_.rawQueueBytes && frames < queueFrameLimit_);
@@ -445,14 +458,39 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
     const bool skip = rec.cancel || rec.superseded(task.index) || rec.dropped(task.index);
     const bool first = slot.previous.isNull();
     const bool ownsGlobal = first && !slot.timing.shortDelay;
+    // A block the planner asks for whatever changed needs the full path.
+    const bool quick = slot.quick && !first && !slot.forceBlock;
     const std::shared_ptr<const GlobalPalette> global = rec.global;
     const bool globalDecided = rec.globalDecided;
+    const std::shared_ptr<const QuickPalette> quickPalette = rec.quickPalette;
     std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
     lock.unlock();
 
     std::unique_ptr<AnalysedFrame> analysed;
     std::shared_ptr<const GlobalPalette> madeGlobal;
-    if (!skip) {
+    std::shared_ptr<const QuickPalette> madeQuick;
+    if (!skip && quick && !globalDecided) {
+        // It takes the first frame's palette: it waits for it, as the
+        // frames that may take it in full do.
+        lock.lock();
+        if (rec.globalDecided) {
+            analyseQueue_.push_front(task);
+        } else {
+            rec.parked.push_back(task.index);
+            if (!slot.waitedForGlobal) {
+                slot.waitedForGlobal = true;
+                ++rec.waitedForGlobal;
+            }
+            spaceAvailable_.notify_all();
+        }
+        return;
+    }
+    if (!skip && quick) {
+        if (options_.beforeAnalysis)
+            options_.beforeAnalysis(task.index);
+        analysed = std::make_unique<AnalysedFrame>();
+        analyseQuickly(slot.frame, &slot.previous, quickPalette.get(), *analysed);
+    } else if (!skip) {
         if (options_.beforeAnalysis)
             options_.beforeAnalysis(task.index);
         if (!changes) {
@@ -496,6 +534,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             analysed.reset();
         else if (ownsGlobal)
             madeGlobal = makeGlobalPalette(*analysed, *changes);
+        if (madeGlobal)
+            madeQuick = std::make_shared<QuickPalette>(madeGlobal);
         changes.reset();
     }
     lock.lock();
@@ -503,6 +543,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // Decided, even if the analysis gave nothing (cancelled): the parked
         // frames then go on with palettes of their own.
         rec.global = madeGlobal;
+        rec.quickPalette = madeQuick;
         rec.globalOwner = madeGlobal ? task.index : -1;
         rec.globalDecided = true;
         // Ahead of frames not yet looked at, in their order.

@@ -72,13 +72,16 @@ public:
     // Whether add() waits while the frames not yet encoded fill the queue,
     // or takes the frame beyond the queue's limit.
     enum class Room { WaitFor, Exceed };
-    // Queues a frame shown for `delayCs`. False when no animation was begun,
-    // the frame has another size than the animation, or the animation
+    // Queues a frame shown for `info.delay`. False when no animation was
+    // begun, the frame has another size than the animation, or the animation
     // failed.
-    bool add(std::uint16_t delayCs, const RawFrame& frame, Room room);
+    bool add(const FrameInfo& info, const RawFrame& frame, Room room);
     // True when add() would take a frame of the animation's size without
     // waiting (also when it would refuse it at once).
     bool hasRoom() const;
+    // True while frames besides those the planner holds back to look ahead
+    // are not yet encoded.
+    bool isBehind() const;
     // No frame follows the ones added: the ones held back for the planner's
     // lookahead go on (frames added later are still taken).
     void endFrames();
@@ -136,6 +139,8 @@ private:
     std::deque<Task> compressQueue_;
     // Whether a frame of `bytes` fits beside the raw frames not yet encoded.
     bool roomForLocked(qint64 bytes) const;
+    // The frames the planner holds back to look ahead past them.
+    int lookaheadHeldLocked() const;
 
     qint64 queuedBytes_ = 0; // raw frames not yet encoded
     int queuedFrames_ = 0;   // and their count

@@ -113,13 +113,18 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                 if (kind == kApproximate) {
                     const std::uint32_t rgb = row[x] & kRgbMask;
                     const int chosen = distance(table[indices[i]], rgb);
-                    const int ordinal = asked.add(rgb);
-                    if (size_t(ordinal) == answers.size()) {
-                        if (!nearest)
-                            nearest.emplace(table, transparentIndex);
-                        answers.push_back(std::int16_t(nearest->find(rgb)));
+                    // A table of the frame's own colours holds no nearer one
+                    // than its nearest.
+                    int k = -1;
+                    if (!frame.nearestIndices) {
+                        const int ordinal = asked.add(rgb);
+                        if (size_t(ordinal) == answers.size()) {
+                            if (!nearest)
+                                nearest.emplace(table, transparentIndex);
+                            answers.push_back(std::int16_t(nearest->find(rgb)));
+                        }
+                        k = answers[size_t(ordinal)];
                     }
-                    const int k = answers[size_t(ordinal)];
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
                     colours[i] = rgb;

@@ -23,6 +23,7 @@ public:
         return encoder_.addFrameWithoutWaiting(frameInfo, rawFrameFromPicture(picture));
     }
     bool hasRoomForFrame() const override { return encoder_.hasRoomForFrame(); }
+    bool isBehind() const override { return encoder_.isBehind(); }
     void endFrames() override { encoder_.endFrames(); }
     bool writeFile(const QString& path) override { return encoder_.writeFile(path); }
     std::optional<Failure> writeFailure() const override { return failureOf(encoder_.writeError()); }

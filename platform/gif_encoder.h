@@ -37,6 +37,10 @@ public:
     // False while addFrame would wait for the background work to catch up
     // (the frames not yet encoded fill its queue).
     virtual bool hasRoomForFrame() const { return true; }
+    // True while the background work has frames to finish besides the last
+    // ones, which it holds back to look ahead: a frame added now waits its
+    // turn. The recorder then hands its frames as quick ones (FrameInfo).
+    virtual bool isBehind() const { return false; }
     // No frame follows the ones added (the recording stopped): the encoder
     // may finish the last ones, which it holds back to look ahead.
     virtual void endFrames() {}

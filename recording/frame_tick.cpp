@@ -50,6 +50,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
 
     holdFrame(st, assembleFrame(app, snapshot, mx, my), startCs);
     st.frameCount += 1;
+    st.pacer.taken(nowCs);
     return true;
 }
 
@@ -69,7 +70,11 @@ bool takeChange(AppContext& app, FrameUpdate update, std::int64_t nowCs)
     const int my = screen.mouseY();
     const bool changed =
         (!unchanged && !sameBytes(snapshot, st.lastScreen)) || mx != st.lastMouseX || my != st.lastMouseY;
-    return !changed || captureFrame(app, snapshot, mx, my, nowCs);
+    if (!changed) {
+        st.pacer.screenStill(st.gif->isBehind());
+        return true;
+    }
+    return captureFrame(app, snapshot, mx, my, nowCs);
 }
 
 bool frameLimitReached(const RecorderState& st)
@@ -97,18 +102,21 @@ void onRecordingTick(AppContext& app)
     MainWindow& m = app.main;
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
+    st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
 
     bool stopped = false;
     if (st.gif->failed()) {
         // The encoder's work failed: what it holds stays saveable.
         stopRecordingAfterEncoderFailure(app);
         stopped = true;
-    } else if (st.framesFrozen > 0 || (!st.heldFrame.isEmpty() && !st.gif->hasRoomForFrame())) {
+    } else if (st.framesFrozen > 0
+               || (!st.heldFrame.isEmpty() && (!st.gif->hasRoomForFrame() || !st.pacer.allows(nowCs)))) {
         // The encoder lags behind, or a write waits for it to catch up with
         // the frames taken so far: rather than wait for it (the tick would
         // come late and the clock with it), the frame on the screen stays
-        // there longer. The last screen stays as it was, so a change is
-        // taken at the next tick that takes frames, or at the stop.
+        // there longer, and while the encoder cannot follow the frames come
+        // evenly at its pace. The last screen stays as it was, so a change
+        // is taken at the next tick that takes frames, or at the stop.
         st.pictureMissed = 1;
     } else {
         FrameUpdate update = st.frames->latest();

@@ -50,6 +50,9 @@ bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs)
     if (st.heldHandedOver == 1 && delayCs == 0)
         return true; // nothing new since it was handed over
     st.frameInfo.delay = encoderDelayCs(delayCs);
+    // Behind the screen, more frames of a cheaper kind keep the file closer
+    // to what it showed.
+    st.frameInfo.quick = st.pacer.overloaded() || st.gif->isBehind();
     if (!st.gif->addFrameWithoutWaiting(st.frameInfo, st.heldFrame)) {
         if (st.heldHandedOver == 0)
             st.frameCount -= 1;

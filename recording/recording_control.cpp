@@ -169,6 +169,7 @@ void startRecording(AppContext& app)
     st.frameCount = 0;
     dropHeldFrame(st); // of a recording started afresh over this one
     st.pictureMissed = 0;
+    st.pacer.reset();
     st.lastScreen = QByteArray();
     // The screen's pictures for this area (the source of a recording started
     // afresh over this one closed first).

@@ -6,7 +6,9 @@
 #include "support/gif_decode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -67,8 +69,14 @@ protected:
         for (int x = 0; x < kAreaWidth; ++x)
             fake.screen.image.setPixel(x, 0, changeColour(k));
     }
+    // A tick once the encoder caught up: the fake clock runs ticks faster
+    // than any encoder, and one that falls behind has the recorder pace its
+    // frames (the overload tests' subject), not keep every change.
     void tickAt(qint64 ms)
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (s().gif->isBehind() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         fake.clock.monotonic = ms;
         tickNow();
     }
