@@ -17,7 +17,7 @@ QString elapsedText(int seconds)
 void showRecordedArea(AppContext& app)
 {
     hideRecordedArea(app); // of a recording started afresh over this one
-    if (app.main.单选框_全屏模式->isChecked() || !AreaOutline::placeable())
+    if (app.mainIntents.areaModeIs(AreaMode::FullScreen) || !AreaOutline::placeable())
         return;
     const CaptureRect& r = app.state.captureRect;
     app.areaOutline = new AreaOutline(QRect(r.left, r.top, r.width(), r.height()), elapsedText(0), &app.main);

@@ -61,6 +61,7 @@ layout_users=(
   recording/frame_tick.cpp     # the follow-mouse box, the counters
   recording/recording_control.cpp # the recording timer, the board, the window hidden
   recording/frame_assembly.cpp # the frame's drawing board
+  recording/recorded_area.cpp  # the window as the outline's parent
   output/preview_save.cpp      # the save dialog
   output/saved_file_actions.cpp # the status part the saved file's menu belongs to
 )
