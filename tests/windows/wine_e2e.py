@@ -271,6 +271,9 @@ def main():
     key("F4")
     dialog = wait_for("the save dialog", lambda: [w for w in program_windows() if w not in before])[0]
     focus(dialog)
+    # The name box holds the proposed name; the path typed replaces it whole,
+    # as a user selecting the name box's text first does.
+    key("ctrl+a")
     run("xdotool", "type", "--delay", "20", "Z:" + SAVED_STEM.replace("/", "\\"))
     key("Return")
     saved = SAVED_STEM + ".gif"
