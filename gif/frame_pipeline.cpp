@@ -451,6 +451,25 @@ void FramePipeline::planLocked(const std::shared_ptr<Recording>& recording, std:
     rec.planning = false;
 }
 
+// A frame that needs the first frame's palette before it can be analysed:
+// analysed again at once if the palette came meanwhile, else parked until it
+// comes. A parked frame leaves room for one more in number.
+void FramePipeline::waitForGlobalLocked(const Task& task)
+{
+    Recording& rec = *task.recording;
+    FrameSlot& slot = rec.frames[size_t(task.index)];
+    if (rec.globalDecided) {
+        analyseQueue_.push_front(task);
+        return;
+    }
+    rec.parked.push_back(task.index);
+    if (!slot.waitedForGlobal) {
+        slot.waitedForGlobal = true;
+        ++rec.waitedForGlobal;
+    }
+    spaceAvailable_.notify_all();
+}
+
 void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock)
 {
     Recording& rec = *task.recording;
@@ -473,16 +492,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // It takes the first frame's palette: it waits for it, as the
         // frames that may take it in full do.
         lock.lock();
-        if (rec.globalDecided) {
-            analyseQueue_.push_front(task);
-        } else {
-            rec.parked.push_back(task.index);
-            if (!slot.waitedForGlobal) {
-                slot.waitedForGlobal = true;
-                ++rec.waitedForGlobal;
-            }
-            spaceAvailable_.notify_all();
-        }
+        waitForGlobalLocked(task);
         return;
     }
     if (!skip && quick) {
@@ -513,17 +523,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         if ((considerGlobal || fewerColours) && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
-            if (rec.globalDecided) {
-                analyseQueue_.push_front(task); // it came meanwhile
-            } else {
-                // A parked frame leaves room for one more in number.
-                rec.parked.push_back(task.index);
-                if (!slot.waitedForGlobal) {
-                    slot.waitedForGlobal = true;
-                    ++rec.waitedForGlobal;
-                }
-                spaceAvailable_.notify_all();
-            }
+            waitForGlobalLocked(task);
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();

@@ -112,6 +112,7 @@ private:
     void workLoop(std::uint64_t round);
     void planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
+    void waitForGlobalLocked(const Task& task);
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);
     void finishLocked(Recording& rec, int index);

@@ -145,6 +145,13 @@ void WaylandScreen::sessionEnded(const QString& reason)
 {
     // The status text and a message box say it too; the terminal keeps it.
     qWarning().noquote() << "tamrow:" << reason;
+    endSession(reason);
+}
+
+// Ends the portal session and its stream: a recording of it stops, kept,
+// and whoever waits for its picture is told why.
+void WaylandScreen::endSession(const QString& reason)
+{
     feed_->fail(reason);
     if (stream_)
         stream_->stop();
@@ -160,14 +167,7 @@ void WaylandScreen::switchSource(bool window)
     if (asked_) {
         // The other source's session ends; a recording of it (none runs
         // while an area is chosen) would stop here, kept.
-        feed_->fail(wayland_text::kClosed);
-        if (stream_)
-            stream_->stop();
-        stream_.reset();
-        portal_->close();
-        asked_ = false;
-        monitor_ = QRect();
-        answerPictureWaits(wayland_text::kClosed);
+        endSession(wayland_text::kClosed);
     }
     showsWindow_ = window;
 }

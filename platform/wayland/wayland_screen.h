@@ -73,6 +73,7 @@ private:
     void granted(const ScreenCastGrant& grant);
     void failed(ScreenCastError error, const QString& detail);
     void sessionEnded(const QString& reason);
+    void endSession(const QString& reason);
     // The granted monitor in screen coordinates; before a grant, Qt's
     // primary screen.
     QRect monitor() const;
