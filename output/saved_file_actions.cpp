@@ -20,7 +20,8 @@ SavedFileActions::SavedFileActions(AppContext& app) : QObject(app.main.状态条
     openFolder = menu->addAction(output_text::kOpenFolder);
     // Read when the entry is chosen: the file saved last by then.
     connect(copyFile, &QAction::triggered, this, [this] { copyFileToClipboard(app_.lastSavedFile); });
-    connect(copyPath, &QAction::triggered, this, [this] { copyTextToClipboard(app_.lastSavedFile); });
+    connect(copyPath, &QAction::triggered, this,
+            [this] { copyTextToClipboard(QDir::toNativeSeparators(app_.lastSavedFile)); });
     connect(openFolder, &QAction::triggered, this, [this] {
         const QString folder = QFileInfo(QDir::fromNativeSeparators(app_.lastSavedFile)).absolutePath();
         app_.platform.shell->openUrl(QUrl::fromLocalFile(folder));

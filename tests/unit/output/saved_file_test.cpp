@@ -137,13 +137,14 @@ TEST_F(SavedFileMenuTest, EntriesHandOverTheLastSavedFile)
     EXPECT_EQ(copied->urls(), QList<QUrl>{url});
     EXPECT_EQ(copied->data(QStringLiteral("x-special/gnome-copied-files")),
               QByteArrayLiteral("copy\n") + url.toEncoded());
-    EXPECT_EQ(copied->text(), path);
+    // The path as the system writes it.
+    EXPECT_EQ(copied->text(), QDir::toNativeSeparators(path));
 
     actions.copyPath->trigger();
     copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_FALSE(copied->hasUrls());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(path));
 
     actions.openFolder->trigger();
     EXPECT_EQ(fake.shell.openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
