@@ -189,7 +189,9 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
             }
             if (written || s().framesFrozen == 0)
                 return;
-            if (++firedWhileWaiting == 1) {
+            // A tick comes during the wait before the encoder is let go, so
+            // the check does not hang on the timer's grain (coarse on Windows).
+            if (++firedWhileWaiting == 2) {
                 latch->open();
                 return;
             }
@@ -209,7 +211,7 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
         during.stop();
 
         EXPECT_FALSE(latch->forced()) << "the command waited for the encoder";
-        EXPECT_GE(ticksWhileWaiting, 1); // the timer due before the wait's own poll
+        EXPECT_GE(ticksWhileWaiting, 1);
         EXPECT_TRUE(recording());
         QString error;
         const auto file = preview ? testgif::decodeGifBytes(previewed, &error) : testgif::decodeGifFile(path, &error);
