@@ -271,13 +271,20 @@ def main():
     key("F4")
     dialog = wait_for("the save dialog", lambda: [w for w in program_windows() if w not in before])[0]
     focus(dialog)
-    # The name box holds the proposed name; the path typed replaces it whole,
-    # as a user selecting the name box's text first does.
-    key("ctrl+a")
+    # The name box holds the proposed name. Wine's dialog leaves it
+    # unselected with the caret at its start (Windows selects it): the path
+    # typed replaces it once selected, as a user would.
+    key("Home", "shift+End")
     run("xdotool", "type", "--delay", "20", "Z:" + SAVED_STEM.replace("/", "\\"))
     key("Return")
     saved = SAVED_STEM + ".gif"
-    wait_for("the saved file " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0, 60)
+    try:
+        wait_for("the saved file " + saved, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0, 60)
+    except Failure:
+        # Where a file went instead (a name the dialog made of what was typed).
+        found = subprocess.run(["find", WORK, "-name", "*.gif"], check=False, capture_output=True, text=True).stdout
+        print("GIF files in the test's folder:\n" + (found or "(none)"), flush=True)
+        raise
     wait_for("the save dialog closed", lambda: not is_viewable(dialog))
 
     step("giflib decodes the saved file, and its frames show the screen")
