@@ -6,7 +6,7 @@
 #include "recording/recording_control.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
-#include "ui/main_window.h"
+#include "ui/main_window_intents.h"
 
 #include <cstring>
 
@@ -40,7 +40,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
     if (!endHeldFrame(st, nowCs, startCs))
         return false;
 
-    if (app.main.选择框_跟随鼠标->isChecked()) {
+    if (app.mainIntents.followsMouse()) {
         st.captureRect.left = screen.mouseX();
         st.captureRect.top = screen.mouseY();
         // The area moves whole, so it is still an area for the next start.
@@ -99,7 +99,7 @@ bool takeMissedPicture(AppContext& app, std::int64_t nowCs)
 void onRecordingTick(AppContext& app)
 {
     RecorderState& st = app.state;
-    MainWindow& m = app.main;
+    MainWindowIntents& m = app.mainIntents;
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
     st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
@@ -145,8 +145,8 @@ void onRecordingTick(AppContext& app)
         stopped = true;
     }
 
-    m.状态条1->setPartText(1, QString::number(st.frameCount));
-    m.状态条1->setPartText(3, QString::number(st.elapsedSeconds));
+    m.showFrameCount(st.frameCount);
+    m.showElapsedSeconds(st.elapsedSeconds);
     if (!stopped) {
         m.setStatusText(runningStatusText(st));
         refreshRecordingTip(app);

@@ -58,7 +58,6 @@ layout_users=(
   selection/overlay_loading.cpp # the window as the overlay's parent
   selection/window_pick.cpp    # the picker's picture and pointer, the poll timer
   selection/selection_cancel.cpp # the picker, the poll timer, Esc in the window
-  recording/frame_tick.cpp     # the follow-mouse box, the counters
   recording/recording_control.cpp # the recording timer, the board, the window hidden
   recording/frame_assembly.cpp # the frame's drawing board
   recording/recorded_area.cpp  # the window as the outline's parent
