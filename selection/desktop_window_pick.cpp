@@ -1,6 +1,7 @@
 #include "selection/desktop_window_pick.h"
 
 #include "core/app_context.h"
+#include "core/core_texts.h"
 #include "selection/area_selection.h"
 #include "selection/selection_cancel.h"
 #include "selection/status_texts.h"
@@ -19,7 +20,7 @@ void desktopAnswered(AppContext& app, quint64 wait, const CaptureRect& area, con
         onSelectionCancel(app);
         if (!failure.isEmpty()) {
             app.mainIntents.setStatusText(failure);
-            app.platform.dialogs->messageBox(failure, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
+            app.platform.dialogs->messageBox(failure, core_text::kMessageTitle, msgbox::Buttons::Ok);
         }
         return;
     }

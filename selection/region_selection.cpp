@@ -40,7 +40,7 @@ void screenPictureReady(AppContext& app, quint64 wait, const QString& failure)
     // No picture to drag on: the selection is called off, with the reason.
     onSelectionCancel(app);
     app.mainIntents.setStatusText(failure);
-    app.platform.dialogs->messageBox(failure, QStringLiteral("Tamrow提示"), msgbox::Buttons::Ok);
+    app.platform.dialogs->messageBox(failure, core_text::kMessageTitle, msgbox::Buttons::Ok);
 }
 
 } // namespace
