@@ -37,14 +37,16 @@ TEST(PortalGone, TheRecordingStopsSaysWhyAndStaysSaveable)
     EXPECT_TRUE(output.contains(QStringLiteral("录制已停止"))) << output.toStdString();
     EXPECT_EQ(program.command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")), true);
 
-    // The box has the keyboard: Return closes it.
+    // The user closes the box (the compositor asks it to close, whichever
+    // window has the keyboard).
     const QString gif = program.file(QStringLiteral("F.gif"));
     Outcome saved;
     ASSERT_TRUE(pumpUntil([&] {
-        run(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("Return")});
+        run(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"Tamrow提示\"] kill")});
         saved = program.command({QStringLiteral("--save"), gif});
         return !saved.err.contains(kDialogOpen);
-    })) << "the message box stayed";
+    })) << "the message box stayed: "
+        << saved.err.toStdString() << program.output().toStdString();
     ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
     QString error;
     const std::optional<testgif::DecodedGif> decoded = testgif::decodeGifFile(gif, &error);
