@@ -45,7 +45,7 @@ fake=$(find . -path './build*' -prune -o \( -name CMakeLists.txt -o -name '*.cma
   grep -v -E '^\./(tests|fuzz)/|^\./CMakeLists\.txt$' | xargs -r grep -l -E 'tamrow_fake|PLATFORM_FAKE_SOURCES' || true)
 [ -z "$fake" ] || offend "the fake platform linked outside the tests: $fake"
 fake=$(grep -n -E 'tamrow_fake|PLATFORM_FAKE_SOURCES' CMakeLists.txt |
-  grep -v -E 'tamrow_sources\(PLATFORM_FAKE_SOURCES |add_library\(tamrow_fake STATIC \$\{PLATFORM_FAKE_SOURCES\}\)$|target_link_libraries\(tamrow_fake ' || true)
+  grep -v -E 'tamrow_sources\(PLATFORM_FAKE_SOURCES |add_library\(tamrow_fake STATIC \$\{PLATFORM_FAKE_SOURCES\}\)$|target_(include_directories|link_libraries)\(tamrow_fake ' || true)
 [ -z "$fake" ] || offend "the fake platform in a program target: $fake"
 # Handlers ask the main window for what they mean through its intents
 # (ui/main_window_intents.h); outside ui/ and app/ only the files below

@@ -5,7 +5,7 @@
 #include "support/modal_driver.h"
 
 #include "output/preview_save.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 #include "ui/preview_window.h"
 
 #include <QDir>

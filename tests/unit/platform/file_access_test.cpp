@@ -1,6 +1,6 @@
 // Whole-file reads that take regular files only, folder removal that follows
 // no link, and the look at a folder before the program makes it its own.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The pictures folder of a Linux desktop: XDG's, under the home the
 // environment names.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "support/app_fixture.h"
 
 #include <QDir>

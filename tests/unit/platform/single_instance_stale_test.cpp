@@ -2,7 +2,7 @@
 // answering replaces only a stale socket of this user. Whatever else lies at
 // the path stays untouched, and the program then runs without the channel,
 // saying so on stderr.
-#include "platform/single_instance.h"
+#include "app/single_instance.h"
 #include "support/app_fixture.h"
 
 #include <QFile>

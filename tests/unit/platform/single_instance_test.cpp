@@ -5,7 +5,7 @@
 // wait for it; a bare second start still shows the running one.
 #include "support/app_fixture.h"
 
-#include "platform/single_instance.h"
+#include "app/single_instance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The profile-file service on real files: the bytes it writes, how tolerant
 // its reading is, and that a failed or hostile write never damages the file.
 #include "file_helpers.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "support/fault_env.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // there, in the user's settings folder for an installed or read-only copy,
 // with the same config.ini bytes either way.
 #include "output/preview_save.h"
-#include "platform/desktop_services.h"
-#include "platform/save_marker.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/save_marker.h"
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
 #include "support/fault_env.h"

@@ -1,4 +1,4 @@
-#include "platform/frame_mailbox.h"
+#include "platform/qt/frame_mailbox.h"
 
 void FrameMailbox::deliver(Picture picture)
 {

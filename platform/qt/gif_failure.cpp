@@ -1,4 +1,4 @@
-#include "platform/gif_failure.h"
+#include "platform/qt/gif_failure.h"
 
 namespace {
 

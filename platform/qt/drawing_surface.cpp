@@ -1,6 +1,6 @@
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 
 #include "gif/durable_file.h"
 

@@ -1,4 +1,4 @@
-#include "platform/polled_frames.h"
+#include "platform/qt/polled_frames.h"
 
 #include "platform/screen.h"
 

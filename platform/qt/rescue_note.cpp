@@ -1,4 +1,4 @@
-#include "platform/rescue_note.h"
+#include "platform/qt/rescue_note.h"
 
 #include "gif/durable_file.h"
 

@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "platform/tray.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 
 #include "gif/durable_file.h"
 #include "platform/gbk_text.h"
-#include "platform/gif_failure.h"
+#include "platform/qt/gif_failure.h"
 
 #include <QByteArrayList>
 #include <QFile>

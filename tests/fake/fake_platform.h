@@ -3,7 +3,7 @@
 // hot keys fired on demand.
 #pragma once
 
-#include "platform/frame_mailbox.h"
+#include "platform/qt/frame_mailbox.h"
 #include "platform/platform.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/picture_frame.h"
+#include "platform/qt/picture_frame.h"
 
 #include <cstring>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 
 #include <QGuiApplication>
 #include <QScreen>

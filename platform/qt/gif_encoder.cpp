@@ -1,7 +1,7 @@
 #include "platform/gif_encoder.h"
 
-#include "platform/gif_failure.h"
-#include "platform/picture_frame.h"
+#include "platform/qt/gif_failure.h"
+#include "platform/qt/picture_frame.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/screen.h"
 
-#include "platform/polled_frames.h"
+#include "platform/qt/polled_frames.h"
 
 std::unique_ptr<FrameSource> ScreenService::openFrames(const CaptureRect&)
 {

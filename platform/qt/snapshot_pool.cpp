@@ -1,4 +1,4 @@
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 
-#include "platform/platform_texts.h"
+#include "platform/qt/platform_texts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

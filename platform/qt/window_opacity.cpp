@@ -1,6 +1,6 @@
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "platform/qt_keyboard_focus.h"
+#include "platform/qt/qt_keyboard_focus.h"
 
 #include <QApplication>
 

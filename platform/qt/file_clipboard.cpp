@@ -1,4 +1,4 @@
-#include "platform/file_clipboard.h"
+#include "platform/qt/file_clipboard.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_platform.h"
+#include "fake/fake_platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -42,7 +42,7 @@ int alphaOf(const QWidget* widget);
 
 // Applies `alpha` (clamped to 0..255) to the top-level window of `widget`.
 // `grabScreen` gives the screen as it is now in desktop pixels (see
-// platform/screen_mapping.h), its pixel (0, 0) at `screenOrigin`; it is called only while the
+// platform/qt/screen_mapping.h), its pixel (0, 0) at `screenOrigin`; it is called only while the
 // window is off the screen. Call it before the window is first shown; a
 // window already on the screen without a backdrop keeps looking opaque.
 void apply(QWidget* widget, int alpha, const std::function<QImage()>& grabScreen, QPoint screenOrigin);

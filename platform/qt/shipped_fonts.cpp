@@ -1,4 +1,4 @@
-#include "platform/shipped_fonts.h"
+#include "platform/qt/shipped_fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
