@@ -18,8 +18,9 @@ using SettingsFileTest = SettingsFixture;
 
 QByteArray fixture(const char* name)
 {
-    return readBytes(
-        QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + QString::fromUtf8(name)));
+    return readBytes(QFileInfo(QString::fromUtf8(__FILE__))
+                         .dir()
+                         .filePath(QStringLiteral("../fixtures/") + QString::fromUtf8(name)));
 }
 
 QStringList lines(const QByteArray& gbkBytes)

@@ -72,7 +72,8 @@ TEST_F(InstalledCopyTest, SavesTheSameBytesInTheUsersFolder)
     EXPECT_FALSE(QFileInfo::exists(besideConfig()));
     EXPECT_EQ(
         readBytes(userConfig()),
-        readBytes(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/first_write.ini"))));
+        readBytes(
+            QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../fixtures/first_write.ini"))));
 }
 
 TEST_F(InstalledCopyTest, AConfigLeftBesideTheExecutableIsReadUntilTheUsersOwnExists)
