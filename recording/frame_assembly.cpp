@@ -1,7 +1,7 @@
 #include "recording/frame_assembly.h"
 
 #include "core/app_context.h"
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"

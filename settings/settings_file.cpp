@@ -1,7 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "core/app_context.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "core/integer_value.h"
 #include "ui/ui_texts.h"
 

@@ -22,8 +22,8 @@
 // elsewhere it is unknown (no arrow is drawn then).
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
 #include "platform/wayland/portal_screencast.h"
 

@@ -3,8 +3,8 @@
 // window under the pointer, opacity through Qt's layered windows.
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
 
 #include <QWidget>

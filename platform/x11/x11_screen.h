@@ -4,10 +4,10 @@
 // coordinates are root coordinates.
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
 #include "platform/x11/root_capture.h"
 
 #include <QElapsedTimer>

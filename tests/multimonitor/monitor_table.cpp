@@ -7,7 +7,7 @@
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "platform/platform.h"
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
