@@ -150,9 +150,10 @@ QRegion OwnWindowMask::regionNow()
         const qreal ratio = window->devicePixelRatioF();
         // Local logical rectangles of the window's client area in pixels, as
         // the platform scales them.
-        const QPoint client = outer.topLeft()
-                              + QPoint(int(std::ceil((window->geometry().left() - window->frameGeometry().left()) * ratio - 1e-9)),
-                                       int(std::ceil((window->geometry().top() - window->frameGeometry().top()) * ratio - 1e-9)));
+        const QPoint client =
+            outer.topLeft()
+            + QPoint(int(std::ceil((window->geometry().left() - window->frameGeometry().left()) * ratio - 1e-9)),
+                     int(std::ceil((window->geometry().top() - window->frameGeometry().top()) * ratio - 1e-9)));
         const auto toPixels = [&](const QRect& local) {
             return QRect(client + QPoint(qRound(local.x() * ratio), qRound(local.y() * ratio)),
                          QSize(qRound(local.width() * ratio), qRound(local.height() * ratio)));
@@ -216,7 +217,8 @@ void OwnWindowMask::release()
 void startMaskingOwnWindows(AppContext& app)
 {
     stopMaskingOwnWindows(app);
-    app.ownWindowMask = std::make_shared<OwnWindowMask>(*app.platform.screen, app.state.lastScreen, app.state.captureRect);
+    app.ownWindowMask =
+        std::make_shared<OwnWindowMask>(*app.platform.screen, app.state.lastScreen, app.state.captureRect);
 }
 
 void stopMaskingOwnWindows(AppContext& app)

@@ -80,7 +80,7 @@ TEST_F(OwnWindowMaskTest, WindowKeepsThePictureFromBeforeItCameWhereItLies)
     tick();
     ASSERT_EQ(takenFrames().size(), 1u);
 
-    const QRect first(150, 150, 100, 60); // half of it outside the area's
+    const QRect first(150, 150, 100, 60);  // half of it outside the area's
     const QRect partly(350, 250, 120, 80); // right and bottom edges
     auto window = ownWindow(first);
     window->show();
