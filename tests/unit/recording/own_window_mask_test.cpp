@@ -2,6 +2,7 @@
 
 #include "recording/own_window_mask.h"
 #include "recording/own_window_place.h"
+#include "platform/tray.h"
 #include "ui/area_outline.h"
 
 #include <QWidget>
@@ -193,4 +194,42 @@ TEST(PlaceBesideArea, NearestSideThatFitsElseWhereItWas)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(placeBesideArea(c.frame, area, c.available, 4), c.placed);
     }
+}
+
+// The area follows the pointer onto the place of a window opened before:
+// the frames find what the screen showed there before it opened.
+TEST_F(OwnWindowMaskTest, AreaFollowingThePointerFindsThePictureFromBeforeTheWindow)
+{
+    w().单选框_区域模式->setChecked(true);
+    w().选择框_跟随鼠标->setChecked(true);
+    fake.screen.pointerX = 100;
+    fake.screen.pointerY = 100;
+    start();
+    tick();
+    const QRect place(600, 400, 100, 80); // outside the area at first
+    auto window = ownWindow(place);
+    window->show();
+    screenShows(kLive, {place});
+    advance();
+    EXPECT_EQ(lastFrame().pixel(200, 150), kLive);
+    fake.screen.pointerX = 550;
+    fake.screen.pointerY = 350;
+    tick();
+    const QImage frame = lastFrame();
+    EXPECT_EQ(frame.pixel(place.topLeft() - QPoint(550, 350)), kBefore);
+    EXPECT_EQ(frame.pixel(QPoint(place.right(), place.bottom()) - QPoint(550, 350)), kBefore);
+    EXPECT_EQ(frame.pixel(place.topLeft() - QPoint(550, 350) - QPoint(1, 1)), kLive);
+}
+
+// The main window is one of ours too: brought back by the tray icon during
+// a recording, it is masked like the others.
+TEST_F(OwnWindowMaskTest, MainWindowShownDuringTheRecordingIsMasked)
+{
+    start();
+    tick();
+    ASSERT_FALSE(w().isVisible());
+    fake.tray.fire(tray::kLeftClick);
+    ASSERT_TRUE(w().isVisible());
+    advance();
+    EXPECT_TRUE(app->ownWindowMask->masked().contains(w().geometry().center()));
 }
