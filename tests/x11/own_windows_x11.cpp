@@ -1,4 +1,4 @@
-// The real program on a real X server: F5 during a full-screen recording
+// The real program on a real X server. F5 during a full-screen recording
 // opens the settings window over the recorded area, and the saved GIF
 // (decoded with giflib) never shows it. Where it lies, frame and title bar
 // included, the frames keep the desktop from before it opened while the
@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "core/app_context.h"
 #include "platform/hotkeys.h"
+#include "selection/given_area.h"
 #include "support/desktop_support.h"
 #include "support/gif_decode.h"
 #include "support/waits.h"
@@ -17,6 +18,7 @@
 #include "ui/settings_window.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -213,4 +215,92 @@ TEST(OwnWindowsOnX11, SettingsOpenedOverTheAreaStayOutOfTheFrames)
     EXPECT_TRUE(keptWhileLiveBeside) << "no frame kept the desktop from before under the window";
     ASSERT_FALSE(gif->frames.empty());
     EXPECT_EQ(otherThan(gif->frames.back().screen, inside, kAfter), 0) << "closed, the desktop shows again";
+}
+
+// Alt+A and F5 during a recording of a region that takes most of the
+// screen: the About box (centred on the screen) and the settings window
+// open beside the region, frame and title bar included, where they fit.
+TEST(OwnWindowsOnX11, WindowsOpenedOverARegionOpenBesideIt)
+{
+    int argc = 1;
+    char name[] = "tamrow";
+    char* argv[] = {name, nullptr};
+    QApplication qapp(argc, argv);
+    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    const QRect region(0, 0, 1300, 900);
+
+    std::thread driving;
+    bool hotkeysRegistered = false;
+    QRect aboutRect;
+    QRect settingsRect;
+    ProgramHooks hooks;
+    hooks.started = [&](AppContext& app) {
+        hotkeysRegistered = app.state.hotkeyIds[0] != hotkey::kFailedId && app.state.hotkeyIds[4] != hotkey::kFailedId
+                            && app.state.aboutHotkeyId != hotkey::kFailedId;
+        driving = std::thread([&] {
+            Driver d(app);
+            const auto finish = [&] {
+                d.onGui([&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                        box->accept();
+                    if (app.settings)
+                        app.settings->按钮_取消->click();
+                    app.state.hasUnsavedRecording = 0;
+                    app.main.close();
+                });
+            };
+            if (!hotkeysRegistered)
+                return finish();
+            desktop::movePointer(Driver::kPointer);
+            d.onGui([&] {
+                chooseRegion(app, CaptureRect{region.left(), region.top(), region.right() + 1, region.bottom() + 1});
+                app.main.编辑框_帧间隔->setText(QStringLiteral("100"));
+            });
+            Driver::key("F1");
+            if (!d.waitUntil([&] { return !app.main.isVisible() && app.state.frameCount >= 1; })) {
+                ADD_FAILURE() << "no recording";
+                return finish();
+            }
+            // The frame as the server has it, once the window manager put it
+            // around the window.
+            const auto placeOf = [&](QWidget* window, QRect& rect) {
+                if (!window || !desktop::isViewable(quint32(window->winId())))
+                    return false;
+                CaptureRect r;
+                if (!app.platform.screen->getWindowRect(WindowHandle(window->winId()), r))
+                    return false;
+                rect = QRect(r.left, r.top, r.width(), r.height());
+                return rect.width() > window->width();
+            };
+            Driver::key("alt+a");
+            if (!d.waitUntil([&] {
+                    return placeOf(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), aboutRect);
+                })) {
+                ADD_FAILURE() << "Alt+A opened nothing while recording";
+                return finish();
+            }
+            d.onGui([&] { qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept(); });
+            Driver::key("F5");
+            if (!d.waitUntil([&] { return placeOf(app.settings, settingsRect); })) {
+                ADD_FAILURE() << "F5 opened nothing while recording";
+                return finish();
+            }
+            d.onGui([&] { app.settings->按钮_取消->click(); });
+            Driver::key("F2");
+            if (!d.waitUntil([&] { return app.main.isVisible(); }))
+                ADD_FAILURE() << "F2 did not stop";
+            finish();
+        });
+    };
+    EXPECT_EQ(runProgram(hooks), 0);
+    if (driving.joinable())
+        driving.join();
+    if (!hotkeysRegistered)
+        GTEST_SKIP() << "the hot keys could not be registered on this display";
+    EXPECT_FALSE(aboutRect.isEmpty());
+    EXPECT_FALSE(aboutRect.intersects(region))
+        << aboutRect.x() << "," << aboutRect.y() << " " << aboutRect.width() << "x" << aboutRect.height();
+    EXPECT_FALSE(settingsRect.isEmpty());
+    EXPECT_FALSE(settingsRect.intersects(region))
+        << settingsRect.x() << "," << settingsRect.y() << " " << settingsRect.width() << "x" << settingsRect.height();
 }
