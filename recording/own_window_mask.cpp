@@ -106,6 +106,8 @@ bool OwnWindowMask::eventFilter(QObject* watched, QEvent* event)
             auto* widget = static_cast<QWidget*>(watched);
             if (maskedWindow(widget) || notRecorded(widget))
                 watch(widget);
+            else
+                forget(widget); // the property taken off again
             if (event->type() == QEvent::Show && placedWhenOpened(widget))
                 moveOutOfArea(widget, QRect(area_.left, area_.top, area_.width(), area_.height()), frameMargins_);
         }
