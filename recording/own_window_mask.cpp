@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QVariant>
 #include <QWindow>
 #include <QWidget>
 #include <algorithm>
@@ -21,11 +22,18 @@ bool notRecorded(const QWidget* widget)
     return widget->property(OwnWindowMask::kNotRecordedProperty).toBool();
 }
 
+// Marked false: recorded as it is.
+bool markedRecorded(const QWidget* widget)
+{
+    const QVariant mark = widget->property(OwnWindowMask::kNotRecordedProperty);
+    return mark.isValid() && !mark.toBool();
+}
+
 // A window of ours that would be seen in the frames: any shown top-level
 // one but the tray icon's, which belongs to the desktop's panel.
 bool maskedWindow(const QWidget* widget)
 {
-    if (!widget->isWindow() || widget->windowType() == Qt::Desktop)
+    if (!widget->isWindow() || widget->windowType() == Qt::Desktop || markedRecorded(widget))
         return false;
     return qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") != 0;
 }

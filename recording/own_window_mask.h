@@ -34,7 +34,8 @@ struct AppContext;
 class OwnWindowMask : public QObject {
 public:
     // A widget with this dynamic property true is never recorded, whether
-    // or not it is a window of its own.
+    // or not it is a window of its own; a window with it false is recorded
+    // as it is (one that stands for another program's, as a test's).
     static constexpr const char* kNotRecordedProperty = "tamrowNotRecorded";
 
     // Watches the program's windows from now on; `lastScreen` is the
