@@ -38,8 +38,10 @@ bool maskedWindow(const QWidget* widget)
     return qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") != 0;
 }
 
-// A window with a frame that is opened now (the settings, the preview, a
-// message box), not the main window coming back: the user gives its place.
+// A window with a frame that opens (the settings, the preview, a message
+// box, a file dialog); not the main window, which the tray icon brings back
+// at the screen's centre, nor menus, tips and the outline, which are put
+// where they belong.
 bool placedWhenOpened(const QWidget* widget)
 {
     const Qt::WindowType type = widget->windowType();
