@@ -88,6 +88,13 @@ public:
     // The window's outer rectangle (frame included) in screen coordinates,
     // right and bottom exclusive. False (rect untouched) when unknown.
     virtual bool getWindowRect(WindowHandle window, CaptureRect& rect) = 0;
+    // Where one of the program's own shown top-level windows lies, frame
+    // included, in screen coordinates, right and bottom exclusive; for
+    // keeping our windows out of the frames. False (rect untouched) when
+    // unknown, and always where the desktop does not tell a program where
+    // its windows are (Wayland). By default Qt's frame geometry, mapped
+    // per screen and rounded outwards.
+    virtual bool ownWindowRect(WindowHandle window, CaptureRect& rect);
 
     // Opacity on the 0..255 scale. A window at 0 or 1 never shows in our own
     // snapshots; a partly opaque one looks translucent. Only the program's

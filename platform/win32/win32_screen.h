@@ -26,6 +26,8 @@ public:
     // another process.
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    // The system's own answer in physical pixels, frame included.
+    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;

@@ -33,6 +33,9 @@ public:
     Picture snapshotRect(const CaptureRect& rect, int option) override;
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    // The server's own answer, frame included: where the frame is now, not
+    // where Qt last heard it was.
+    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
