@@ -29,13 +29,13 @@ constexpr int kQualitySteps = 4;
 constexpr int kScalePercents[] = {100, 75, 50, 33};
 
 struct GifEdit {
-    int fromCs = 0;              // trim: the first time kept
-    int toCs = -1;               // trim: the end of what is kept; -1: the recording's end
-    std::vector<TimeSpan> cuts;  // spans removed, their time with them
-    QRect crop;                  // in the recording's pixels; empty: the whole picture
-    int scalePercent = 100;      // of the (cropped) size
-    int quality = 0;             // 0 .. kQualitySteps - 1
-    std::int64_t maxBytes = 0;   // > 0: the best quality, then the largest scale, whose file fits
+    int fromCs = 0;             // trim: the first time kept
+    int toCs = -1;              // trim: the end of what is kept; -1: the recording's end
+    std::vector<TimeSpan> cuts; // spans removed, their time with them
+    QRect crop;                 // in the recording's pixels; empty: the whole picture
+    int scalePercent = 100;     // of the (cropped) size
+    int quality = 0;            // 0 .. kQualitySteps - 1
+    std::int64_t maxBytes = 0;  // > 0: the best quality, then the largest scale, whose file fits
 };
 
 // Progress (0 to 1) is reported from the thread editGif runs on; `cancel`
@@ -48,10 +48,10 @@ struct EditControl {
 struct EditResult {
     bool ok = false;
     bool cancelled = false;
-    QString error;           // why nothing was written, for the user
-    std::int64_t bytes = 0;  // the file's size (or the estimate's)
-    int quality = 0;         // the step written (the one a size limit chose)
-    int scalePercent = 100;  // the scale written
+    QString error;          // why nothing was written, for the user
+    std::int64_t bytes = 0; // the file's size (or the estimate's)
+    int quality = 0;        // the step written (the one a size limit chose)
+    int scalePercent = 100; // the scale written
 };
 
 // The frames of a recorded GIF as a time line.
@@ -66,7 +66,6 @@ GifTimeline readTimeline(const QString& path);
 // Writes `input` with `edit` to `output`, replacing it only once the whole
 // file is written. `output` empty: nothing is written and `bytes` is the
 // size the file would have (the estimate). Slow: run it off the GUI thread.
-EditResult editGif(const QString& input, const GifEdit& edit, const QString& output,
-                   const EditControl& control = {});
+EditResult editGif(const QString& input, const GifEdit& edit, const QString& output, const EditControl& control = {});
 
 } // namespace gif
