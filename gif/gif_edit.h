@@ -19,6 +19,8 @@ namespace gif {
 struct TimeSpan {
     int startCs = 0;
     int endCs = 0;
+
+    bool operator==(const TimeSpan&) const = default;
 };
 
 // Quality steps: 0 writes the frames as the recording did; each higher step
@@ -32,10 +34,12 @@ struct GifEdit {
     int fromCs = 0;             // trim: the first time kept
     int toCs = -1;              // trim: the end of what is kept; -1: the recording's end
     std::vector<TimeSpan> cuts; // spans removed, their time with them
-    QRect crop;                 // in the recording's pixels; empty: the whole picture
+    QRect crop;                 // in the recording's pixels, clamped to the picture; null: the whole picture
     int scalePercent = 100;     // of the (cropped) size
     int quality = 0;            // 0 .. kQualitySteps - 1
     std::int64_t maxBytes = 0;  // > 0: the best quality, then the largest scale, whose file fits
+
+    bool operator==(const GifEdit&) const = default;
 };
 
 // Progress (0 to 1) is reported from the thread editGif runs on; `cancel`

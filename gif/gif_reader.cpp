@@ -18,8 +18,8 @@ std::vector<std::uint32_t> readPalette(const std::uint8_t* rgb, int entries)
 {
     std::vector<std::uint32_t> palette(static_cast<size_t>(entries));
     for (int i = 0; i < entries; ++i)
-        palette[size_t(i)] = 0xFF000000u | std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8
-                             | rgb[3 * i + 2];
+        palette[size_t(i)] =
+            0xFF000000u | std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     return palette;
 }
 

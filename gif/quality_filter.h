@@ -16,7 +16,7 @@
 namespace gif {
 
 struct QualityStep {
-    int levelStep = 1;   // each channel rounded to a multiple of this (1: as is)
+    int levelStep = 1;     // each channel rounded to a multiple of this (1: as is)
     int runTolerance = 0;  // largest channel difference a row's run takes in
     int holdTolerance = 0; // largest channel difference a still pixel may drift
 };
