@@ -5,7 +5,7 @@
 //        writes it again at each quality step (OUT_DIR/qN.gif): bytes and
 //        time per step. Measure each against the frames with the corpus's
 //        measure.py.
-//   bench_edit explore IN.gif OUT.gif LEVEL RUN HOLD
+//   bench_edit explore IN.gif OUT.gif LEVEL RUN
 //        IN.gif written again through a quality filter of those settings
 //        (gif::QualityStep), to try settings out before they become a step.
 //   bench_edit record OUT.gif [--seconds S] [--size WxH] [--fps F]
@@ -101,14 +101,14 @@ int quality(const QString& seq, const QString& outDir)
     return 0;
 }
 
-// A quality step's settings tried out: LEVEL RUN HOLD as in gif::QualityStep.
+// A quality step's settings tried out: LEVEL RUN as in gif::QualityStep.
 int explore(const QString& in, const QString& out, const QStringList& args)
 {
-    const gif::QualityStep step{args.value(4).toInt(), args.value(5).toInt(), args.value(6).toInt()};
+    const gif::QualityStep step{args.value(4).toInt(), args.value(5).toInt()};
     gif::GifReader reader;
     if (!reader.open(in))
         return 1;
-    gif::QualityFilter filter(step);
+    const gif::QualityFilter filter(step);
     gif::Encoder encoder;
     encoder.begin({std::uint16_t(reader.size().width()), std::uint16_t(reader.size().height()), 1, {}});
     const auto start = Clock::now();
@@ -116,15 +116,16 @@ int explore(const QString& in, const QString& out, const QStringList& args)
         encoder.addFrame({std::uint16_t(reader.delayCs())}, gif::rawFrameFromImage(filter.apply(reader.canvas())));
     if (!encoder.writeFile(out))
         return 1;
-    std::printf("level %d run %d hold %d: %lld bytes %.0f ms\n", step.levelStep, step.runTolerance,
-                step.holdTolerance, qlonglong(QFileInfo(out).size()), msSince(start));
+    std::printf("level %d run %d: %lld bytes %.0f ms\n", step.levelStep, step.runTolerance,
+                qlonglong(QFileInfo(out).size()), msSince(start));
     return 0;
 }
 
 int record(const QString& out, const QStringList& args)
 {
     const double seconds = option(args, QStringLiteral("--seconds"), QStringLiteral("60")).toDouble();
-    const QStringList size = option(args, QStringLiteral("--size"), QStringLiteral("1920x1080")).split(QLatin1Char('x'));
+    const QStringList size =
+        option(args, QStringLiteral("--size"), QStringLiteral("1920x1080")).split(QLatin1Char('x'));
     const int fps = option(args, QStringLiteral("--fps"), QStringLiteral("10")).toInt();
     const int width = size.value(0).toInt();
     const int height = size.value(1).toInt();
@@ -149,8 +150,7 @@ int record(const QString& out, const QStringList& args)
             QPainter p(&frame);
             // a scrolling band of soft colours
             for (int x = 0; x < width; x += 8)
-                p.fillRect(x, height - 160, 8, 120,
-                           QColor::fromHsv((x / 8 + i * 3) % 360, 90, 200 + (x / 8) % 40));
+                p.fillRect(x, height - 160, 8, 120, QColor::fromHsv((x / 8 + i * 3) % 360, 90, 200 + (x / 8) % 40));
             // the pointer
             const int px = int(width / 2 + std::cos(i / 15.0) * width / 3);
             const int py = int(height / 2 + std::sin(i / 11.0) * height / 4);
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     const QString command = args.value(1);
     if (command == QLatin1String("quality") && args.size() >= 4)
         return quality(args[2], args[3]);
-    if (command == QLatin1String("explore") && args.size() >= 7)
+    if (command == QLatin1String("explore") && args.size() >= 6)
         return explore(args[2], args[3], args);
     if (command == QLatin1String("record") && args.size() >= 3)
         return record(args[2], args);

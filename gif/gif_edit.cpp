@@ -195,7 +195,7 @@ Pass EditRun::encode(int quality, int scalePercent, std::int64_t limit)
     }
     const QSize outSize = scaledSize(crop_.size(), scalePercent);
     const bool whole = crop_ == QRect(QPoint(0, 0), reader.size());
-    QualityFilter filter(qualityStep(quality));
+    const QualityFilter filter(qualityStep(quality));
     pass.encoder = std::make_unique<Encoder>();
     Encoder& encoder = *pass.encoder;
     bool begun = false;

@@ -16,53 +16,49 @@ int channelDistance(std::uint32_t a, std::uint32_t b)
     return std::max({dr, dg, db});
 }
 
-std::uint32_t roundChannels(std::uint32_t c, int step)
-{
-    auto level = [step](int v) { return std::min(255, (v + step / 2) / step * step); };
-    return 0xFF000000u | std::uint32_t(level(int((c >> 16) & 0xFF))) << 16
-           | std::uint32_t(level(int((c >> 8) & 0xFF))) << 8 | std::uint32_t(level(int(c & 0xFF)));
-}
-
 } // namespace
 
 QualityStep qualityStep(int quality)
 {
+    // Measured on the benchmark corpus (screen text, scrolling, a photo, a
+    // still full-HD desktop): each step takes off between an eighth and
+    // three quarters of the bytes for some 8 dB of PSNR.
     static constexpr QualityStep kSteps[kQualitySteps] = {
-        {1, 0, 0},
-        {4, 0, 4},
-        {8, 8, 10},
-        {16, 16, 20},
+        {1, 0},
+        {8, 0},
+        {16, 0},
+        {32, 8},
     };
     return kSteps[std::clamp(quality, 0, kQualitySteps - 1)];
 }
 
-QImage QualityFilter::apply(const QImage& frame)
+QualityFilter::QualityFilter(const QualityStep& step) : step_(step)
 {
-    if (step_.levelStep <= 1 && step_.runTolerance == 0 && step_.holdTolerance == 0)
+    const int s = std::max(1, step.levelStep);
+    for (int v = 0; v < 256; ++v)
+        level_[size_t(v)] = std::uint8_t(std::min(255, (v + s / 2) / s * s));
+}
+
+QImage QualityFilter::apply(const QImage& frame) const
+{
+    if (step_.levelStep <= 1 && step_.runTolerance == 0)
         return frame;
     QImage out = frame.convertToFormat(QImage::Format_RGB32);
-    out.detach();
-    const bool hold = step_.holdTolerance > 0 && previous_.size() == out.size();
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        const auto* before = hold ? reinterpret_cast<const std::uint32_t*>(previous_.constScanLine(y)) : nullptr;
-        std::uint32_t run = 0;
+        std::uint32_t run = row[0];
         for (int x = 0; x < out.width(); ++x) {
             std::uint32_t c = row[x];
             if (step_.runTolerance > 0) {
-                if (x > 0 && channelDistance(c, run) <= step_.runTolerance)
+                if (channelDistance(c, run) <= step_.runTolerance)
                     c = run;
                 else
                     run = c;
             }
-            if (step_.levelStep > 1)
-                c = roundChannels(c, step_.levelStep);
-            if (before && channelDistance(c, before[x]) <= step_.holdTolerance)
-                c = before[x];
-            row[x] = c | 0xFF000000u;
+            row[x] = 0xFF000000u | std::uint32_t(level_[(c >> 16) & 0xFF]) << 16
+                     | std::uint32_t(level_[(c >> 8) & 0xFF]) << 8 | level_[c & 0xFF];
         }
     }
-    previous_ = out;
     return out;
 }
 

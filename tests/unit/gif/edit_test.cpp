@@ -28,8 +28,8 @@ std::vector<Frame> recordedFrames()
         for (int x = 0; x < kWidth; ++x)
             base.setPixel(x, y, qRgb(x / 8 * 30, y / 8 * 40, 128));
     for (int i = 0; i < int(std::size(delays)); ++i)
-        frames.push_back({giftest::withRect(base, QRect(0, 4 * i, 8 + 7 * i, 6), qRgb(255 - 30 * i, 40 * i, 90)),
-                          delays[i]});
+        frames.push_back(
+            {giftest::withRect(base, QRect(0, 4 * i, 8 + 7 * i, 6), qRgb(255 - 30 * i, 40 * i, 90)), delays[i]});
     return frames;
 }
 
@@ -117,12 +117,15 @@ TEST_F(EditTest, KeepsThePicturesAndTimesOfWhatIsKept)
         {"to the end", make(60, -1, {}, {}), {{60, 170}}, whole},
         {"cut inside a frame", make(0, -1, {{65, 85}}, {}), {{0, 65}, {85, 170}}, whole},
         {"cut over borders", make(0, -1, {{25, 75}}, {}), {{0, 25}, {75, 170}}, whole},
-        {"overlapping cuts", make(0, -1, {{100, 130}, {20, 40}, {30, 50}}, {}), {{0, 20}, {50, 100}, {130, 170}},
+        {"overlapping cuts",
+         make(0, -1, {{100, 130}, {20, 40}, {30, 50}}, {}),
+         {{0, 20}, {50, 100}, {130, 170}},
          whole},
         {"crop", make(0, -1, {}, QRect(8, 6, 30, 20)), {{0, 170}}, QRect(8, 6, 30, 20)},
-        {"crop past the edge is clamped", make(0, -1, {}, QRect(40, 30, 100, 100)), {{0, 170}},
-         QRect(40, 30, 24, 18)},
-        {"trim, cut and crop", make(20, 160, {{70, 90}}, QRect(0, 10, 50, 30)), {{20, 70}, {90, 160}},
+        {"crop past the edge is clamped", make(0, -1, {}, QRect(40, 30, 100, 100)), {{0, 170}}, QRect(40, 30, 24, 18)},
+        {"trim, cut and crop",
+         make(20, 160, {{70, 90}}, QRect(0, 10, 50, 30)),
+         {{20, 70}, {90, 160}},
          QRect(0, 10, 50, 30)},
     };
     const testgif::DecodedGif source = decode(input);
@@ -174,10 +177,10 @@ TEST_F(EditTest, ComposesOverlayBlocks)
     const QImage base = giftest::fewColours(160, 100, 30, 5);
     std::vector<Frame> moving{{base, 10}};
     for (int i = 0; i < 10; ++i)
-        moving.push_back({giftest::withRect(giftest::withRect(base, QRect(10 + 6 * i, 30 + 2 * i, 10, 10),
-                                                              qRgb(250, 20, 200)),
-                                            QRect(12 + 6 * i, 32 + 2 * i, 5, 5), qRgb(20, 250, 90)),
-                           10});
+        moving.push_back(
+            {giftest::withRect(giftest::withRect(base, QRect(10 + 6 * i, 30 + 2 * i, 10, 10), qRgb(250, 20, 200)),
+                               QRect(12 + 6 * i, 32 + 2 * i, 5, 5), qRgb(20, 250, 90)),
+             10});
     auto encoder = giftest::makeGifEncoder();
     encoder->begin(giftest::info(160, 100));
     giftest::addFrames(*encoder, moving);
@@ -400,14 +403,15 @@ TEST_F(EditTest, RefusesEditsThatCannotBeWritten)
         {"trim from the end", edit([&](gif::GifEdit& e) { e.fromCs = total; }), gif::edit_text::kNothingLeft},
         {"trim of no time", edit([](gif::GifEdit& e) { e.fromCs = e.toCs = 50; }), gif::edit_text::kNothingLeft},
         {"trim backwards", edit([](gif::GifEdit& e) { e.fromCs = 50, e.toCs = 40; }), gif::edit_text::kBadTrim},
-        {"cuts over all", edit([&](gif::GifEdit& e) { e.cuts = {{0, 100}, {90, total}}; }),
+        {"cuts over all", edit([&](gif::GifEdit& e) {
+             e.cuts = {{0, 100}, {90, total}};
+         }),
          gif::edit_text::kNothingLeft},
         {"crop of no width", edit([](gif::GifEdit& e) { e.crop = QRect(5, 5, 0, 10); }), gif::edit_text::kCropEmpty},
         {"crop outside", edit([](gif::GifEdit& e) { e.crop = QRect(kWidth, 0, 10, 10); }),
          gif::edit_text::kCropOutside},
         {"unknown scale", edit([](gif::GifEdit& e) { e.scalePercent = 60; }), gif::edit_text::kBadScale},
-        {"unknown quality", edit([](gif::GifEdit& e) { e.quality = gif::kQualitySteps; }),
-         gif::edit_text::kBadQuality},
+        {"unknown quality", edit([](gif::GifEdit& e) { e.quality = gif::kQualitySteps; }), gif::edit_text::kBadQuality},
     };
     const QString out = path(QStringLiteral("refused.gif"));
     for (const auto& c : cases) {
