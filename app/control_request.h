@@ -18,16 +18,16 @@ struct ControlRequest {
     // Start (and a toggle that starts): the rectangle in screen pixels;
     // nullopt is the whole screen.
     std::optional<CaptureRect> area;
-    // Save: the file, as an absolute path, and the edits it is written with
-    // (nothing: the recording as it is). A save with edits travels as a
-    // command of its own, so that a program without them refuses it rather
-    // than saving the whole recording.
+    // Save: the file, as an absolute path.
     QString file;
-    std::optional<gif::GifEdit> edit;
     // When the asker stops waiting, in ms since the epoch (0: not said). A
     // program busy until after it leaves the request undone, rather than
     // doing what the command line already reported as not done.
     qint64 answerByMs = 0;
+    // Save: the edits the file is written with (nothing: the recording as it
+    // is). A save with edits travels as a command of its own, so that a
+    // program without them refuses it rather than saving the whole recording.
+    std::optional<gif::GifEdit> edit = std::nullopt;
 
     bool operator==(const ControlRequest&) const = default;
 };

@@ -35,6 +35,17 @@ QSize scaledSize(QSize size, int percent)
                  std::max(1, int(std::lround(size.height() * percent / 100.0))));
 }
 
+// The frames come as fast as the reader decodes them, so a shorter queue
+// than a recording's keeps every worker busy; the encoded bytes past a few
+// MiB wait in the encoder's temporary file.
+GifEncoderOptions editEncoderOptions()
+{
+    GifEncoderOptions options;
+    options.rawQueueBytes = 48ll << 20;
+    options.encodedMemoryBytes = 16ll << 20;
+    return options;
+}
+
 // One encoding of the kept frames at one setting.
 struct Pass {
     enum class Outcome { Encoded, TooLarge, Cancelled, Failed } outcome = Outcome::Failed;
@@ -196,7 +207,7 @@ Pass EditRun::encode(int quality, int scalePercent, std::int64_t limit)
     const QSize outSize = scaledSize(crop_.size(), scalePercent);
     const bool whole = crop_ == QRect(QPoint(0, 0), reader.size());
     const QualityFilter filter(qualityStep(quality));
-    pass.encoder = std::make_unique<Encoder>();
+    pass.encoder = std::make_unique<Encoder>(editEncoderOptions());
     Encoder& encoder = *pass.encoder;
     bool begun = false;
     int startCs = 0;
