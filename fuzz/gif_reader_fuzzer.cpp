@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (step == gif::GifReader::Step::End)
         check(timeline.error.isEmpty() && delays == timeline.delaysCs, "the decode and the time line disagree");
 
-    if (timeline.error.isEmpty() && !timeline.delaysCs.empty() && timeline.delaysCs.size() <= 16) {
+    // A whole edit starts the encoder's workers: only for small files.
+    if (timeline.error.isEmpty() && !timeline.delaysCs.empty() && timeline.delaysCs.size() <= 8
+        && qint64(reader.size().width()) * reader.size().height() <= 4096) {
         gif::GifEdit edit;
         edit.fromCs = 1;
         edit.crop = QRect(1, 1, 40, 30);
