@@ -13,10 +13,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <memory>
 
 namespace {
+
+// The save with edits under way (the recording's hold allows one at a time):
+// its worker, and what ends the save once the worker is done.
+struct Running {
+    QPointer<GifEditJob> job;
+    std::function<void(const gif::EditResult&)> end;
+};
+Running running;
 
 // What the save keeps until it ends.
 struct EditedSave {
@@ -95,16 +104,36 @@ void saveRecordingEdited(AppContext& app, const QString& filePath, const gif::Gi
     if (!written) {
         const std::optional<Failure> why = app.state.gif->writeFailure();
         removeTemporary(app, *save);
-        fail(app, failureReason(why.value_or(Failure{Failure::Cause::WriteFailed, save->recordingFile, -1, {}})),
-             done);
+        fail(app, failureReason(why.value_or(Failure{Failure::Cause::WriteFailed, save->recordingFile, -1, {}})), done);
         return;
     }
     app.mainIntents.setStatusText(output_text::kSaving);
     auto* job = new GifEditJob(save->recordingFile, edit, filePath, QCoreApplication::instance());
-    job->onFinished = [&app, job, save, filePath, done](const gif::EditResult& result) {
+    running.job = job;
+    running.end = [&app, save, filePath, done](const gif::EditResult& result) {
         removeTemporary(app, *save);
-        job->deleteLater();
         finish(app, filePath, result, done);
     };
+    job->onFinished = [job](const gif::EditResult& result) {
+        const auto end = std::move(running.end);
+        running = {};
+        job->deleteLater();
+        if (end)
+            end(result);
+    };
     job->start();
+}
+
+void cancelEditedSave()
+{
+    if (!running.job)
+        return;
+    const auto end = std::move(running.end);
+    GifEditJob* job = running.job;
+    running = {};
+    delete job; // cancels the worker and waits for it
+    gif::EditResult cancelled;
+    cancelled.cancelled = true;
+    if (end)
+        end(cancelled);
 }

@@ -22,3 +22,8 @@ using EditedSaveDone = std::function<void(bool written, const QString& reason)>;
 // its tool tip). A failed or cancelled edit leaves the file as it was and the
 // recording unsaved.
 void saveRecordingEdited(AppContext& app, const QString& filePath, const gif::GifEdit& edit, EditedSaveDone done);
+
+// Calls off a save with edits still running and waits for its worker, which
+// writes nothing; the save ends as a cancelled one (its temporary file goes,
+// `done` is told). For the program's end, while the context still exists.
+void cancelEditedSave();

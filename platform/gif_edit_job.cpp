@@ -26,7 +26,8 @@ void GifEditJob::start()
             if (percent == lastPercent_.exchange(percent))
                 return;
             QMetaObject::invokeMethod(
-                this, [this, fraction] {
+                this,
+                [this, fraction] {
                     if (onProgress)
                         onProgress(fraction);
                 },
@@ -34,7 +35,8 @@ void GifEditJob::start()
         };
         const gif::EditResult result = gif::editGif(input_, edit_, output_, control);
         QMetaObject::invokeMethod(
-            this, [this, result] {
+            this,
+            [this, result] {
                 finished_ = true;
                 if (thread_.joinable())
                     thread_.join();

@@ -101,8 +101,22 @@ expect 1 "no size" --save "$work/out/none.gif" --crop 10,10,0,50
 expect 0 "" --save "$work/out/again.gif"
 cmp -s "$work/out/whole.gif" "$work/out/again.gif" || fail "the recording changed after the refused edits"
 
+# Ended while a save with edits re-encodes: the worker is called off before
+# the program's state goes, nothing half-written is left, the end is clean.
+(timeout 280 "$work/bin/tamrow" --save "$work/out/ending.gif" --from 0.1 --scale 75 --quality low \
+  >/dev/null 2>"$work/ending.err" || true) &
+client=$!
+# Long enough for the request to arrive and the worker to start; should the
+# save be done by then, the end is still checked.
+sleep 0.5
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
+wait "$client" || true
 [ "$status" = 0 ] || fail "the program ended with code $status"
+if [ -e "$work/out/ending.gif" ]; then
+  "$gif_pixels" "$work/out/ending.gif" --delays >/dev/null || fail "the save cut short by the end left a broken file"
+fi
+leftovers=$(find "$work/out" -name '.*tamrow-tmp*')
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
 echo PASS
