@@ -37,7 +37,8 @@ struct GifEdit {
     QRect crop;                 // in the recording's pixels, clamped to the picture; null: the whole picture
     int scalePercent = 100;     // of the (cropped) size
     int quality = 0;            // 0 .. kQualitySteps - 1
-    std::int64_t maxBytes = 0;  // > 0: the best quality, then the largest scale, whose file fits
+    std::int64_t maxBytes = 0;  // > 0: the best quality (from `quality` on), then the largest scale (up to
+                                // `scalePercent`), whose file fits
 
     bool operator==(const GifEdit&) const = default;
 };
