@@ -12,7 +12,7 @@
 //        a synthetic screen recording (typing, a moving pointer, a scrolling
 //        band), encoded as the program does, and the time its save takes
 //        (Encoder::writeFile of the frames held, what F4 does).
-//   bench_edit save IN.gif OUT.gif [--from S] [--to S] [--scale P] [--quality Q]
+//   bench_edit save IN.gif OUT.gif [--from S] [--to S] [--scale P] [--quality Q] [--max-bytes N]
 //        one editGif: its time and the process's peak resident memory.
 #include "gif/encoder.h"
 #include "gif/gif_edit.h"
@@ -179,12 +179,13 @@ int save(const QString& in, const QString& out, const QStringList& args)
     edit.toCs = to.isEmpty() ? -1 : int(std::lround(to.toDouble() * 100));
     edit.scalePercent = option(args, QStringLiteral("--scale"), QStringLiteral("100")).toInt();
     edit.quality = option(args, QStringLiteral("--quality"), QStringLiteral("0")).toInt();
+    edit.maxBytes = option(args, QStringLiteral("--max-bytes"), QStringLiteral("0")).toLongLong();
     const long before = peakRssKib();
     const auto start = Clock::now();
     const gif::EditResult result = gif::editGif(in, edit, out);
-    std::printf("edit %s: %.0f ms, %lld bytes, peak RSS %ld MiB (%ld MiB before)\n",
-                result.ok ? "ok" : qPrintable(result.error), msSince(start), qlonglong(result.bytes),
-                peakRssKib() / 1024, before / 1024);
+    std::printf("edit %s: %.0f ms, %lld bytes (quality %d, scale %d %%), peak RSS %ld MiB (%ld MiB before)\n",
+                result.ok ? "ok" : qPrintable(result.error), msSince(start), qlonglong(result.bytes), result.quality,
+                result.scalePercent, peakRssKib() / 1024, before / 1024);
     return result.ok ? 0 : 1;
 }
 
