@@ -5,6 +5,8 @@
 #include "app/unshown_dialogs.h"
 #include "core/app_context.h"
 #include "core/recording_hold.h"
+#include "output/edited_save.h"
+#include "output/output_texts.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "selection/given_area.h"
@@ -161,6 +163,21 @@ ControlAnswer save(AppContext& app, const QString& file)
     return refusedAsShown(app);
 }
 
+// A save with edits is answered once the worker that re-encodes it ends.
+void saveEdited(AppContext& app, const QString& file, const gif::GifEdit& edit, const ControlReply& reply)
+{
+    if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app)) {
+        reply(*refusal);
+        return;
+    }
+    saveRecordingEdited(app, file, edit, [&app, reply](bool written, const QString& reason) {
+        if (written)
+            reply(done(app.main.statusText()));
+        else
+            reply(refused(QStringLiteral("%1: %2").arg(output_text::kSaveFailed.chopped(1), reason)));
+    });
+}
+
 void preview(AppContext& app, const ControlReply& reply)
 {
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app)) {
@@ -201,7 +218,10 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
             replyToStart(app, request.area, reply);
         break;
     case ControlCommand::Save:
-        reply(save(app, request.file));
+        if (request.edit)
+            saveEdited(app, request.file, *request.edit, reply);
+        else
+            reply(save(app, request.file));
         break;
     case ControlCommand::Preview:
         preview(app, reply);

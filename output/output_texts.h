@@ -13,6 +13,8 @@ inline const QString kSaving = QStringLiteral("正在保存...");
 inline const QString kSaved = QStringLiteral("保存成功!");
 inline const QString kSaveFailed = QStringLiteral("保存失败!");
 inline const QString kNothingRecorded = QStringLiteral("无录制画面,未保存!");
+// A save with edits whose re-encoding was called off.
+inline const QString kEditCancelled = QStringLiteral("已取消");
 inline const QString kNoPathChosen = QStringLiteral("未选择路径,保存失败!");
 inline const QString kSaveFilter = QStringLiteral("动画文件(*.gif)|*.gif");
 // The status text's context menu for the file saved last.
