@@ -6,7 +6,7 @@
 #include "output/encoder_progress.h"
 #include "output/output_texts.h"
 #include "platform/failure.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"
 

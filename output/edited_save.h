@@ -4,7 +4,7 @@
 // worker thread while the program goes on.
 #pragma once
 
-#include "platform/gif_edit_job.h"
+#include "platform/qt/gif_edit_job.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/gif_edit_job.h"
+#include "platform/qt/gif_edit_job.h"
 
 #include <QMetaObject>
 #include <QPointer>
