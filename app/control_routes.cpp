@@ -89,7 +89,7 @@ void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
         if (recordingRuns(app) && (app.state.frameCount == 0 || (app.state.frames && app.state.frames->starting())))
             return;
         // A stop under way draws the window before it says why it stopped.
-        if (app.state.recordingEnding == 1)
+        if (app.state.ending.underWay())
             return;
         poll->stop();
         poll->deleteLater();

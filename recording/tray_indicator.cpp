@@ -2,17 +2,13 @@
 
 #include "core/app_context.h"
 #include "recording/recorded_area.h"
+#include "recording/recorded_time.h"
 #include "recording/recording_control.h"
 #include "recording/recording_texts.h"
 #include "ui/program_assets.h"
 #include "ui/recording_icon.h"
 
 namespace {
-
-int secondsSoFar(AppContext& app)
-{
-    return int((app.platform.clock->monotonicMs() - app.state.startMonotonicMs) / 1000);
-}
 
 // Sets the tip only when it changes: the watcher asks ten times a second.
 void setTip(AppContext& app, const QString& tip)
@@ -33,14 +29,14 @@ QString recordingTip(int frames, int seconds)
 void showRecordingInTray(AppContext& app)
 {
     app.platform.tray->setIcon(recording_icon::withRedDot(assets::programIcon()));
-    setTip(app, recordingTip(app.state.frameCount, secondsSoFar(app)));
+    setTip(app, recordingTip(app.state.frameCount, recordedSeconds(app)));
 }
 
 void refreshRecordingTip(AppContext& app)
 {
     if (!recordingRuns(app))
         return;
-    const int seconds = secondsSoFar(app);
+    const int seconds = recordedSeconds(app);
     setTip(app, recordingTip(app.state.frameCount, seconds));
     refreshRecordedArea(app, seconds);
 }

@@ -133,7 +133,7 @@ TEST_F(EncoderLag, TicksAndTheStopComeBackAtOnceAndTheFileEndsWithTheStopsPictur
     const testgif::DecodedGif file = saved();
     ASSERT_EQ(int(file.frames.size()), added + 2);
     EXPECT_EQ(file.frames.back().screen.pixel(0, 0), lastColour());
-    EXPECT_EQ(sumOfDelays(file) * 10, fake.clock.monotonic - s().startMonotonicMs);
+    EXPECT_EQ(sumOfDelays(file) * 10, s().clock.recordedMs(fake.clock.monotonic));
 }
 
 // A new recording over one the encoder is still busy with starts at once:
@@ -187,7 +187,7 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
                 app->preview->close();
                 return;
             }
-            if (written || s().framesFrozen == 0)
+            if (written || !s().gate.frozen())
                 return;
             // A tick comes during the wait before the encoder is let go, so
             // the check does not hang on the timer's grain (coarse on Windows).
@@ -228,7 +228,7 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
         const testgif::DecodedGif last = saved();
         EXPECT_EQ(int(last.frames.size()), s().frameCount);
         EXPECT_EQ(last.frames.back().screen.pixel(0, 0), lastColour());
-        EXPECT_EQ(sumOfDelays(last) * 10, fake.clock.monotonic - s().startMonotonicMs);
+        EXPECT_EQ(sumOfDelays(last) * 10, s().clock.recordedMs(fake.clock.monotonic));
     }
 }
 
