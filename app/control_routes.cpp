@@ -151,6 +151,15 @@ ControlAnswer stop(AppContext& app)
     return done(app.main.statusText());
 }
 
+ControlAnswer pause(AppContext& app)
+{
+    // Never refused while a recording runs, as its key is not.
+    if (!recordingRuns(app))
+        return refused(control_text::kNotRecording);
+    runCommand(app, Command::Pause);
+    return done(app.main.statusText());
+}
+
 ControlAnswer save(AppContext& app, const QString& file)
 {
     // While a recording runs, what it holds so far, as its key saves it.
@@ -205,6 +214,9 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
         break;
     case ControlCommand::Preview:
         preview(app, reply);
+        break;
+    case ControlCommand::Pause:
+        reply(pause(app));
         break;
     }
 }

@@ -21,6 +21,7 @@ inline const QString kUsage =
                    "                         没有运行的 Tamrow 时先启动它\n"
                    "  --stop                 停止录制\n"
                    "  --toggle               未在录制时开始录制整个屏幕, 否则停止\n"
+                   "  --pause                暂停录制, 已暂停时继续\n"
                    "  --save FILE            不经对话框把录制保存到 FILE\n"
                    "  --preview              预览录制\n"
                    "\n"

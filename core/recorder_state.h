@@ -29,6 +29,7 @@
 struct RecorderState : SelectionState, WatermarkFont, AutoStop {
     std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
     std::int32_t aboutHotkeyId = 0;          // Alt+A
+    std::int32_t pauseHotkeyId = 0;          // Ctrl+F2
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
     std::int32_t previewShowing = 0;

@@ -102,13 +102,20 @@ void onRecordingTick(AppContext& app)
     MainWindowIntents& m = app.mainIntents;
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
-    st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
+    // While paused the recorded time stands still: the encoder's pace is
+    // measured again once it goes on.
+    const bool paused = st.clock.paused();
+    if (!paused)
+        st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
 
     bool stopped = false;
     if (st.gif->failed()) {
         // The encoder's work failed: what it holds stays saveable.
         stopRecordingAfterEncoderFailure(app);
         stopped = true;
+    } else if (paused) {
+        // No picture is looked at. A screen that pushes its pictures keeps
+        // only its newest one meanwhile, the screen as it is at the resume.
     } else if (st.gate.frozen() || (!st.held.isEmpty() && (!st.gif->hasRoomForFrame() || !st.pacer.allows(nowCs)))) {
         // The encoder lags behind, or a write waits for it to catch up with
         // the frames taken so far: rather than wait for it (the tick would

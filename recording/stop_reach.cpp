@@ -37,6 +37,8 @@ void reconsiderStopReach(AppContext& app)
 
 QString runningStatusText(const RecorderState& state)
 {
+    if (state.clock.paused())
+        return recording_text::kPaused;
     return state.windowKept.kept() ? keptShownForStopText() : recording_text::kRecording;
 }
 

@@ -26,6 +26,11 @@ QString recordingTip(int frames, int seconds)
     return recording_text::kTrayTip.arg(frames).arg(seconds);
 }
 
+QString pausedTip(int frames, int seconds)
+{
+    return recording_text::kPausedTrayTip.arg(frames).arg(seconds);
+}
+
 void showRecordingInTray(AppContext& app)
 {
     app.platform.tray->setIcon(recording_icon::withRedDot(assets::programIcon()));
@@ -37,7 +42,8 @@ void refreshRecordingTip(AppContext& app)
     if (!recordingRuns(app))
         return;
     const int seconds = recordedSeconds(app);
-    setTip(app, recordingTip(app.state.frameCount, seconds));
+    const int frames = app.state.frameCount;
+    setTip(app, app.state.clock.paused() ? pausedTip(frames, seconds) : recordingTip(frames, seconds));
     refreshRecordedArea(app, seconds);
 }
 

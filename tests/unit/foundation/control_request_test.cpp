@@ -15,6 +15,7 @@ TEST(ControlLines, RequestsAndAnswersReadBackAsSent)
         {ControlCommand::Toggle, CaptureRect{0, 0, 1, 1}, {}},
         {ControlCommand::Stop, std::nullopt, {}},
         {ControlCommand::Preview, std::nullopt, {}},
+        {ControlCommand::Pause, std::nullopt, {}},
         {ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/录制\n\"a\\b\".gif")},
         {ControlCommand::Stop, std::nullopt, {}, 1'798'000'000'123},
     };
@@ -42,7 +43,7 @@ TEST(ControlLines, LinesOfAnotherVersionOrShapeAreRefused)
         "show",
         "{\"command\":\"stop\"}",
         "{\"tamrow\":2,\"command\":\"stop\"}",
-        "{\"tamrow\":1,\"command\":\"pause\"}",
+        "{\"tamrow\":1,\"command\":\"rewind\"}",
         "{\"tamrow\":1,\"command\":\"save\"}",
         "{\"tamrow\":1,\"command\":\"save\",\"file\":\"\"}",
         "{\"tamrow\":1,\"command\":\"start\",\"area\":{\"x\":0,\"y\":0,\"width\":10}}",
