@@ -53,8 +53,8 @@ private:
 };
 
 // A recording written as steps: 'C' the screen changes and a tick comes, '.'
-// a tick on a still screen, 'P' pause or resume, 'S' the stop. Ticks while
-// paused change the screen too.
+// a tick on a still screen, 'P' pause or resume, 'W' a save of what is
+// recorded so far, 'S' the stop. Ticks while paused change the screen too.
 struct PauseCase {
     const char* name;
     const char* steps;
@@ -93,6 +93,9 @@ TEST_P(PauseTable, FramesAndTimeComeOnlyFromRecordedTime)
             if (paused && !takenFrames().empty())
                 shownAtPause = lastFrameColour();
             break;
+        case 'W':
+            ASSERT_TRUE(runSaveTo(*app, fake.files.programDirectory() + QStringLiteral("/so-far.gif")));
+            break;
         case 'S':
             stoppedPaused = paused;
             stop();
@@ -101,13 +104,19 @@ TEST_P(PauseTable, FramesAndTimeComeOnlyFromRecordedTime)
         if (*c != 'S') {
             EXPECT_EQ(recordingPaused(*app), paused);
         }
-        if (paused && *c != 'P' && *c != 'S') {
+        if (paused && (*c == 'C' || *c == '.')) {
             EXPECT_EQ(takenFrames().size(), framesBefore) << "a frame while paused";
         }
     }
     ASSERT_FALSE(recording());
     EXPECT_EQ(s().frameCount, framesWanted);
-    EXPECT_EQ(int(spy->frames.size()), framesWanted);
+    // A save hands over the held frame's time so far; the rest of it follows
+    // as the same picture.
+    std::vector<Picture> distinct;
+    for (const auto& f : spy->frames)
+        if (distinct.empty() || !(distinct.back() == f.picture))
+            distinct.push_back(f.picture);
+    EXPECT_EQ(int(distinct.size()), framesWanted);
     EXPECT_EQ(delaySum() * 10, recordedMs);
     EXPECT_EQ(main->状态条1->partText(3), QString::number(recordedMs / 1000));
     if (stoppedPaused && framesWanted > 0) {
@@ -121,11 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, PauseTable,
     ::testing::Values(PauseCase{"Midway", "CCCCCPCCCCCCCCCCPCCCS"},
                       PauseCase{"WithStillPeriods", "CC....PC.C.CPC...C..S"},
-                      PauseCase{"TwiceAndAtOnce", "CCPCCPCPPCPCCPCS"},
-                      PauseCase{"BeforeTheFirstFrame", "PCCCPCCS"},
-                      PauseCase{"StopWhilePaused", "CCCCPS"},
-                      PauseCase{"StopWhilePausedAfterChanges", "CC.CPCCCCS"},
-                      PauseCase{"PausedAllAlong", "PCCCS"}),
+                      PauseCase{"TwiceAndAtOnce", "CCPCCPCPPCPCCPCS"}, PauseCase{"BeforeTheFirstFrame", "PCCCPCCS"},
+                      PauseCase{"StopWhilePaused", "CCCCPS"}, PauseCase{"StopWhilePausedAfterChanges", "CC.CPCCCCS"},
+                      PauseCase{"PausedAllAlong", "PCCCS"}, PauseCase{"SavedWhilePausedAndAfter", "CCCPWCCPCCWCS"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Pause, TheFrameOnTheScreenAtThePauseKeepsItsTimeBeforeThePauseOnly)
