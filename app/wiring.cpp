@@ -28,7 +28,7 @@ void bindMainWindow(AppContext& app)
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { runModeWatcher(*a); });
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { refreshRecordingTip(*a); });
 
-    // The six commands from their buttons and menu items.
+    // The commands from their buttons and menu items; pause has only its item.
     const auto route = [&m, a](QPushButton* button, QAction* item, Command command) {
         QObject::connect(button, &QPushButton::clicked, &m, [a, command] { runCommand(*a, command); });
         QObject::connect(item, &QAction::triggered, &m, [a, command] { runCommand(*a, command); });
