@@ -149,10 +149,13 @@ void readArgument(Parse& parse, const QStringList& arguments, qsizetype& i)
                 request.area = *area;
         }
         setRequest(parse, request);
-    } else if (name == QLatin1String("--stop") || name == QLatin1String("--preview")) {
+    } else if (name == QLatin1String("--stop") || name == QLatin1String("--preview")
+               || name == QLatin1String("--pause")) {
         refuseValue();
         ControlRequest request;
-        request.command = name == QLatin1String("--stop") ? ControlCommand::Stop : ControlCommand::Preview;
+        request.command = name == QLatin1String("--stop")    ? ControlCommand::Stop
+                          : name == QLatin1String("--pause") ? ControlCommand::Pause
+                                                             : ControlCommand::Preview;
         setRequest(parse, request);
     } else if (name == QLatin1String("--save")) {
         ControlRequest request;

@@ -6,6 +6,7 @@
 #include "core/core_texts.h"
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
+#include "recording/pause.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
@@ -50,6 +51,9 @@ void runCommand(AppContext& app, Command command)
     case Command::About:
         showAbout(app);
         break;
+    case Command::Pause:
+        togglePause(app);
+        break;
     }
 }
 
@@ -75,6 +79,8 @@ void dispatchHotkey(AppContext& app, int hotkeyId, int)
         runCommand(app, Command::Settings);
     if (hotkeyId == state.aboutHotkeyId)
         runCommand(app, Command::About);
+    if (hotkeyId == state.pauseHotkeyId)
+        runCommand(app, Command::Pause);
 }
 
 void onTrayEvent(AppContext& app, int kind)

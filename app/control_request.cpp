@@ -13,12 +13,13 @@ namespace {
 
 const QString kVersionKey = QStringLiteral("tamrow");
 
-constexpr std::array<std::pair<ControlCommand, const char*>, 5> kCommandNames = {{
+constexpr std::array<std::pair<ControlCommand, const char*>, 6> kCommandNames = {{
     {ControlCommand::Start, "start"},
     {ControlCommand::Stop, "stop"},
     {ControlCommand::Toggle, "toggle"},
     {ControlCommand::Save, "save"},
     {ControlCommand::Preview, "preview"},
+    {ControlCommand::Pause, "pause"},
 }};
 
 const QString kSaveEditedName = QStringLiteral("saveEdited");

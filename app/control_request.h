@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-enum class ControlCommand { Start, Stop, Toggle, Save, Preview };
+enum class ControlCommand { Start, Stop, Toggle, Save, Preview, Pause };
 
 struct ControlRequest {
     ControlCommand command = ControlCommand::Start;

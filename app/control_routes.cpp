@@ -91,7 +91,7 @@ void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
         if (recordingRuns(app) && (app.state.frameCount == 0 || (app.state.frames && app.state.frames->starting())))
             return;
         // A stop under way draws the window before it says why it stopped.
-        if (app.state.recordingEnding == 1)
+        if (app.state.ending.underWay())
             return;
         poll->stop();
         poll->deleteLater();
@@ -150,6 +150,15 @@ ControlAnswer stop(AppContext& app)
     if (!recordingRuns(app))
         return refused(control_text::kNotRecording);
     runCommand(app, Command::Stop);
+    return done(app.main.statusText());
+}
+
+ControlAnswer pause(AppContext& app)
+{
+    // Never refused while a recording runs, as its key is not.
+    if (!recordingRuns(app))
+        return refused(control_text::kNotRecording);
+    runCommand(app, Command::Pause);
     return done(app.main.statusText());
 }
 
@@ -225,6 +234,9 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
         break;
     case ControlCommand::Preview:
         preview(app, reply);
+        break;
+    case ControlCommand::Pause:
+        reply(pause(app));
         break;
     }
 }

@@ -21,6 +21,7 @@ inline const QString kUsage =
                    "                         没有运行的 Tamrow 时先启动它\n"
                    "  --stop                 停止录制\n"
                    "  --toggle               未在录制时开始录制整个屏幕, 否则停止\n"
+                   "  --pause                暂停录制, 已暂停时继续\n"
                    "  --save FILE            不经对话框把录制保存到 FILE, 可带以下剪辑:\n"
                    "    --from S             从第 S 秒开始 (可带小数)\n"
                    "    --to S               到第 S 秒结束\n"

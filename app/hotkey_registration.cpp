@@ -21,6 +21,7 @@ void registerProgramHotkeys(AppContext& app)
         state.hotkeyIds[size_t(i)] =
             hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
     state.aboutHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModAlt, hotkey::kVkA);
+    state.pauseHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModControl, hotkey::kVkF2);
     reconsiderStopReach(app);
 }
 
@@ -33,5 +34,7 @@ void unregisterProgramHotkeys(AppContext& app)
     }
     hotkeys.unregisterHotkey(owner(app), app.state.aboutHotkeyId);
     app.state.aboutHotkeyId = hotkey::kFailedId;
+    hotkeys.unregisterHotkey(owner(app), app.state.pauseHotkeyId);
+    app.state.pauseHotkeyId = hotkey::kFailedId;
     reconsiderStopReach(app);
 }

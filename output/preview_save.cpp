@@ -242,7 +242,7 @@ bool nothingRecorded(const RecorderState& state)
 {
     // The frame on the screen while a recording runs is not in the encoder
     // yet, but a save writes it.
-    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
+    return (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
 }
 
 // No frame: no file, and no claim that one was saved. True when so.

@@ -221,6 +221,28 @@ TEST_F(ControlCommands, StopAndToggle)
     EXPECT_FALSE(recording());
 }
 
+TEST_F(ControlCommands, PauseTogglesARunningRecordingAndIsRefusedWithoutOne)
+{
+    const ControlRequest pause{ControlCommand::Pause, {}, {}};
+    const ControlAnswer nothing = run(pause);
+    EXPECT_FALSE(nothing.ok);
+    EXPECT_EQ(nothing.message, control_text::kNotRecording);
+
+    ASSERT_TRUE(start().ok);
+    const ControlAnswer paused = run(pause);
+    EXPECT_TRUE(paused.ok);
+    EXPECT_EQ(paused.message, QStringLiteral("已暂停"));
+    // The same by the single-instance channel's line.
+    QByteArray answered;
+    answerControlLine(*app, control::encodeRequest(pause).chopped(1),
+                      [&answered](const QByteArray& given) { answered = given; });
+    EXPECT_EQ(control::decodeAnswer(answered.chopped(1)), (ControlAnswer{true, QStringLiteral("正在录制...")}));
+    EXPECT_TRUE(run(pause).ok);
+    // A stop while paused ends the recording as any stop does.
+    EXPECT_EQ(stop().message, QStringLiteral("录制完成!"));
+    EXPECT_EQ(run(pause).message, control_text::kNotRecording);
+}
+
 TEST_F(ControlCommands, SaveWritesTheFileOrSaysWhyAndKeepsTheRecordingSaveable)
 {
     const ControlAnswer empty = save(outFile(QStringLiteral("none.gif")));

@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"tamrow", "--toggle", "0,0,1,1"},
                     request(ControlCommand::Toggle, CaptureRect{0, 0, 1, 1})},
         RequestCase{"Preview", {"tamrow", "--preview"}, request(ControlCommand::Preview)},
+        RequestCase{"Pause", {"tamrow", "--pause"}, request(ControlCommand::Pause)},
         RequestCase{"SaveAbsolute",
                     {"tamrow", "--save", "/tmp/a b.gif"},
                     request(ControlCommand::Save, std::nullopt, QFileInfo("/tmp/a b.gif").absoluteFilePath())},
