@@ -41,7 +41,7 @@ struct EditedSave {
 
 bool nothingRecorded(const RecorderState& state)
 {
-    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
+    return (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
 }
 
 void removeTemporary(AppContext& app, const EditedSave& save)
