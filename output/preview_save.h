@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 struct AppContext;
 
@@ -19,6 +20,13 @@ void saveRecording(AppContext& app);
 // file): the same status texts, and the same rule for the unsaved mark.
 // True when the file was written.
 bool saveRecordingTo(AppContext& app, const QString& filePath);
+
+// The save dialog as saveRecording opens it (the proposed name, the start
+// folder): the path chosen, or none, the status text then saying why.
+std::optional<QString> askSavePath(AppContext& app);
+// A file of the recording written at `filePath`: the status texts, the last
+// save's folder and file, and the unsaved mark, as saveRecording sets them.
+void recordSaved(AppContext& app, const QString& filePath);
 
 // Where the save dialog opens: the folder of the last save while it is still
 // there, else the user's pictures, never the folder the program was started
