@@ -8,27 +8,11 @@ void ReviewEdits::setRecording(QSize size, std::vector<int> delaysCs)
 {
     size_ = size;
     delaysCs_ = std::move(delaysCs);
-    // What lies past the end of the recording as it is now cannot be kept.
-    if (edit_.toCs >= durationCs())
-        edit_.toCs = -1;
-    if (!edit_.crop.isEmpty())
-        edit_.crop = edit_.crop.intersected(QRect(QPoint(0, 0), size_));
 }
 
 int ReviewEdits::durationCs() const
 {
     return std::accumulate(delaysCs_.begin(), delaysCs_.end(), 0);
-}
-
-int ReviewEdits::frameStartCs(int frame) const
-{
-    const int count = std::clamp(frame, 0, int(delaysCs_.size()));
-    return std::accumulate(delaysCs_.begin(), delaysCs_.begin() + count, 0);
-}
-
-int ReviewEdits::frameEndCs(int frame) const
-{
-    return frameStartCs(frame + 1);
 }
 
 int ReviewEdits::keptCs(const gif::GifEdit& edit) const
@@ -92,10 +76,6 @@ bool ReviewEdits::cut(gif::TimeSpan span)
 
 bool ReviewEdits::setCrop(const QRect& rect)
 {
-    if (rect.isNull()) {
-        edit_.crop = QRect();
-        return true;
-    }
     const QRect inside = rect.normalized().intersected(QRect(QPoint(0, 0), size_));
     if (inside.isEmpty())
         return false;
@@ -125,7 +105,7 @@ bool ReviewEdits::edited() const
 {
     const gif::GifEdit& e = edit_;
     return e.fromCs > 0 || e.toCs >= 0 || !e.cuts.empty() || !e.crop.isEmpty() || e.scalePercent != 100
-        || e.quality != 0 || e.maxBytes > 0;
+           || e.quality != 0 || e.maxBytes > 0;
 }
 
 void ReviewEdits::recordingStarted()

@@ -12,15 +12,13 @@
 class ReviewEdits {
 public:
     // The recording as the review read it: its picture size and the time of
-    // each frame. Edits made on an earlier look at the same recording stay
-    // (a recording still running is only longer now).
+    // each frame. Edits made on an earlier look at the same recording stay:
+    // one still running is only longer now, and an end trimmed at its end
+    // then is its end now.
     void setRecording(QSize size, std::vector<int> delaysCs);
     QSize pictureSize() const { return size_; }
     const std::vector<int>& delaysCs() const { return delaysCs_; }
     int durationCs() const;
-    // Where frame `frame` starts and ends on the time line.
-    int frameStartCs(int frame) const;
-    int frameEndCs(int frame) const;
 
     // Each edit is refused (false, nothing changed) when it would leave no
     // time at all to save.
@@ -29,8 +27,9 @@ public:
     // Removes [startCs, endCs) with its time; an empty span is refused too.
     bool cut(gif::TimeSpan span);
     // Clamped to the picture; a rectangle of zero size or wholly outside it
-    // is refused. An empty rectangle given is "no crop".
+    // is refused.
     bool setCrop(const QRect& rect);
+    void clearCrop() { edit_.crop = QRect(); }
     void setScalePercent(int percent);
     void setQuality(int step);
     void setMaxBytes(std::int64_t bytes);

@@ -12,8 +12,7 @@
 #include <memory>
 #include <thread>
 
-template <typename Result>
-class BackgroundTask {
+template <typename Result> class BackgroundTask {
 public:
     using Progress = std::function<void(double)>;
     using Work = std::function<Result(const std::atomic<bool>& cancel, const Progress& progress)>;

@@ -55,22 +55,17 @@ void ReviewController::bind()
     ReviewTimeline* timeline = w.时间轴;
     connect(timeline, &ReviewTimeline::positionChosen, this, &ReviewController::showFrame);
     connect(timeline, &ReviewTimeline::playToggleRequested, this, &ReviewController::togglePlaying);
-    connect(timeline, &ReviewTimeline::trimStartRequested, this, [this](int cs) {
-        app_.reviewEdits.setTrimStart(cs) ? editsChanged() : refuse(output_text::kNothingLeft);
-    });
-    connect(timeline, &ReviewTimeline::trimEndRequested, this, [this](int cs) {
-        app_.reviewEdits.setTrimEnd(cs) ? editsChanged() : refuse(output_text::kNothingLeft);
-    });
+    connect(timeline, &ReviewTimeline::trimStartRequested, this,
+            [this](int cs) { app_.reviewEdits.setTrimStart(cs) ? editsChanged() : refuse(output_text::kNothingLeft); });
+    connect(timeline, &ReviewTimeline::trimEndRequested, this,
+            [this](int cs) { app_.reviewEdits.setTrimEnd(cs) ? editsChanged() : refuse(output_text::kNothingLeft); });
     connect(timeline, &ReviewTimeline::cutRequested, this, [this](int startCs, int endCs) {
         window_.时间轴->clearSelection();
         app_.reviewEdits.cut({startCs, endCs}) ? editsChanged() : refuse(output_text::kNothingLeft);
     });
     connect(w.按钮_剪切, &QPushButton::clicked, this, &ReviewController::cutSelection);
     connect(w.裁剪框, &CropBand::cropChosen, this, [this](const QRect& pixels) {
-        // A drag always means a crop: one of zero size is refused, not taken
-        // as "no crop".
-        const bool taken = !pixels.isEmpty() && app_.reviewEdits.setCrop(pixels);
-        taken ? editsChanged() : refuse(output_text::kCropOutside);
+        app_.reviewEdits.setCrop(pixels) ? editsChanged() : refuse(output_text::kCropOutside);
     });
     connect(w.组合框_缩放, &QComboBox::currentIndexChanged, this, [this] {
         app_.reviewEdits.setScalePercent(window_.组合框_缩放->currentData().toInt());
@@ -198,8 +193,8 @@ void ReviewController::startEstimate()
     const int generation = estimateGeneration_;
     estimates_[generation] = std::make_unique<EditTask>(
         this,
-        [edit = encoding_.edit, file = recordingFile_, choices = app_.reviewEdits.edit()](
-            const std::atomic<bool>& cancel, const EditTask::Progress&) {
+        [edit = encoding_.edit, file = recordingFile_,
+         choices = app_.reviewEdits.edit()](const std::atomic<bool>& cancel, const EditTask::Progress&) {
             // No output: only the size is measured.
             return edit(file, choices, QString(), gif::EditControl{nullptr, &cancel});
         },

@@ -45,7 +45,8 @@ QRectF CropBand::pictureArea() const
         inside = frame->contentsRect();
     if (pictureSize_.isEmpty())
         return {};
-    const double scale = std::min({1.0, inside.width() / pictureSize_.width(), inside.height() / pictureSize_.height()});
+    const double scale =
+        std::min({1.0, inside.width() / pictureSize_.width(), inside.height() / pictureSize_.height()});
     const QSizeF shown(pictureSize_.width() * scale, pictureSize_.height() * scale);
     return QRectF(inside.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
 }
@@ -74,8 +75,9 @@ QString CropBand::sizeReadout() const
     const QRect shown = dragging_ ? QRect(pressPixel_, dragPixel_).normalized() : crop_;
     if (!dragging_ && shown.isEmpty())
         return {};
-    const QSize size = dragging_ ? QSize(std::abs(dragPixel_.x() - pressPixel_.x()), std::abs(dragPixel_.y() - pressPixel_.y()))
-                                 : shown.size();
+    const QSize size =
+        dragging_ ? QSize(std::abs(dragPixel_.x() - pressPixel_.x()), std::abs(dragPixel_.y() - pressPixel_.y()))
+                  : shown.size();
     return ui_text::kCropSize.arg(size.width()).arg(size.height());
 }
 
