@@ -25,6 +25,8 @@ public:
     void setPosition(int frame);
     int position() const { return position_; }
     void setTrim(int fromCs, int toCs);
+    int trimFromCs() const { return trimFromCs_; }
+    int trimToCs() const { return trimToCs_; }
     void setCuts(std::vector<gif::TimeSpan> cuts);
     // The frames selected to cut, first and last; none while nothing is.
     std::optional<std::pair<int, int>> selection() const;

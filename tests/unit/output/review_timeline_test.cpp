@@ -31,7 +31,7 @@ struct WithApplication {
 struct Timeline : WithApplication {
     Timeline()
     {
-        widget.resize(112, 36); // 100 pixels of time between the margins
+        widget.resize(112, 36);                 // 100 pixels of time between the margins
         widget.setFrames({10, 20, 10, 40, 20}); // frames start at 0, 10, 30, 40, 80; 100 cs
         widget.setTrim(0, 100);
         QObject::connect(&widget, &ReviewTimeline::positionChosen, [this](int frame) { chosen.push_back(frame); });
@@ -53,8 +53,8 @@ TEST(ReviewTimeline, ArrowsStepOneFrameWithinTheRecording)
     const struct {
         int key;
         int position;
-    } steps[] = {{Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 4},
-                 {Qt::Key_Right, 4}, {Qt::Key_Left, 3}, {Qt::Key_Home, 0}};
+    } steps[] = {{Qt::Key_Left, 0},  {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 4},
+                 {Qt::Key_Right, 4}, {Qt::Key_Left, 3},  {Qt::Key_Home, 0}};
     for (const auto& step : steps) {
         press(t.widget, step.key);
         EXPECT_EQ(t.widget.position(), step.position) << "key " << step.key;
