@@ -110,5 +110,7 @@ bool ReviewEdits::edited() const
 
 void ReviewEdits::recordingStarted()
 {
+    const int next = recording_ + 1;
     *this = ReviewEdits{};
+    recording_ = next;
 }

@@ -45,6 +45,9 @@ public:
     void revert() { edit_ = gif::GifEdit{}; }
     // A new recording: the edits were of the one before.
     void recordingStarted();
+    // Which recording the edits are of: a new recording counts on. A review
+    // still open over an earlier recording edits nothing.
+    int recording() const { return recording_; }
 
 private:
     int keptCs(const gif::GifEdit& edit) const;
@@ -53,4 +56,5 @@ private:
     QSize size_;
     std::vector<int> delaysCs_;
     gif::GifEdit edit_;
+    int recording_ = 0;
 };

@@ -22,6 +22,7 @@ inline const QString kEstimating = QStringLiteral("正在估算大小...");
 inline const QString kEstimateBytes = QStringLiteral("预计大小: %1 MB");
 inline const QString kEstimateFailed = QStringLiteral("无法估算大小");
 inline const QString kEstimateQuality = QStringLiteral("(质量 %1, 缩放 %2%)");
+inline const QString kReviewReplaced = QStringLiteral("已开始新的录制,此预览不能再编辑或保存");
 inline const QString kSaveCancelled = QStringLiteral("已取消保存!");
 // The status text's context menu for the file saved last.
 inline const QString kCopyFile = QStringLiteral("复制文件");

@@ -27,7 +27,7 @@ QString megabytes(std::int64_t bytes)
 
 ReviewController::ReviewController(AppContext& app, PreviewWindow& window, QString recordingFile)
     : QObject(&window), app_(app), window_(window), recordingFile_(std::move(recordingFile)),
-      encoding_(app.reviewEncoding)
+      encoding_(app.reviewEncoding), recording_(app.reviewEdits.recording())
 {
     estimateDelay_.setSingleShot(true);
     estimateDelay_.setInterval(kEstimateDelayMs);
@@ -55,37 +55,36 @@ void ReviewController::bind()
     ReviewTimeline* timeline = w.时间轴;
     connect(timeline, &ReviewTimeline::positionChosen, this, &ReviewController::showFrame);
     connect(timeline, &ReviewTimeline::playToggleRequested, this, &ReviewController::togglePlaying);
-    connect(timeline, &ReviewTimeline::trimStartRequested, this,
-            [this](int cs) { app_.reviewEdits.setTrimStart(cs) ? editsChanged() : refuse(output_text::kNothingLeft); });
-    connect(timeline, &ReviewTimeline::trimEndRequested, this,
-            [this](int cs) { app_.reviewEdits.setTrimEnd(cs) ? editsChanged() : refuse(output_text::kNothingLeft); });
+    connect(timeline, &ReviewTimeline::trimStartRequested, this, [this](int cs) {
+        change([cs](ReviewEdits& edits) { return edits.setTrimStart(cs); }, output_text::kNothingLeft);
+    });
+    connect(timeline, &ReviewTimeline::trimEndRequested, this, [this](int cs) {
+        change([cs](ReviewEdits& edits) { return edits.setTrimEnd(cs); }, output_text::kNothingLeft);
+    });
     connect(timeline, &ReviewTimeline::cutRequested, this, [this](int startCs, int endCs) {
         window_.时间轴->clearSelection();
-        app_.reviewEdits.cut({startCs, endCs}) ? editsChanged() : refuse(output_text::kNothingLeft);
+        change([=](ReviewEdits& edits) { return edits.cut({startCs, endCs}); }, output_text::kNothingLeft);
     });
     connect(w.按钮_剪切, &QPushButton::clicked, this, &ReviewController::cutSelection);
     connect(w.裁剪框, &CropBand::cropChosen, this, [this](const QRect& pixels) {
-        app_.reviewEdits.setCrop(pixels) ? editsChanged() : refuse(output_text::kCropOutside);
+        change([pixels](ReviewEdits& edits) { return edits.setCrop(pixels); }, output_text::kCropOutside);
     });
     connect(w.组合框_缩放, &QComboBox::currentIndexChanged, this, [this] {
-        app_.reviewEdits.setScalePercent(window_.组合框_缩放->currentData().toInt());
-        editsChanged();
+        const int percent = window_.组合框_缩放->currentData().toInt();
+        change([percent](ReviewEdits& edits) { return edits.setScalePercent(percent), true; });
     });
-    connect(w.组合框_质量, &QComboBox::currentIndexChanged, this, [this](int step) {
-        app_.reviewEdits.setQuality(step);
-        editsChanged();
-    });
+    connect(w.组合框_质量, &QComboBox::currentIndexChanged, this,
+            [this](int step) { change([step](ReviewEdits& edits) { return edits.setQuality(step), true; }); });
     const auto limitChanged = [this] {
-        const bool limited = window_.复选框_大小上限->isChecked();
-        app_.reviewEdits.setMaxBytes(limited ? window_.编辑框_大小上限->value() * kMegabyte : 0);
-        editsChanged();
+        const std::int64_t limit =
+            window_.复选框_大小上限->isChecked() ? window_.编辑框_大小上限->value() * kMegabyte : 0;
+        change([limit](ReviewEdits& edits) { return edits.setMaxBytes(limit), true; });
     };
     connect(w.复选框_大小上限, &QCheckBox::toggled, this, limitChanged);
     connect(w.编辑框_大小上限, &QSpinBox::valueChanged, this, limitChanged);
     connect(w.按钮_还原, &QPushButton::clicked, this, [this] {
-        app_.reviewEdits.revert();
         window_.时间轴->clearSelection();
-        editsChanged();
+        change([](ReviewEdits& edits) { return edits.revert(), true; });
     });
     connect(w.按钮_播放, &QPushButton::clicked, this, &ReviewController::togglePlaying);
     connect(w.按钮_保存, &QPushButton::clicked, this, &ReviewController::save);
@@ -98,9 +97,35 @@ void ReviewController::bind()
         connect(movie, &QMovie::frameChanged, this, &ReviewController::onMovieFrame);
 }
 
+bool ReviewController::current()
+{
+    if (app_.reviewEdits.recording() == recording_)
+        return true;
+    // A recording begun while this window was open replaced the one it
+    // shows: the edits kept now are that recording's.
+    estimateDelay_.stop();
+    for (auto& [generation, task] : estimates_)
+        task->cancel();
+    ++estimateGeneration_;
+    for (QWidget* control : editControls())
+        control->setEnabled(false);
+    window_.编辑框_大小上限->setEnabled(false);
+    window_.标签_预计大小->setText(output_text::kReviewReplaced);
+    return false;
+}
+
+void ReviewController::change(const std::function<bool(ReviewEdits&)>& edit, const QString& refusal)
+{
+    if (!current())
+        return;
+    edit(app_.reviewEdits) ? editsChanged() : refuse(refusal);
+}
+
 void ReviewController::onTimeline(const gif::GifTimeline& timeline)
 {
     timelineTask_.reset();
+    if (!current())
+        return;
     if (!timeline.error.isEmpty() || timeline.delaysCs.empty()) {
         window_.标签_预计大小->setText(timeline.error.isEmpty() ? output_text::kEstimateFailed : timeline.error);
         return;
@@ -178,9 +203,8 @@ void ReviewController::cutSelection()
         return;
     ReviewTimeline& timeline = *window_.时间轴;
     timeline.clearSelection();
-    const bool taken =
-        app_.reviewEdits.cut({timeline.frameStartCs(span->first), timeline.frameStartCs(span->second + 1)});
-    taken ? editsChanged() : refuse(output_text::kNothingLeft);
+    const gif::TimeSpan cut{timeline.frameStartCs(span->first), timeline.frameStartCs(span->second + 1)};
+    change([cut](ReviewEdits& edits) { return edits.cut(cut); }, output_text::kNothingLeft);
 }
 
 void ReviewController::onMovieFrame(int frame)
@@ -190,6 +214,8 @@ void ReviewController::onMovieFrame(int frame)
 
 void ReviewController::startEstimate()
 {
+    if (!current())
+        return;
     const int generation = estimateGeneration_;
     estimates_[generation] = std::make_unique<EditTask>(
         this,
@@ -220,7 +246,7 @@ void ReviewController::onEstimate(int generation, const gif::EditResult& result)
 
 void ReviewController::save()
 {
-    if (saveTask_ || !timelineRead_)
+    if (saveTask_ || !timelineRead_ || !current())
         return;
     if (refuseWhileHeld(app_))
         return;
@@ -265,6 +291,12 @@ void ReviewController::onSaved(const QString& path, const gif::EditResult& resul
     }
 }
 
+std::vector<QWidget*> ReviewController::editControls() const
+{
+    PreviewWindow& w = window_;
+    return {w.时间轴, w.裁剪框, w.按钮_还原, w.按钮_剪切, w.组合框_缩放, w.组合框_质量, w.复选框_大小上限, w.按钮_保存};
+}
+
 void ReviewController::setSaving(bool saving)
 {
     PreviewWindow& w = window_;
@@ -272,10 +304,7 @@ void ReviewController::setSaving(bool saving)
     w.进度条_保存->setVisible(saving);
     w.按钮_取消->setVisible(saving);
     // The choices stay as they are while their file is written.
-    for (QWidget* control : {static_cast<QWidget*>(w.时间轴), static_cast<QWidget*>(w.裁剪框),
-                             static_cast<QWidget*>(w.按钮_还原), static_cast<QWidget*>(w.按钮_剪切),
-                             static_cast<QWidget*>(w.组合框_缩放), static_cast<QWidget*>(w.组合框_质量),
-                             static_cast<QWidget*>(w.复选框_大小上限), static_cast<QWidget*>(w.按钮_保存)})
+    for (QWidget* control : editControls())
         control->setEnabled(!saving);
     w.编辑框_大小上限->setEnabled(!saving && w.复选框_大小上限->isChecked());
 }

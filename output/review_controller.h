@@ -13,13 +13,17 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct AppContext;
 class PreviewWindow;
 class RecordingHold;
+class ReviewEdits;
+class QWidget;
 
 class ReviewController : public QObject {
     Q_OBJECT
@@ -41,6 +45,12 @@ private:
     void showEdits();
     void editsChanged();
     void refuse(const QString& text);
+    // Whether the recording shown is still the one the edits are of; once it
+    // is not, the review edits and saves nothing.
+    bool current();
+    // Applies an edit; one refused (false) shows `refusal`.
+    void change(const std::function<bool(ReviewEdits&)>& edit, const QString& refusal = QString());
+    std::vector<QWidget*> editControls() const;
     void showFrame(int frame);
     void togglePlaying();
     void cutSelection();
@@ -57,6 +67,7 @@ private:
     PreviewWindow& window_;
     const QString recordingFile_;
     const ReviewEncoding encoding_;
+    const int recording_;
     bool timelineRead_ = false;
 
     std::unique_ptr<BackgroundTask<gif::GifTimeline>> timelineTask_;

@@ -236,8 +236,8 @@ TEST_F(ReviewTest, EditsThatLeaveNothingOrCropOutsideThePictureAreRefusedWithAMe
         readout = band.sizeReadout();
         window.close();
     });
-    EXPECT_EQ(messages(), (std::vector<QString>{output_text::kNothingLeft, output_text::kNothingLeft,
-                                                output_text::kCropOutside}));
+    EXPECT_EQ(messages(),
+              (std::vector<QString>{output_text::kNothingLeft, output_text::kNothingLeft, output_text::kCropOutside}));
     const gif::GifEdit& edit = app->reviewEdits.edit();
     EXPECT_EQ(edit.fromCs, 0);
     EXPECT_EQ(edit.toCs, 10);
@@ -319,8 +319,7 @@ TEST_F(ReviewTest, ASaveWithEditsRunsInTheBackgroundAndACancelOrAFailureLeavesTh
                                 encoder.setSave(FakeEncoding::Save::Succeeds);
                                 window.按钮_保存->click();
                                 whenReady(
-                                    window, [&] { return status() == output_text::kSaved; },
-                                    [&] { window.close(); });
+                                    window, [&] { return status() == output_text::kSaved; }, [&] { window.close(); });
                             });
                     });
             });
@@ -353,6 +352,33 @@ TEST_F(ReviewTest, ASaveWithEditsRunsInTheBackgroundAndACancelOrAFailureLeavesTh
     // The dialog as F4 opens it, with the proposed name.
     ASSERT_EQ(fake.dialogs.saveProposedNames.size(), 3u);
     EXPECT_EQ(fake.dialogs.saveProposedNames[0], recordingFileName(recordingStart(*app)));
+}
+
+// Mend: F1 works while the review is open; the recording it begins is not
+// the one the window shows, so the window edits and saves nothing (an edit
+// was taken as one of the new, empty recording: refused as leaving nothing).
+TEST_F(ReviewTest, ARecordingBegunWhileTheReviewIsOpenIsNotEditedByIt)
+{
+    s().captureRect = CaptureRect{0, 0, 40, 30};
+    w().编辑框_帧间隔->setText(QStringLiteral("100"));
+    bool saveEnabled = true;
+    QString shown;
+    review([&](PreviewWindow& window) {
+        fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1);
+        ASSERT_TRUE(recordingRuns(*app));
+        press(*window.时间轴, Qt::Key_Right);
+        press(*window.时间轴, Qt::Key_BracketLeft);
+        window.按钮_保存->click();
+        saveEnabled = window.按钮_保存->isEnabled();
+        shown = window.标签_预计大小->text();
+        window.close();
+    });
+    fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1 + 1);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_TRUE(fake.dialogs.saveProposedNames.empty());
+    EXPECT_FALSE(app->reviewEdits.edited());
+    EXPECT_FALSE(saveEnabled);
+    EXPECT_EQ(shown, output_text::kReviewReplaced);
 }
 
 TEST_F(ReviewTest, ASaveWithNothingEditedIsTheSaveOfF4)
