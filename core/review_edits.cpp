@@ -101,6 +101,14 @@ void ReviewEdits::setMaxBytes(std::int64_t bytes)
     edit_.maxBytes = std::max<std::int64_t>(0, bytes);
 }
 
+bool ReviewEdits::keeps(int cs) const
+{
+    if (cs < edit_.fromCs || cs >= trimEndCs())
+        return false;
+    return std::none_of(edit_.cuts.begin(), edit_.cuts.end(),
+                        [cs](const gif::TimeSpan& span) { return cs >= span.startCs && cs < span.endCs; });
+}
+
 bool ReviewEdits::edited() const
 {
     const gif::GifEdit& e = edit_;

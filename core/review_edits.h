@@ -38,6 +38,8 @@ public:
     int trimEndCs() const { return edit_.toCs < 0 ? durationCs() : edit_.toCs; }
     // The time that a save keeps: the trimmed part without its cuts.
     int keptCs() const { return keptCs(edit_); }
+    // Whether the time at `cs` is in what a save keeps.
+    bool keeps(int cs) const;
     // Whether a save writes anything other than the recording as it is.
     bool edited() const;
 

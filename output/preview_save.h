@@ -7,14 +7,18 @@
 struct AppContext;
 
 // Writes the animation to the temporary file and plays it in the preview
-// window; returns when that window has been closed. When the temporary file
+// window, with the review of the recording beneath the picture (during a
+// recording: of what has been recorded so far); returns when that window
+// has been closed. When the temporary file
 // cannot be written, reports "预览失败!" and opens no window.
 void previewRecording(AppContext& app);
 // Asks for a file name and writes the animation there, reporting the outcome
 // in the status text. Only a written file makes the recording no longer
 // "unsaved"; a cancelled dialog or a failed write keeps it unsaved, so that
 // the prompts still protect it. A file saved onto the preview's temporary
-// file is the user's from then on.
+// file is the user's from then on. It writes the whole recording: the
+// review's edits are applied by the review's own save only, which reads the
+// file the review plays.
 void saveRecording(AppContext& app);
 // The same save to `filePath`, asking nothing (the command line names the
 // file): the same status texts, and the same rule for the unsaved mark.

@@ -12,6 +12,7 @@
 #include "ui/ui_texts.h"
 
 #include <QMovie>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
@@ -183,7 +184,23 @@ void ReviewController::showFrame(int frame)
         return;
     movie->setPaused(true);
     window_.按钮_播放->setText(ui_text::kPlay);
-    movie->jumpToFrame(frame);
+    seek(frame);
+}
+
+void ReviewController::seek(int frame)
+{
+    QMovie* movie = window_.图片框1->movie();
+    if (frame == movie->currentFrameNumber())
+        return;
+    // The frames passed on the way are not shown as chosen.
+    const QScopedValueRollback passing(seeking_, true);
+    // Qt reads a GIF forwards only: an earlier frame is reached from the
+    // first one.
+    if (frame < movie->currentFrameNumber())
+        movie->jumpToFrame(0);
+    while (movie->currentFrameNumber() < frame && movie->jumpToNextFrame()) {
+    }
+    window_.时间轴->setPosition(movie->currentFrameNumber());
 }
 
 void ReviewController::togglePlaying()
@@ -209,7 +226,27 @@ void ReviewController::cutSelection()
 
 void ReviewController::onMovieFrame(int frame)
 {
-    window_.时间轴->setPosition(frame);
+    if (seeking_)
+        return;
+    ReviewTimeline& timeline = *window_.时间轴;
+    timeline.setPosition(frame);
+    QMovie* movie = window_.图片框1->movie();
+    const ReviewEdits& edits = app_.reviewEdits;
+    if (!timelineRead_ || movie->state() != QMovie::Running || edits.keeps(timeline.frameStartCs(frame)))
+        return;
+    // Playing shows what a save keeps: the next kept frame, or the first one
+    // again once past the last.
+    int next = -1;
+    for (int i = 1; i <= timeline.frameCount() && next < 0; ++i) {
+        const int candidate = (frame + i) % timeline.frameCount();
+        if (edits.keeps(timeline.frameStartCs(candidate)))
+            next = candidate;
+    }
+    // Not from inside the movie's own signal.
+    QTimer::singleShot(0, this, [this, next] {
+        if (next >= 0 && window_.图片框1->movie()->state() == QMovie::Running)
+            seek(next);
+    });
 }
 
 void ReviewController::startEstimate()

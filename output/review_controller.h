@@ -52,6 +52,8 @@ private:
     void change(const std::function<bool(ReviewEdits&)>& edit, const QString& refusal = QString());
     std::vector<QWidget*> editControls() const;
     void showFrame(int frame);
+    // The picture box's movie at `frame`, paused or playing on from there.
+    void seek(int frame);
     void togglePlaying();
     void cutSelection();
     void onMovieFrame(int frame);
@@ -69,6 +71,7 @@ private:
     const ReviewEncoding encoding_;
     const int recording_;
     bool timelineRead_ = false;
+    bool seeking_ = false;
 
     std::unique_ptr<BackgroundTask<gif::GifTimeline>> timelineTask_;
     QTimer estimateDelay_;

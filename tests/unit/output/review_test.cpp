@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMovie>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -184,7 +186,8 @@ protected:
 
 TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
 {
-    review([](PreviewWindow& window) {
+    int shownFrame = -1;
+    review([&](PreviewWindow& window) {
         ReviewTimeline& timeline = *window.时间轴;
         press(timeline, Qt::Key_Right);
         press(timeline, Qt::Key_Right);
@@ -192,8 +195,11 @@ TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
         press(timeline, Qt::Key_End);
         press(timeline, Qt::Key_Left);
         press(timeline, Qt::Key_BracketRight); // to the end of frame 3: 40 cs
+        // The picture shows the frame stepped to, also one step back.
+        shownFrame = window.图片框1->movie()->currentFrameNumber();
         window.close();
     });
+    EXPECT_EQ(shownFrame, 3);
     EXPECT_EQ(app->reviewEdits.edit().fromCs, 20);
     EXPECT_EQ(app->reviewEdits.edit().toCs, 40);
 
@@ -213,6 +219,34 @@ TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
     startRecording(*app);
     stopRecording(*app);
     EXPECT_FALSE(app->reviewEdits.edited());
+}
+
+TEST_F(ReviewTest, PlayingShowsOnlyWhatASaveKeeps)
+{
+    std::vector<int> played;
+    review([&](PreviewWindow& window) {
+        ReviewTimeline& timeline = *window.时间轴;
+        press(timeline, Qt::Key_Right);
+        press(timeline, Qt::Key_BracketLeft); // from frame 1
+        press(timeline, Qt::Key_End);
+        press(timeline, Qt::Key_Left);
+        press(timeline, Qt::Key_BracketRight); // to frame 3
+        press(timeline, Qt::Key_Left);
+        press(timeline, Qt::Key_Right, Qt::ShiftModifier);
+        press(timeline, Qt::Key_Left, Qt::ShiftModifier);
+        press(timeline, Qt::Key_Delete); // frame 2 cut: frames 1 and 3 kept
+        press(timeline, Qt::Key_Space);
+        // The frame shown once each change has been handled.
+        QMovie* movie = window.图片框1->movie();
+        QObject::connect(movie, &QMovie::frameChanged, &window, [&played, &window, movie] {
+            QTimer::singleShot(0, &window, [&played, movie] { played.push_back(movie->currentFrameNumber()); });
+        });
+        whenReady(
+            window, [&] { return played.size() >= 12; }, [&] { window.close(); });
+    });
+    ASSERT_GE(played.size(), 12u);
+    const std::set<int> shown(played.begin() + 1, played.end());
+    EXPECT_EQ(shown, (std::set<int>{1, 3}));
 }
 
 TEST_F(ReviewTest, EditsThatLeaveNothingOrCropOutsideThePictureAreRefusedWithAMessage)
