@@ -52,7 +52,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
     label(ui_text::kScale, 192, 398, 36);
     组合框_缩放 = named(new QComboBox(this), "组合框_缩放", QRect(228, 398, 64, 24));
     for (int percent : gif::kScalePercents)
-        组合框_缩放->addItem(QStringLiteral("%1 %").arg(percent), percent);
+        组合框_缩放->addItem(ui_text::kScalePercent.arg(percent), percent);
 
     label(ui_text::kQuality, 300, 398, 36);
     组合框_质量 = named(new QComboBox(this), "组合框_质量", QRect(336, 398, 64, 24));

@@ -74,6 +74,7 @@ inline const QString kCut = QStringLiteral("剪切");
 inline const QString kSaveEdited = QStringLiteral("保存");
 inline const QString kCancel = QStringLiteral("取消");
 inline const QString kScale = QStringLiteral("缩放:");
+inline const QString kScalePercent = QStringLiteral("%1 %");
 inline const QString kQuality = QStringLiteral("质量:");
 // The quality steps, from the recording as it is to the smallest file.
 inline const QString kQualityNames[] = {QStringLiteral("精确"), QStringLiteral("较小"), QStringLiteral("更小"),
