@@ -198,7 +198,10 @@ void ReviewController::seek(int frame)
     // first one.
     if (frame < movie->currentFrameNumber())
         movie->jumpToFrame(0);
-    while (movie->currentFrameNumber() < frame && movie->jumpToNextFrame()) {
+    // At most `frame` steps: past its last frame a looping movie starts again.
+    for (int step = 0; step < frame && movie->currentFrameNumber() < frame; ++step) {
+        if (!movie->jumpToNextFrame())
+            break;
     }
     window_.时间轴->setPosition(movie->currentFrameNumber());
 }
