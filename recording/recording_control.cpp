@@ -169,6 +169,8 @@ void startRecording(AppContext& app)
     st.gifInfo.loop = m.组合框_播放次数->currentIndex() == 0 ? 1 : 0;
     st.gifInfo.comment = QStringLiteral("by varnokel");
     st.gif->begin(st.gifInfo);
+    // The review's edits were of the recording that this one replaces.
+    app.reviewEdits.recordingStarted();
 
     // The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
