@@ -6,6 +6,7 @@
 #include "core/core_texts.h"
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
+#include "recording/countdown_run.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
@@ -75,6 +76,8 @@ void dispatchHotkey(AppContext& app, int hotkeyId, int)
         runCommand(app, Command::Settings);
     if (hotkeyId == state.aboutHotkeyId)
         runCommand(app, Command::About);
+    if (isCountdownEsc(app, hotkeyId))
+        cancelCountdown(app);
 }
 
 void onTrayEvent(AppContext& app, int kind)
