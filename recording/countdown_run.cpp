@@ -112,8 +112,8 @@ void beginCountdown(AppContext& app, int intervalMs)
         app.mainIntents.hideWindow();
 
     const CaptureRect& r = app.state.captureRect;
-    auto* window = new CountdownWindow(QRect(r.left, r.top, r.width(), r.height()), countdown.seconds,
-                                       app.mainIntents.asOwner());
+    auto* window =
+        new CountdownWindow(QRect(r.left, r.top, r.width(), r.height()), countdown.seconds, app.mainIntents.asOwner());
     app.countdownWindow = window;
     AppContext* a = &app;
     QObject::connect(window->时钟_倒计时, &IntervalTimer::tick, window, [a] { onCountdownTick(*a); });
