@@ -16,9 +16,8 @@ TEST_F(CountdownSettingTest, ValuesFromTheFileAreKeptInRangeAndGarbageGivesNone)
         const char* value;
         int seconds;
     } cases[] = {
-        {"0", 0},   {"2", 2},          {"10", 10},  {" 7 ", 7},     {"11", 10},  {"99999999999", 10},
-        {"-1", 0},  {"-99999999999", 0}, {"", 0}, {"abc", 0},     {"3秒", 0},  {"2.5", 0},
-        {"0x5", 0}, {"\"4\"", 4},
+        {"0", 0}, {"2", 2},   {"10", 10}, {" 7 ", 7}, {"11", 10}, {"99999999999", 10}, {"-1", 0}, {"-99999999999", 0},
+        {"", 0},  {"abc", 0}, {"3秒", 0}, {"2.5", 0}, {"0x5", 0}, {"\"4\"", 4},
     };
     for (const auto& c : cases) {
         const QStringList file = {"[录制]", QStringLiteral("倒计时=") + QString::fromUtf8(c.value)};
