@@ -105,6 +105,8 @@ void onMainWindowClosing(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return;
+    // A countdown would begin its recording behind the question below.
+    cancelCountdown(app);
     removePreviewFiles(app);
     unregisterProgramHotkeys(app);
 

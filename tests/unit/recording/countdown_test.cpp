@@ -5,6 +5,7 @@
 #include "recording_fixture.h"
 
 #include "app/commands.h"
+#include "app/termination.h"
 #include "core/recording_hold.h"
 #include "recording/countdown_run.h"
 #include "selection/given_area.h"
@@ -302,6 +303,37 @@ TEST(CountdownPlace, BesideTheAreaOnItsScreenElseInsideAtACorner)
         EXPECT_EQ(place.size(), size) << c.name;
         EXPECT_TRUE(c.screen.contains(place)) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CountdownTest, TheProgramEndingOrClosingCallsItOffFirst)
+{
+    // Ended by the system: nothing begins afterwards, Esc is given back.
+    pressF1();
+    onTerminationRequested(*app);
+    EXPECT_FALSE(countdownRuns(*app));
+    EXPECT_FALSE(escHeld());
+    EXPECT_EQ(endProgramCalls, 1);
+    fake.clock.monotonic += 5000;
+    onCountdownTick(*app);
+    EXPECT_FALSE(recording());
+    app->terminationRequested = false;
+
+    // Closed with an unsaved recording: the countdown does not go on behind
+    // the question (Cancel keeps the program).
+    s().hasUnsavedRecording = 1;
+    fake.dialogs.answers = {msgbox::Answer::No, msgbox::Answer::Cancel};
+    pressF1();
+    ASSERT_TRUE(countdownRuns(*app));
+    onMainWindowClosing(*app);
+    EXPECT_FALSE(countdownRuns(*app));
+    EXPECT_EQ(app->countdownWindow, nullptr);
+    fake.clock.monotonic += 5000;
+    onCountdownTick(*app);
+    EXPECT_FALSE(recording());
 }
 
 } // namespace
