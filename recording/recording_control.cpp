@@ -158,6 +158,11 @@ void startRecording(AppContext& app)
     // The checks are done before a countdown, so that it never counts down
     // to a refusal.
     if (st.countdown.seconds > 0) {
+        // Started afresh over a running recording (its key works while it
+        // runs): that one ends here, so that nothing is recorded during the
+        // count; what it holds stays until the new one begins.
+        if (recordingRuns(app))
+            endRecording(app, EndCause::Asked);
         beginCountdown(app, intervalMs);
         return;
     }

@@ -337,3 +337,28 @@ TEST_F(CountdownTest, TheProgramEndingOrClosingCallsItOffFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CountdownTest, F1DuringARecordingEndsItBeforeCountingAndBeginsAfresh)
+{
+    s().countdown.setSeconds(0);
+    pressF1();
+    ASSERT_TRUE(recording());
+    tick();
+    s().countdown.setSeconds(2);
+    fake.dialogs.answers = {msgbox::Answer::No};
+    pressF1();
+    // Nothing is taken while the count runs.
+    EXPECT_TRUE(countdownRuns(*app));
+    EXPECT_FALSE(recording());
+    const int snapshots = fake.screen.snapshotCount;
+    after(1000);
+    EXPECT_EQ(fake.screen.snapshotCount, snapshots);
+    after(1000);
+    EXPECT_TRUE(recording());
+    EXPECT_EQ(s().frameCount, 0);
+    EXPECT_EQ(fake.screen.framesOpened, 2);
+}
+
+} // namespace
