@@ -7,6 +7,7 @@
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/pause.h"
+#include "recording/countdown_run.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
@@ -81,6 +82,8 @@ void dispatchHotkey(AppContext& app, int hotkeyId, int)
         runCommand(app, Command::About);
     if (hotkeyId == state.pauseHotkeyId)
         runCommand(app, Command::Pause);
+    if (isCountdownEsc(app, hotkeyId))
+        cancelCountdown(app);
 }
 
 void onTrayEvent(AppContext& app, int kind)
@@ -108,6 +111,8 @@ void onMainWindowClosing(AppContext& app)
 {
     if (refuseWhileHeld(app))
         return;
+    // A countdown would begin its recording behind the question below.
+    cancelCountdown(app);
     removePreviewFiles(app);
     unregisterProgramHotkeys(app);
 

@@ -7,6 +7,7 @@
 #include "core/recording_hold.h"
 #include "output/edited_save.h"
 #include "output/output_texts.h"
+#include "recording/countdown_run.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "selection/given_area.h"
@@ -100,6 +101,26 @@ void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
     poll->start();
 }
 
+// A start that counts down first is answered when the recording has begun
+// (as any start is then), or refused with what the program said when the
+// countdown was called off.
+void answerAfterCountdown(AppContext& app, const ControlReply& reply)
+{
+    auto* poll = new QTimer(&app.main);
+    poll->setInterval(kPicturePollMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [&app, poll, reply] {
+        if (countdownRuns(app))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (recordingRuns(app) && app.state.frames && app.state.frames->starting())
+            answerOncePicturesCome(app, reply);
+        else
+            reply(recordingRuns(app) ? done(app.main.statusText()) : refusedAsShown(app));
+    });
+    poll->start();
+}
+
 std::optional<ControlAnswer> start(AppContext& app, const std::optional<CaptureRect>& area, const ControlReply& reply)
 {
     if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app))
@@ -107,6 +128,8 @@ std::optional<ControlAnswer> start(AppContext& app, const std::optional<CaptureR
     // Its key would start afresh over the running one.
     if (recordingRuns(app))
         return refused(control_text::kAlreadyRecording);
+    if (countdownRuns(app))
+        return refused(control_text::kCountingDown);
     // The start would ask whether to save it; nothing is discarded unasked.
     if (app.state.hasUnsavedRecording == 1)
         return refused(control_text::kUnsavedFirst);
@@ -129,6 +152,10 @@ std::optional<ControlAnswer> start(AppContext& app, const std::optional<CaptureR
         runCommand(app, Command::Start);
         messages = dialogs.messages();
     }
+    if (countdownRuns(app)) {
+        answerAfterCountdown(app, reply);
+        return std::nullopt;
+    }
     if (recordingRuns(app) && app.state.frames && app.state.frames->starting()) {
         answerOncePicturesCome(app, reply);
         return std::nullopt;
@@ -146,8 +173,9 @@ void replyToStart(AppContext& app, const std::optional<CaptureRect>& area, const
 
 ControlAnswer stop(AppContext& app)
 {
-    // Stopping is never refused while a recording runs, as its key is not.
-    if (!recordingRuns(app))
+    // Stopping is never refused while a recording runs, as its key is not;
+    // during a countdown it calls the countdown off.
+    if (!recordingRuns(app) && !countdownRuns(app))
         return refused(control_text::kNotRecording);
     runCommand(app, Command::Stop);
     return done(app.main.statusText());
@@ -221,7 +249,7 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
         reply(stop(app));
         break;
     case ControlCommand::Toggle:
-        if (recordingRuns(app))
+        if (recordingRuns(app) || countdownRuns(app))
             reply(stop(app));
         else
             replyToStart(app, request.area, reply);

@@ -78,6 +78,7 @@ inline const QString kRequestUnreadable = QStringLiteral("无法识别的请求:
 inline const QString kAskerGone = QStringLiteral("命令来得太晚, 未执行!");
 inline const QString kDialogOpen = QStringLiteral("请先关闭 Tamrow 打开的窗口!");
 inline const QString kAlreadyRecording = QStringLiteral("正在录制中!");
+inline const QString kCountingDown = QStringLiteral("正在倒计时!");
 inline const QString kNotRecording = QStringLiteral("没有正在进行的录制!");
 inline const QString kUnsavedFirst = QStringLiteral("上次录制信息未保存, 请先保存 (--save FILE)!");
 // %1..%4: the rectangle, %5..%8: the screen's.

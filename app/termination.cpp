@@ -4,6 +4,7 @@
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
+#include "recording/countdown_run.h"
 #include "recording/recording_control.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@ void onTerminationRequested(AppContext& app)
     if (app.terminationRequested)
         return;
     app.terminationRequested = true;
-    // No further frame: the recording ends where it is, as a stop ends it.
+    // No recording begins any more, and none goes on: it ends where it is,
+    // as a stop ends it.
+    cancelCountdown(app);
     if (recordingRuns(app))
         stopRecording(app);
     app.endProgram();

@@ -15,6 +15,7 @@ void bindMainWindow(AppContext& app)
     MainWindow& m = app.main;
     AppContext* a = &app;
     app.saveCommand = [a] { saveRecording(*a); };
+    app.endSelection = [a] { onSelectionCancel(*a); };
 
     // Capture area.
     QObject::connect(m.单选框_全屏模式, &QRadioButton::clicked, &m, [a] { onFullScreenClicked(*a); });

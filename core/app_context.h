@@ -40,6 +40,8 @@ struct AppContext {
     // Keeps our own windows out of the frames, while a recording runs
     // (recording/own_window_mask.h); goes with the context at the latest.
     std::shared_ptr<OwnWindowMask> ownWindowMask;
+    // The countdown before a recording, while it shows.
+    CountdownWindow* countdownWindow = nullptr;
 
     // The selection in progress and what it found when it began.
     SelectionBefore selectionBefore;
@@ -70,6 +72,9 @@ struct AppContext {
     // The save command, as the start's unsaved question offers it. Set by
     // the wiring, so that recording does not depend on output.
     std::function<void()> saveCommand;
+    // Ends a selection in progress, as a start does first: run again when a
+    // countdown ends, in case one began meanwhile. Set by the wiring.
+    std::function<void()> endSelection;
 
     // Called once the preview window is up, while it plays (a preview given
     // from the command line is answered then); unset, nothing is called.

@@ -6,6 +6,7 @@
 
 #include "core/auto_stop.h"
 #include "core/frame_gate.h"
+#include "core/countdown.h"
 #include "core/frame_pacer.h"
 #include "core/held_frame.h"
 #include "core/recording_clock.h"
@@ -74,6 +75,10 @@ struct RecorderState : SelectionState, WatermarkFont, AutoStop {
     // The screen's pictures while a recording runs: opened at its start,
     // closed at its stop.
     std::unique_ptr<FrameSource> frames;
+
+    // The countdown before a recording: its length in seconds and, while
+    // one runs, where it stands.
+    Countdown countdown;
 };
 
 // Creates the state with its initial values and the given encoder (the

@@ -23,6 +23,7 @@ constexpr int kVkF1 = 112;
 constexpr int kVkF2 = 113;
 constexpr int kVkF5 = 116;
 constexpr int kVkA = 65;
+constexpr int kVkEscape = 27;
 // What a failed registration returns; never an id that a press delivers.
 constexpr int kFailedId = 0;
 } // namespace hotkey
@@ -33,4 +34,7 @@ public:
     // Returns the id of the registration, or hotkey::kFailedId.
     virtual int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) = 0;
     virtual bool unregisterHotkey(WindowHandle owner, int id) = 0;
+    // Whether a key may be taken for a moment (a countdown's Esc) and given
+    // back without the desktop asking the user or binding the others anew.
+    virtual bool takesKeysForAMoment() const { return true; }
 };

@@ -102,6 +102,16 @@ public:
     // (see platform/qt/window_opacity.h).
     virtual bool setWindowAlpha(WindowHandle window, int alpha) = 0;
 
+    // Calls `gone` on the GUI thread (perhaps at once) once `window`, one of
+    // ours that was just hidden, is off the screen: a snapshot taken from
+    // then on does not hold it. A screen whose windows leave it as soon as
+    // they are hidden answers at once.
+    virtual void awaitWindowGone(WindowHandle window, std::function<void()> gone)
+    {
+        (void)window;
+        gone();
+    }
+
     // All mouse input goes to `window` until released.
     virtual bool captureMouse(WindowHandle window) = 0;
     virtual bool releaseMouse() = 0;

@@ -6,6 +6,7 @@
 #include "core/recording_hold.h"
 #include "platform/allocator_tuning.h"
 #include "platform/failure.h"
+#include "recording/countdown_run.h"
 #include "recording/frame_tick.h"
 #include "recording/held_frame.h"
 #include "recording/own_window_mask.h"
@@ -120,6 +121,10 @@ void startRecording(AppContext& app)
     RecorderState& st = app.state;
     MainWindow& m = app.main;
 
+    // A countdown under way is this start already: it goes on.
+    if (countdownRuns(app))
+        return;
+
     // Without a positive interval the timer would never tick. Refused before
     // the question below, which would otherwise be asked for nothing.
     const int intervalMs = frameIntervalMs(m);
@@ -152,6 +157,35 @@ void startRecording(AppContext& app)
     if (const QString why = app.platform.screen->framesUnavailable(); !why.isEmpty()) {
         m.setStatusText(why);
         app.platform.dialogs->messageBox(why, kTitle, msgbox::Buttons::Ok);
+        return;
+    }
+
+    // The checks are done before a countdown, so that it never counts down
+    // to a refusal.
+    if (st.countdown.seconds > 0) {
+        // Started afresh over a running recording (its key works while it
+        // runs): that one ends here, so that nothing is recorded during the
+        // count; what it holds stays until the new one begins.
+        if (recordingRuns(app))
+            endRecording(app, EndCause::Asked);
+        beginCountdown(app, intervalMs);
+        return;
+    }
+    beginRecording(app, intervalMs);
+}
+
+void beginRecording(AppContext& app, int intervalMs)
+{
+    RecorderState& st = app.state;
+    MainWindow& m = app.main;
+
+    // The area as it is now: a region chosen during a countdown counts.
+    st.areaWidth = st.captureRect.right - st.captureRect.left;
+    st.areaHeight = st.captureRect.bottom - st.captureRect.top;
+    if (st.areaWidth <= 0 || st.areaHeight <= 0) {
+        m.showAtNormalPlace();
+        app.mainIntents.setRecordingControlsEnabled(false);
+        app.platform.dialogs->messageBox(recording_text::kNoAreaChosen, kTitle, msgbox::Buttons::Ok);
         return;
     }
 
@@ -203,6 +237,11 @@ void startRecording(AppContext& app)
 
 void stopRecording(AppContext& app)
 {
+    // Before the recording has begun, the stop calls its countdown off.
+    if (countdownRuns(app)) {
+        cancelCountdown(app);
+        return;
+    }
     endRecording(app, EndCause::Asked);
 }
 

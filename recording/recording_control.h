@@ -10,7 +10,13 @@ class MainWindowIntents;
 // non-numeric text gives 0.
 int frameIntervalMs(const MainWindowIntents& main);
 
+// Checks that a recording can start (asking about an unsaved one first),
+// then begins it, or its countdown when one is set. Nothing while a countdown
+// runs.
 void startRecording(AppContext& app);
+// The recording itself, once the checks (and the countdown) are done.
+void beginRecording(AppContext& app, int intervalMs);
+// Ends the recording; during a countdown, calls the countdown off instead.
 void stopRecording(AppContext& app);
 // Whether a recording runs: its timer ticks from the start to the stop.
 bool recordingRuns(const AppContext& app);

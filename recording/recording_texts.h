@@ -21,5 +21,9 @@ inline const QString kTrayTip = QStringLiteral("Tamrow 录制中: 帧数 %1, 时
 inline const QString kPausedTrayTip = QStringLiteral("Tamrow 已暂停: 帧数 %1, 时间 %2 秒");
 // Beside the recorded area's outline; %1: the seconds so far.
 inline const QString kOutlineSeconds = QStringLiteral("%1 秒");
+// The status text while the countdown before a recording runs; %1: the
+// seconds still to count.
+inline const QString kCountingDown = QStringLiteral("倒计时 %1 秒");
+inline const QString kCountdownCancelled = QStringLiteral("倒计时已取消!");
 
 } // namespace recording_text

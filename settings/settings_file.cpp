@@ -12,6 +12,7 @@ namespace {
 constexpr char kWatermark[] = "嵌入水印";
 constexpr char kAutoStop[] = "自动停止";
 constexpr char kFontStyle[] = "水印字体";
+constexpr char kRecording[] = "录制";
 
 QString tickText(std::int32_t flag)
 {
@@ -56,6 +57,10 @@ const std::array<SettingKey, kSettingCount> kKeys = {{
     flagKey<&RecorderState::watermarkFontItalic>(kFontStyle, "编辑框_文字内容.字体.斜体"),
     flagKey<&RecorderState::watermarkFontUnderline>(kFontStyle, "编辑框_文字内容.字体.下划线"),
     flagKey<&RecorderState::watermarkFontStrikeOut>(kFontStyle, "编辑框_文字内容.字体.删除线"),
+    // Out of range or no number: kept within the range or 0; the file keeps
+    // what it holds until the next save.
+    {kRecording, "倒计时", "0", [](const RecorderState& s) { return s.countdown.secondsText(); },
+     [](RecorderState& s, const QString& v) { s.countdown.setSecondsText(v); }},
 }};
 
 } // namespace
@@ -66,15 +71,17 @@ const SettingKey& settingKey(Setting setting)
 }
 
 const std::array<Setting, kSettingCount> kReadOrder = {
-    Setting::TextTick, Setting::ImageTick, Setting::FramesTick, Setting::TimeTick,      Setting::ImagePath,
-    Setting::Text,     Setting::FontName,  Setting::FontSize,   Setting::TextColour,    Setting::FrameCount,
-    Setting::Seconds,  Setting::FontBold,  Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
+    Setting::TextTick,   Setting::ImageTick,     Setting::FramesTick,    Setting::TimeTick,
+    Setting::ImagePath,  Setting::Text,          Setting::FontName,      Setting::FontSize,
+    Setting::TextColour, Setting::FrameCount,    Setting::Seconds,       Setting::FontBold,
+    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut, Setting::Countdown,
 };
 
 const std::array<Setting, kSettingCount> kWriteOrder = {
-    Setting::TextTick, Setting::ImagePath,  Setting::ImageTick,  Setting::Text,          Setting::FontName,
-    Setting::FontSize, Setting::TextColour, Setting::FramesTick, Setting::FrameCount,    Setting::TimeTick,
-    Setting::Seconds,  Setting::FontBold,   Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut,
+    Setting::TextTick,   Setting::ImagePath,     Setting::ImageTick,     Setting::Text,
+    Setting::FontName,   Setting::FontSize,      Setting::TextColour,    Setting::FramesTick,
+    Setting::FrameCount, Setting::TimeTick,      Setting::Seconds,       Setting::FontBold,
+    Setting::FontItalic, Setting::FontUnderline, Setting::FontStrikeOut, Setting::Countdown,
 };
 
 QString settingsFilePath(AppContext& app)

@@ -1,7 +1,8 @@
 // The settings file: the values of the settings window's controls in
 // "config.ini" beside the program. The eleven keys of the original layout in
 // two sections come first; the font styles the window also keeps follow in a
-// third section, so readers that know only the eleven still read the file.
+// third section and the countdown before a recording in a fourth, so readers
+// that know only the eleven still read the file.
 //
 // The file is read once, at start-up, into the program state; the settings
 // window then shows and changes the state, and its OK button writes the state
@@ -36,8 +37,9 @@ enum class Setting {
     FontItalic,
     FontUnderline,
     FontStrikeOut,
+    Countdown,
 };
-inline constexpr int kSettingCount = 15;
+inline constexpr int kSettingCount = 16;
 
 // One key of the file and the state it holds.
 struct SettingKey {

@@ -60,6 +60,7 @@ void loadSettings(AppContext& app)
             QSignalBlocker(w->选择框_文字),   QSignalBlocker(w->选择框_图像),     QSignalBlocker(w->选择框_总帧数),
             QSignalBlocker(w->选择框_总时间), QSignalBlocker(w->编辑框_图像位置), QSignalBlocker(w->编辑框_文字内容),
             QSignalBlocker(w->编辑框_总帧数), QSignalBlocker(w->编辑框_总时间),   QSignalBlocker(w->组合框_水印位置),
+            QSignalBlocker(w->调节框_倒计时),
         };
         w->选择框_文字->setChecked(s.textWatermarkOn != 0);
         w->选择框_图像->setChecked(s.imageWatermarkOn != 0);
@@ -71,6 +72,7 @@ void loadSettings(AppContext& app)
         w->编辑框_总时间->setText(s.stopSecondsText);
         w->组合框_水印位置->setCurrentIndex(std::max(0, w->组合框_水印位置->findText(s.watermarkPosition)));
         w->编辑框_文字内容->setFontChoice(s.watermarkFontChoice());
+        w->调节框_倒计时->setValue(s.countdown.seconds);
     }
     // Whatever the controls could not show as it was (a position that is no
     // entry) is now what they show.
@@ -153,6 +155,12 @@ void onPositionSelected(AppContext& app, int index)
     if (!w || index < 0)
         return;
     app.state.watermarkPosition = w->组合框_水印位置->itemText(index);
+}
+
+void onCountdownChanged(AppContext& app)
+{
+    if (SettingsWindow* w = app.settings)
+        app.state.countdown.setSeconds(w->调节框_倒计时->value());
 }
 
 void chooseWatermarkFont(AppContext& app)

@@ -28,6 +28,8 @@ void onImageWatermarkToggled(AppContext& app);
 void onWatermarkTextChanged(AppContext& app);
 void onImagePathChanged(AppContext& app);
 void onPositionSelected(AppContext& app, int index);
+// The countdown's seconds into the state, in effect from the next start.
+void onCountdownChanged(AppContext& app);
 void chooseWatermarkFont(AppContext& app);
 void chooseWatermarkImage(AppContext& app);
 // The text box's font, styles and colour into the state: at each tick of the

@@ -19,6 +19,10 @@ void bindSettingsWindow(AppContext& app, SettingsWindow& w)
     QObject::connect(w.编辑框_文字内容, &QPlainTextEdit::textChanged, &w, [a] { onWatermarkTextChanged(*a); });
     QObject::connect(w.编辑框_图像位置, &QLineEdit::textChanged, &w, [a] { onImagePathChanged(*a); });
 
+    // The countdown's range is the countdown's own rule.
+    w.调节框_倒计时->setRange(0, Countdown::kMaxSeconds);
+    QObject::connect(w.调节框_倒计时, &QSpinBox::valueChanged, &w, [a] { onCountdownChanged(*a); });
+
     QObject::connect(w.组合框_水印位置, &QComboBox::currentIndexChanged, &w,
                      [a](int index) { onPositionSelected(*a, index); });
     QObject::connect(w.按钮_字体, &QPushButton::clicked, &w, [a] { chooseWatermarkFont(*a); });

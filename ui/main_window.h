@@ -93,6 +93,10 @@ public:
     void showThumbnail(const Picture& picture) override { 图片框_预览窗口->setPictureBytes(picture); }
     void showAtNormalPlace() override;
     void bringToFront() override { activateWindow(); }
+    void hideWindow() override { hide(); }
+    QWidget* asOwner() override { return this; }
+    WindowHandle hotkeyOwner() override { return WindowHandle(winId()); }
+    HotkeyReceiver* hotkeyReceiver() override { return 标签5; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

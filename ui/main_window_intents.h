@@ -3,9 +3,12 @@
 // this header, not the window's layout (ui/main_window.h).
 #pragma once
 
+#include "platform/hotkeys.h"
 #include "platform/picture.h"
 
 #include <QString>
+
+class QWidget;
 
 // How the capture area is chosen: the three radio buttons.
 enum class AreaMode { FullScreen, Window, Region };
@@ -53,6 +56,15 @@ public:
     // Shows the window at its normal place; brings it to the front.
     virtual void showAtNormalPlace() = 0;
     virtual void bringToFront() = 0;
+    // Takes the window off the screen (a countdown keeps it out of the way).
+    virtual void hideWindow() = 0;
+
+    // The window as the owner of what is shown for it (deleted with it), and
+    // of the program's hot keys: the handle they are owned by and the hidden
+    // label they are delivered to.
+    virtual QWidget* asOwner() = 0;
+    virtual WindowHandle hotkeyOwner() = 0;
+    virtual HotkeyReceiver* hotkeyReceiver() = 0;
 
 protected:
     virtual ~MainWindowIntents() = default;

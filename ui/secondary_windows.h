@@ -6,3 +6,4 @@ class SelectionOverlay;
 class PreviewWindow;
 class PickOutline;
 class AreaOutline;
+class CountdownWindow;

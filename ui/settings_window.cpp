@@ -10,7 +10,7 @@ using ui::named;
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    ui::setUpFixedWindow(*this, ui_text::kSettingsTitle, 301, 207);
+    ui::setUpFixedWindow(*this, ui_text::kSettingsTitle, 301, 255);
 
     // Group boxes first, so that the controls inside are drawn above them.
     分组框1 = named(new QGroupBox(ui_text::kWatermark, this), "分组框1");
@@ -63,6 +63,17 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
     调节钮_总时间->setGeometry(120, 168, 16, 20);
     标签4 = named(new QLabel(ui_text::kSeconds, this), "标签4");
     标签4->setGeometry(144, 168, 16, 24);
+
+    // The countdown before a recording.
+    分组框_录制 = named(new QGroupBox(ui_text::kRecordingGroup, this), "分组框_录制");
+    分组框_录制->setGeometry(8, 200, 288, 48);
+    标签_倒计时 = named(new QLabel(ui_text::kCountdown, this), "标签_倒计时");
+    标签_倒计时->setGeometry(16, 216, 56, 24);
+    调节框_倒计时 = named(new QSpinBox(this), "调节框_倒计时");
+    调节框_倒计时->setGeometry(80, 216, 48, 20);
+    // Its range comes with its handler, from the countdown's own rule.
+    标签_倒计时秒 = named(new QLabel(ui_text::kSeconds, this), "标签_倒计时秒");
+    标签_倒计时秒->setGeometry(136, 216, 16, 24);
 
     // Saving.
     按钮_确定 = named(new QPushButton(ui_text::kOk, this), "按钮_确定");

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 #include <functional>
 
@@ -48,6 +49,12 @@ public:
     QLineEdit* 编辑框_总时间;
     UpDownSpinner* 调节钮_总时间;
     QLabel* 标签4;
+
+    // The countdown before a recording, in seconds (0 for none).
+    QGroupBox* 分组框_录制;
+    QLabel* 标签_倒计时;
+    QSpinBox* 调节框_倒计时;
+    QLabel* 标签_倒计时秒;
 
     // Saving.
     QPushButton* 按钮_确定;

@@ -65,6 +65,9 @@ inline const QString kFrames = QStringLiteral("帧");
 inline const QString kTotalTime = QStringLiteral("总时间:");
 inline const QString kSeconds = QStringLiteral("秒");
 inline const QString kOk = QStringLiteral("确定");
+// The countdown before a recording, in a group of its own below the others.
+inline const QString kRecordingGroup = QStringLiteral("录制");
+inline const QString kCountdown = QStringLiteral("倒计时:");
 
 // The preview window.
 inline const QString kPreviewTitle = QStringLiteral("预览动画");

@@ -39,6 +39,8 @@ public:
     // for a combination registered already.
     int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) override;
     bool unregisterHotkey(WindowHandle owner, int id) override;
+    // Every change binds the session anew, and the desktop may ask.
+    bool takesKeysForAMoment() const override { return false; }
 
 private slots:
     void onResponse(uint code, const QVariantMap& results);

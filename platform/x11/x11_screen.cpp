@@ -4,8 +4,11 @@
 #include "platform/x11/window_lookup.h"
 #include "platform/x11/xcb_util.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -20,6 +23,19 @@ constexpr qint64 kPrimaryRefreshMs = 1000;
 // a quarter gigabyte of pixels.
 constexpr qint64 kMaxSide = 1 << 16;
 constexpr qint64 kMaxPixels = qint64(1) << 26;
+
+// How often a window that still shows is looked at again, and for how long.
+constexpr int kGonePollMs = 10;
+constexpr qint64 kGoneWaitMs = 2000;
+
+// Whether the server shows the window now. The round trip of the question
+// also means that every request sent before it has been handled.
+bool viewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    x11::Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
 
 // Reads one byte of every page of `bytes` at `data`.
 void readEveryPage(const void* data, std::size_t bytes)
@@ -298,6 +314,28 @@ bool X11Screen::setWindowAlpha(WindowHandle window, int alpha)
         },
         QPoint(0, 0));
     return true;
+}
+
+void X11Screen::awaitWindowGone(WindowHandle window, std::function<void()> gone)
+{
+    xcb_connection_t* connection = connection_;
+    const auto id = xcb_window_t(window);
+    if (!viewable(connection, id)) {
+        gone();
+        return;
+    }
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(kGonePollMs);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, connection, id, since, gone] {
+        if (viewable(connection, id) && !since.hasExpired(kGoneWaitMs))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        gone();
+    });
+    poll->start();
 }
 
 bool X11Screen::captureMouse(WindowHandle window)

@@ -37,6 +37,10 @@ public:
     // where Qt last heard it was.
     bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
+    // Once the server has taken the window off the screen (its unmap, sent
+    // on the connection the snapshots use, has been handled); looked at
+    // again while it still shows, for a bounded time.
+    void awaitWindowGone(WindowHandle window, std::function<void()> gone) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
     bool captureKeyboard(WindowHandle window) override { return keyboard_.capture(window); }

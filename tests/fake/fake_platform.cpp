@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QWidget>
 #include <utility>
 
 FakeScreen::FakeScreen() : image(640, 480, QImage::Format_RGB32)
@@ -114,6 +115,23 @@ bool FakeScreen::releaseMouse()
     capturedBy = 0;
     calls << QStringLiteral("release");
     return true;
+}
+
+void FakeScreen::awaitWindowGone(WindowHandle window, std::function<void()> gone)
+{
+    const QWidget* widget = window ? QWidget::find(WId(window)) : nullptr;
+    calls << QStringLiteral("gone %1%2").arg(window).arg(widget && widget->isVisible() ? " shown" : "");
+    if (holdsWindowGoneWaits)
+        windowGoneWaits_.push_back(std::move(gone));
+    else
+        gone();
+}
+
+void FakeScreen::answerWindowGoneWaits()
+{
+    const auto waits = std::exchange(windowGoneWaits_, {});
+    for (const auto& gone : waits)
+        gone();
 }
 
 bool FakeScreen::captureKeyboard(WindowHandle window)

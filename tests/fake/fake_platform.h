@@ -74,6 +74,16 @@ public:
     void answerPictureWaits(const QString& failure = {});
     int pictureWaitsHeld() const { return int(pictureWaits_.size()); }
 
+    // While on, awaitWindowGone keeps its callers (as a screen that takes a
+    // while to take a window off) until answerWindowGoneWaits; off, it
+    // answers at once. Each call is listed in `calls` as "gone <window>",
+    // with whether the window was still shown to Qt then ("gone <window>
+    // shown").
+    bool holdsWindowGoneWaits = false;
+    void awaitWindowGone(WindowHandle window, std::function<void()> gone) override;
+    void answerWindowGoneWaits();
+    int windowGoneWaitsHeld() const { return int(windowGoneWaits_.size()); }
+
     // While on, the desktop picks windows: askDesktopForWindow keeps its
     // callers until answerWindowAsks; a new ask ends those held (answered
     // with a failure), as a desktop's new session ends the one before.
@@ -103,6 +113,7 @@ public:
 private:
     std::weak_ptr<FrameMailbox> mailbox_;
     std::vector<std::function<void(const QString&)>> pictureWaits_;
+    std::vector<std::function<void()>> windowGoneWaits_;
     std::vector<std::function<void(const CaptureRect&, const QString&)>> windowAsks_;
 };
 
@@ -126,6 +137,17 @@ public:
     bool unregisterHotkey(WindowHandle owner, int id) override;
     // Presses the key: notifies the receiver of its active registration.
     bool press(int modifiers, int virtualKey);
+    // Off: a desktop that would ask the user about every key (a portal).
+    bool keysForAMoment = true;
+    bool takesKeysForAMoment() const override { return keysForAMoment; }
+    // Whether a registration of that key is active now.
+    bool holds(int modifiers, int virtualKey) const
+    {
+        for (const auto& r : registrations)
+            if (r.active && r.modifiers == modifiers && r.virtualKey == virtualKey)
+                return true;
+        return false;
+    }
 
 private:
     int nextId_ = 0xC000;

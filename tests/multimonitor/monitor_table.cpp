@@ -16,7 +16,9 @@
 #include "support/waits.h"
 #include "support/gif_decode.h"
 #include "ui/main_window.h"
+#include "recording/countdown_run.h"
 #include "ui/area_outline.h"
+#include "ui/countdown_window.h"
 #include "ui/pick_outline.h"
 #include "ui/selection_overlay.h"
 
@@ -26,6 +28,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -417,6 +420,46 @@ TEST_F(MonitorTable, TheRecordedAreasOutlineLiesJustOutsideItOnEachMonitor)
         EXPECT_EQ(covered, 0) << "the outline or its label covers the area";
         stopRecording(*app);
         EXPECT_EQ(app->areaOutline, nullptr);
+    }
+}
+
+TEST_F(MonitorTable, TheCountdownLiesBesideTheAreaOnItsOwnMonitorOrInsideAWholeOne)
+{
+    const qreal ratio = qEnvironmentVariable("TAMROW_MONITOR_RATIO", QStringLiteral("1")).toDouble();
+    const int side = int(std::ceil(CountdownWindow::kSize.width() * ratio));
+    state->countdown.setSeconds(10);
+    main->单选框_区域模式->setChecked(true);
+    for (size_t i = 0; i < layout.monitors.size(); ++i) {
+        const QRect monitor = layout.monitors[i];
+        // Against the monitor's right edge (another monitor may lie beyond
+        // it), and the whole monitor.
+        const QRect areas[] = {
+            QRect(QPoint(monitor.right() + 1 - 300, monitor.top() + 240), QSize(300, 200)),
+            monitor,
+        };
+        for (const QRect& area : areas) {
+            SCOPED_TRACE(testing::Message() << "monitor " << i << ", area " << area.x() << "," << area.y() << " "
+                                            << area.width() << "x" << area.height());
+            state->hasUnsavedRecording = 0;
+            state->captureRect = toCapture(area);
+            startRecording(*app);
+            ASSERT_TRUE(countdownRuns(*app));
+            ASSERT_NE(app->countdownWindow, nullptr);
+            const auto window = quint32(app->countdownWindow->winId());
+            ASSERT_TRUE(pumpUntil([&] { return desktop::isViewable(window); }));
+            const QRect placed = desktop::xwininfoRect(window);
+            EXPECT_TRUE(monitor.contains(placed)) << "not on the area's monitor";
+            EXPECT_NEAR(placed.width(), side, 1);
+            EXPECT_NEAR(placed.height(), side, 1);
+            if (area == monitor) {
+                EXPECT_NEAR(placed.right(), monitor.right() - CountdownWindow::kGap, 2);
+                EXPECT_NEAR(placed.top(), monitor.top() + CountdownWindow::kGap, 2);
+            } else {
+                EXPECT_FALSE(placed.intersects(area)) << "over the area";
+            }
+            stopRecording(*app);
+            EXPECT_FALSE(countdownRuns(*app));
+        }
     }
 }
 

@@ -26,6 +26,8 @@ QString textOf(QWidget* control)
         return box->toPlainText();
     if (auto* group = qobject_cast<QGroupBox*>(control))
         return group->title();
+    if (auto* spin = qobject_cast<QSpinBox*>(control))
+        return spin->text();
     if (auto* list = qobject_cast<QComboBox*>(control))
         return list->currentText();
     return {};
@@ -36,7 +38,7 @@ TEST(SettingsWindowLayout, EveryControlInPlaceWithItsText)
     testApplication();
     SettingsWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("高级设置"));
-    EXPECT_EQ(w.size(), QSize(301, 207));
+    EXPECT_EQ(w.size(), QSize(301, 255));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_EQ(w.parentWidget(), nullptr);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
@@ -53,7 +55,9 @@ TEST(SettingsWindowLayout, EveryControlInPlaceWithItsText)
         {"标签3", {144, 144, 16, 24}, "帧"},           {"选择框_总时间", {16, 168, 80, 24}, "总时间:"},
         {"编辑框_总时间", {80, 168, 40, 20}, "30"},    {"调节钮_总时间", {120, 168, 16, 20}, nullptr},
         {"标签4", {144, 168, 16, 24}, "秒"},           {"按钮_确定", {232, 144, 56, 24}, "确定"},
-        {"按钮_取消", {232, 168, 56, 24}, "关闭"},
+        {"按钮_取消", {232, 168, 56, 24}, "关闭"},     {"分组框_录制", {8, 200, 288, 48}, "录制"},
+        {"标签_倒计时", {16, 216, 56, 24}, "倒计时:"}, {"调节框_倒计时", {80, 216, 48, 20}, nullptr},
+        {"标签_倒计时秒", {136, 216, 16, 24}, "秒"},
     };
     for (const ControlCase& c : controls) {
         auto* control = w.findChild<QWidget*>(QString::fromUtf8(c.name), Qt::FindDirectChildrenOnly);

@@ -60,6 +60,7 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "read 水印字体/编辑框_文字内容.字体.斜体",
         "read 水印字体/编辑框_文字内容.字体.下划线",
         "read 水印字体/编辑框_文字内容.字体.删除线",
+        "read 录制/倒计时",
         "write 嵌入水印/选择框_文字.选中=假",
         "write 嵌入水印/编辑框_图像位置.内容=",
         "write 嵌入水印/选择框_图像.选中=假",
@@ -75,6 +76,7 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "write 水印字体/编辑框_文字内容.字体.斜体=假",
         "write 水印字体/编辑框_文字内容.字体.下划线=假",
         "write 水印字体/编辑框_文字内容.字体.删除线=假",
+        "write 录制/倒计时=0",
     };
     EXPECT_EQ(profile.calls, expected);
 }
@@ -95,8 +97,9 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.文本颜色=255"))); // pure red
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_文字.选中=真")));
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_图像.选中=假")));
-    EXPECT_EQ(saved.mid(13), (QStringList{"[水印字体]", "编辑框_文字内容.字体.粗体=真", "编辑框_文字内容.字体.斜体=假",
-                                          "编辑框_文字内容.字体.下划线=真", "编辑框_文字内容.字体.删除线=假"}));
+    EXPECT_EQ(saved.mid(13),
+              (QStringList{"[水印字体]", "编辑框_文字内容.字体.粗体=真", "编辑框_文字内容.字体.斜体=假",
+                           "编辑框_文字内容.字体.下划线=真", "编辑框_文字内容.字体.删除线=假", "[录制]", "倒计时=0"}));
 
     restart();
     withSettings([&](SettingsWindow& w) {
@@ -219,6 +222,8 @@ TEST_F(SettingsFileTest, ExistingKeysKeepTheirPlacesAndOtherLinesStay)
         "编辑框_文字内容.字体.斜体=假",
         "编辑框_文字内容.字体.下划线=假",
         "编辑框_文字内容.字体.删除线=假",
+        "[录制]",
+        "倒计时=0",
     };
     EXPECT_EQ(lines(config()), expected);
 }
@@ -300,7 +305,7 @@ TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
-    EXPECT_EQ(saved.size(), 13 + 5);
+    EXPECT_EQ(saved.size(), 13 + 5 + 2);
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.内容=第一行")));
     EXPECT_EQ(saved.filter(QStringLiteral("选择框_文字.选中=")).size(), 1);
     restart();

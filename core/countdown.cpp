@@ -1,0 +1,21 @@
+#include "core/countdown.h"
+
+#include <algorithm>
+
+void Countdown::setSeconds(int value)
+{
+    seconds = std::clamp(value, 0, kMaxSeconds);
+}
+
+void Countdown::setSecondsText(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    setSeconds(ok ? int(std::clamp<qlonglong>(value, -1, kMaxSeconds + 1)) : 0);
+}
+
+int Countdown::remainingSeconds(qint64 nowMs) const
+{
+    const qint64 leftMs = std::max<qint64>(0, endMs - nowMs);
+    return int((leftMs + 999) / 1000);
+}
