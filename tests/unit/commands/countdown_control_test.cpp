@@ -68,7 +68,7 @@ TEST_F(CountdownControl, StartIsAnsweredOnceTheRecordingHasBegun)
     EXPECT_TRUE(started->ok) << started->message.toStdString();
     EXPECT_EQ(started->message, QStringLiteral("开始录制!"));
     EXPECT_TRUE(recordingRuns(*app));
-    EXPECT_EQ(s().startMonotonicMs, fake.clock.monotonic);
+    EXPECT_EQ(s().clock.startedAtMs(), fake.clock.monotonic);
 }
 
 TEST_F(CountdownControl, StopOrToggleDuringTheCountCallsItOffAndTheStartIsRefused)

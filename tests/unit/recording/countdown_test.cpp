@@ -87,7 +87,7 @@ TEST_F(CountdownTest, CountsOnTheClockThenBeginsOnceItsWindowIsOffTheScreen)
 
     EXPECT_TRUE(recording());
     EXPECT_FALSE(countdownRuns(*app));
-    EXPECT_EQ(s().startMonotonicMs, 13'250);
+    EXPECT_EQ(s().clock.startedAtMs(), 13'250);
     EXPECT_EQ(fake.screen.framesOpened, 1);
     EXPECT_EQ(status(), QStringLiteral("开始录制!"));
     EXPECT_FALSE(escHeld());
@@ -210,7 +210,7 @@ TEST_F(CountdownTest, TheTimeLimitCountsFromTheRealStart)
     for (int i = 0; i < 3 && recording(); ++i)
         tick();
     EXPECT_FALSE(recording());
-    EXPECT_GE(fake.clock.monotonic - s().startMonotonicMs, 2000);
+    EXPECT_GE(fake.clock.monotonic - s().clock.startedAtMs(), 2000);
 }
 
 TEST_F(CountdownTest, ASaveStillWritingKeepsTheCountAtZeroUntilItIsDone)
@@ -270,7 +270,7 @@ TEST_F(CountdownTest, TheWholeScreenHasItInsideAtACornerAndHiddenBeforeTheFirstF
     EXPECT_FALSE(goneCalls()[0].endsWith(QStringLiteral(" shown")));
     EXPECT_EQ(fake.screen.snapshotCount, 0);
     tick();
-    EXPECT_GT(s().frameCount + (s().heldFrame.isEmpty() ? 0 : 1), 0);
+    EXPECT_GT(s().frameCount + (s().held.isEmpty() ? 0 : 1), 0);
 }
 
 // Where the window goes: beside the area on the area's own screen, the
