@@ -11,7 +11,8 @@ void Countdown::setSecondsText(const QString& text)
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
-    setSeconds(ok ? int(std::clamp<qlonglong>(value, -1, kMaxSeconds + 1)) : 0);
+    // A value outside the range is as unusable as garbage: the default.
+    setSeconds(ok && value >= 0 && value <= kMaxSeconds ? int(value) : 0);
 }
 
 int Countdown::remainingSeconds(qint64 nowMs) const

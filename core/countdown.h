@@ -14,8 +14,8 @@ struct Countdown {
     std::int32_t seconds = 0;
     // Kept within 0..kMaxSeconds.
     void setSeconds(int value);
-    // As the settings file holds it: a number is kept within the range, any
-    // other text (none, garbage) gives 0.
+    // As the settings file holds it: a number within the range is taken, any
+    // other text (none, garbage, a number out of the range) gives 0.
     void setSecondsText(const QString& text);
     QString secondsText() const { return QString::number(seconds); }
 

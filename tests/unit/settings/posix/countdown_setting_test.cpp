@@ -1,6 +1,6 @@
 // The countdown's seconds as the settings keep them: config.ini's [录制]
-// section after the others, read at start-up (bad values kept within the
-// range or taken as 0, the file left as it is), and the settings window's
+// section after the others, read at start-up (a value out of the range or
+// garbage is ignored and 0 used, the file left as it is), and the settings window's
 // spin box that changes them at once.
 #include "settings_fixture.h"
 
@@ -10,13 +10,13 @@ namespace {
 
 using CountdownSettingTest = SettingsFixture;
 
-TEST_F(CountdownSettingTest, ValuesFromTheFileAreKeptInRangeAndGarbageGivesNone)
+TEST_F(CountdownSettingTest, ValuesOutOfTheRangeAndGarbageFromTheFileGiveNone)
 {
     const struct {
         const char* value;
         int seconds;
     } cases[] = {
-        {"0", 0}, {"2", 2},   {"10", 10}, {" 7 ", 7}, {"11", 10}, {"99999999999", 10}, {"-1", 0}, {"-99999999999", 0},
+        {"0", 0}, {"2", 2},   {"10", 10}, {" 7 ", 7}, {"11", 0},  {"99999999999", 0}, {"-1", 0}, {"-99999999999", 0},
         {"", 0},  {"abc", 0}, {"3秒", 0}, {"2.5", 0}, {"0x5", 0}, {"\"4\"", 4},
     };
     for (const auto& c : cases) {
