@@ -119,7 +119,7 @@ bool OwnWindowMask::eventFilter(QObject* watched, QEvent* event)
             else
                 forget(widget); // the property taken off again
             if (event->type() == QEvent::Show && placedWhenOpened(widget))
-                moveOutOfArea(widget, QRect(area_.left, area_.top, area_.width(), area_.height()), frameMargins_);
+                moveOutOfArea(widget, QRect(area_.left, area_.top, area_.width(), area_.height()), frameFor(widget));
         }
         break;
     case QEvent::Hide:
@@ -130,6 +130,18 @@ bool OwnWindowMask::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+QMargins OwnWindowMask::frameFor(const QWidget* window) const
+{
+    // Windows knows a window's frame before it is shown, from the window's
+    // own style, and styles differ: a resizable window's border is thicker
+    // than the fixed-size main window's. X11 learns a frame from the window
+    // manager only once the window is on the screen, and until then Qt
+    // reports none.
+    const QWindow* handle = window->windowHandle();
+    const QMargins own = handle ? handle->frameMargins() : QMargins();
+    return own.isNull() ? frameMargins_ : own;
 }
 
 void OwnWindowMask::watch(QWidget* widget)

@@ -59,6 +59,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The frame `window`, about to be shown, will have: its own when the
+    // platform tells it already, else as the main window has it.
+    QMargins frameFor(const QWidget* window) const;
     void watch(QWidget* widget);
     void forget(QWidget* widget);
     // Where the windows watched lie now, in screen pixels.
@@ -69,7 +72,8 @@ private:
     const Picture& lastScreen_;
     const CaptureRect& area_;
     // The frame the window manager puts around our windows, as the main
-    // window has it.
+    // window has it: for a window whose own frame is not known before it is
+    // shown.
     QMargins frameMargins_;
     std::vector<QPointer<QWidget>> watched_;
     // The screen as it was before our windows lay on it, for the pixels in

@@ -5,6 +5,8 @@
 #include "platform/tray.h"
 #include "ui/area_outline.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -225,6 +227,12 @@ TEST_F(OwnWindowMaskTest, AreaFollowingThePointerFindsThePictureFromBeforeTheWin
 // a recording, it is masked like the others.
 TEST_F(OwnWindowMaskTest, MainWindowShownDuringTheRecordingIsMasked)
 {
+    // It comes back at the centre of Qt's screen: the fake screen is as
+    // large, so the window lies on it wherever the tests run (the offscreen
+    // screen is no larger than the fixture's, a real desktop may be).
+    const QSize desktop = QGuiApplication::primaryScreen()->geometry().size();
+    fake.screen.image = QImage(desktop, QImage::Format_RGB32);
+    fake.screen.image.fill(kBefore);
     start();
     tick();
     ASSERT_FALSE(w().isVisible());
