@@ -59,6 +59,12 @@ struct AppContext {
     // the wiring, so that recording does not depend on output.
     std::function<void()> saveCommand;
 
+    // The hot keys given back while a key field takes a combination, and
+    // registered anew on the keys in effect. Set by the wiring, so that the
+    // settings do not depend on the program's registration.
+    std::function<void()> suspendHotkeys;
+    std::function<void()> reapplyHotkeys;
+
     // Called once the preview window is up, while it plays (a preview given
     // from the command line is answered then); unset, nothing is called.
     std::function<void()> previewShown;

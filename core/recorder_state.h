@@ -6,6 +6,7 @@
 
 #include "core/auto_stop.h"
 #include "core/frame_pacer.h"
+#include "core/hotkey_keys.h"
 #include "core/recording_holds.h"
 #include "core/selection_state.h"
 #include "core/watermark_font.h"
@@ -22,8 +23,13 @@
 #include <memory>
 
 struct RecorderState : SelectionState, WatermarkFont, AutoStop {
-    std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
-    std::int32_t aboutHotkeyId = 0;          // Alt+A
+    // Start, stop, preview, save and settings (F1..F5 by default), then About
+    // (Alt+A), as the hot-key service returned them.
+    std::array<std::int32_t, 5> hotkeyIds{};
+    std::int32_t aboutHotkeyId = 0;
+    // The keys the commands are bound to (the settings file's or the
+    // defaults above) and how their registrations went.
+    HotkeyKeys hotkeyKeys;
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
     std::int32_t previewShowing = 0;

@@ -18,6 +18,7 @@ constexpr int kModNone = 0;
 constexpr int kModAlt = 1;
 constexpr int kModControl = 2;
 constexpr int kModShift = 4;
+constexpr int kModLogo = 8; // the Windows or Super key
 // Virtual-key codes of the keys the program registers.
 constexpr int kVkF1 = 112;
 constexpr int kVkF5 = 116;
@@ -32,4 +33,12 @@ public:
     // Returns the id of the registration, or hotkey::kFailedId.
     virtual int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) = 0;
     virtual bool unregisterHotkey(WindowHandle owner, int id) = 0;
+    // Whether this system has the key at all, so that a failed registration
+    // of it means another program holds it. Asks nothing of other programs.
+    virtual bool hasKey(int modifiers, int virtualKey) const
+    {
+        (void)modifiers;
+        (void)virtualKey;
+        return true;
+    }
 };

@@ -63,6 +63,10 @@ inline const QString kFrames = QStringLiteral("帧");
 inline const QString kTotalTime = QStringLiteral("总时间:");
 inline const QString kSeconds = QStringLiteral("秒");
 inline const QString kOk = QStringLiteral("确定");
+// The hot keys' group: a key field per command, and what a field shows.
+inline const QString kHotkeys = QStringLiteral("热键");
+inline const QString kNoKey = QStringLiteral("无");
+inline const QString kKeyFieldTip = QStringLiteral("按下新的组合键; Esc 或 Delete 清除");
 
 // The preview window.
 inline const QString kPreviewTitle = QStringLiteral("预览动画");

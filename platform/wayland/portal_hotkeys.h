@@ -39,6 +39,8 @@ public:
     // for a combination registered already.
     int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) override;
     bool unregisterHotkey(WindowHandle owner, int id) override;
+    // Letters, digits and F-keys, with any modifiers (shortcut_trigger.h).
+    bool hasKey(int modifiers, int virtualKey) const override;
 
 private slots:
     void onResponse(uint code, const QVariantMap& results);
