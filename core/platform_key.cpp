@@ -11,17 +11,20 @@ constexpr int kModLogo = 8;
 constexpr int kVkKeypad0 = 96;
 
 constexpr std::array<std::pair<int, int>, 21> kNamedKeys{{
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},
-    {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},     {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},     {Qt::Key_Print, 44},
-    {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},  {Qt::Key_ScrollLock, 145}, {Qt::Key_SysReq, 44},
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},       {Qt::Key_Pause, 19},
+    {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},  {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},    {Qt::Key_End, 35},
+    {Qt::Key_Home, 36},     {Qt::Key_Left, 37},   {Qt::Key_Up, 38},     {Qt::Key_Right, 39},       {Qt::Key_Down, 40},
+    {Qt::Key_Print, 44},    {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46}, {Qt::Key_ScrollLock, 145}, {Qt::Key_SysReq, 44},
     {Qt::Key_Clear, 12},
 }};
 
 // The keypad's operators, which Qt names by their character.
 constexpr std::array<std::pair<int, int>, 5> kKeypadOperators{{
-    {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109}, {Qt::Key_Period, 110}, {Qt::Key_Slash, 111},
+    {Qt::Key_Asterisk, 106},
+    {Qt::Key_Plus, 107},
+    {Qt::Key_Minus, 109},
+    {Qt::Key_Period, 110},
+    {Qt::Key_Slash, 111},
 }};
 
 int virtualKeyOf(int key, bool keypad)

@@ -77,8 +77,8 @@ TEST_F(HotkeySettings, FileValuesAreTakenAndDamagedOnesKeepTheDefault)
         {"Num+5", 101}, // the keypad's 5
         {"", 0},
         {"Bogus", kVkF1},
-        {"Ctrl", kVkF1},       // a modifier alone
-        {"Ctrl+A, B", kVkF1},  // two keys in a row
+        {"Ctrl", kVkF1},      // a modifier alone
+        {"Ctrl+A, B", kVkF1}, // two keys in a row
         {"Ctrl+Foo", kVkF1},
     };
     for (const Case& c : cases) {
@@ -108,8 +108,8 @@ TEST_F(HotkeySettings, ChosenKeysRoundTripThroughTheFile)
         w.按钮_确定->click();
     });
     // The keys already in the file keep their places; the others follow.
-    EXPECT_EQ(hotkeyLines(config()), (QStringList{"停止=Ctrl+Alt+S", "预览=", "关于=Shift+F1", "开始=F1", "保存=F4",
-                                                  "高级=F5"}));
+    EXPECT_EQ(hotkeyLines(config()),
+              (QStringList{"停止=Ctrl+Alt+S", "预览=", "关于=Shift+F1", "开始=F1", "保存=F4", "高级=F5"}));
     restart();
     EXPECT_EQ(activeKeys(fake.hotkeys),
               (std::vector<int>{kVkF1, key(kCtrl | kAlt, 'S'), kVkF4, kVkF5, key(kShift, kVkF1)}));
