@@ -50,9 +50,9 @@ public:
         xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols_, keysym);
         if (!keycodes)
             return false;
-        xcb_generic_error_t* error = xcb_request_check(
-            connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, keycodes[0], XCB_GRAB_MODE_ASYNC,
-                                              XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(connection_, xcb_grab_key_checked(connection_, 0, root_, modifiers, keycodes[0],
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         const bool held = error == nullptr;
         free(error);
         free(keycodes);
@@ -178,27 +178,27 @@ TEST(ChosenHotkeysOnX11, AKeyFieldTakesTypedCombinationsOursIncluded)
         }
         auto* w = qobject_cast<SettingsWindow*>(&window);
         ASSERT_NE(w, nullptr) << window.windowTitle().toStdString();
-        whenReady(*w, [w] { return w->windowHandle() && w->windowHandle()->isExposed() && holdsFocus(*w); },
-                  [&, w] {
-                      typeInto(w, stop, "F5");
-                      // Once the refusal is confirmed and the window has the
-                      // keyboard again, a combination of no command's.
-                      whenReady(
-                          *w, [&, w] { return !boxes.isEmpty() && holdsFocus(*w); },
-                          [&, w] {
-                              typeInto(w, stop, "ctrl+shift+m");
-                              whenReady(
-                                  *w,
-                                  [w, stop] {
-                                      return w->热键框[stop]->shownKey()
-                                          == QKeySequence(QStringLiteral("Ctrl+Shift+M"));
-                                  },
-                                  [&, w] {
-                                      shownAfter = w->热键框[stop]->text();
-                                      w->按钮_取消->click();
-                                  });
-                          });
-                  });
+        whenReady(
+            *w, [w] { return w->windowHandle() && w->windowHandle()->isExposed() && holdsFocus(*w); },
+            [&, w] {
+                typeInto(w, stop, "F5");
+                // Once the refusal is confirmed and the window has the
+                // keyboard again, a combination of no command's.
+                whenReady(
+                    *w, [&, w] { return !boxes.isEmpty() && holdsFocus(*w); },
+                    [&, w] {
+                        typeInto(w, stop, "ctrl+shift+m");
+                        whenReady(
+                            *w,
+                            [w, stop] {
+                                return w->热键框[stop]->shownKey() == QKeySequence(QStringLiteral("Ctrl+Shift+M"));
+                            },
+                            [&, w] {
+                                shownAfter = w->热键框[stop]->text();
+                                w->按钮_取消->click();
+                            });
+                    });
+            });
     };
     int exitCode = -1;
     driveModals([&] { exitCode = runProgram(hooks); }, answer);
