@@ -1,35 +1,13 @@
 #include "core/hotkey_keys.h"
 
-namespace {
-
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+#include "ui/modifier_keys.h"
 
 bool isOneKeyCombination(const QKeySequence& key)
 {
     if (key.count() != 1)
         return false;
     const int code = key[0].key();
-    return code != 0 && code != Qt::Key_unknown && !isModifierKey(code);
+    return code != 0 && code != Qt::Key_unknown && !ui::isModifierKey(code);
 }
 
 HotkeyKeys::HotkeyKeys()

@@ -1,32 +1,11 @@
 #include "ui/key_field.h"
 
+#include "ui/modifier_keys.h"
 #include "ui/ui_texts.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-bool isModifierOnly(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_unknown:
-    case 0:
-        return true;
-    default:
-        return false;
-    }
-}
 
 constexpr Qt::KeyboardModifiers kKeyModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier;
@@ -61,7 +40,7 @@ void KeyField::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     const int key = event->key();
-    if (isModifierOnly(key) || event->isAutoRepeat())
+    if (key == 0 || key == Qt::Key_unknown || ui::isModifierKey(key) || event->isAutoRepeat())
         return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & kKeyModifiers;
     if ((key == Qt::Key_Escape || key == Qt::Key_Delete) && (modifiers & ~Qt::KeypadModifier) == 0) {
