@@ -1,7 +1,7 @@
 #include "app/control_client.h"
 
 #include "app/control_texts.h"
-#include "platform/single_instance.h"
+#include "app/single_instance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "app/control_routes.h"
 #include "app/program.h"
 #include "platform/process_locale.h"
-#include "platform/single_instance.h"
+#include "app/single_instance.h"
 #include "platform/tray.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/commands.h"
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 #include "recording/stop_reach.h"
 #include "selection/screen_limits.h"
 #include "settings/settings_file.h"

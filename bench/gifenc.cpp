@@ -24,7 +24,7 @@
 #include "gif/encoder.h"
 #include "gif/worker_threads.h"
 #include "platform/picture.h"
-#include "platform/picture_frame.h"
+#include "platform/qt/picture_frame.h"
 
 #include <QCoreApplication>
 #include <QFile>

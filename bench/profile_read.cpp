@@ -6,7 +6,7 @@
 // reads one of its keys N times (default 20000) through the profile-file
 // service, as the settings window does at every opening (33 reads). Prints
 // the reads per second and the time per read.
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,8 +10,10 @@
 #include "ui/secondary_windows.h"
 
 #include <functional>
+#include <memory>
 
 class MainWindow;
+class OwnWindowMask;
 
 struct AppContext {
     AppContext(RecorderState& recorderState, Platform services, MainWindow& mainWindow);
@@ -34,6 +36,9 @@ struct AppContext {
     PickOutline* pickOutline = nullptr;
     // The outline of the area being recorded, while a recording runs.
     AreaOutline* areaOutline = nullptr;
+    // Keeps our own windows out of the frames, while a recording runs
+    // (recording/own_window_mask.h); goes with the context at the latest.
+    std::shared_ptr<OwnWindowMask> ownWindowMask;
 
     // The selection in progress and what it found when it began.
     SelectionBefore selectionBefore;

@@ -2,7 +2,7 @@
 // picture loader, our header's readers and the encoder's frame reader, at an
 // aligned and at an unaligned address.
 #include "fuzz_support.h"
-#include "platform/picture_frame.h"
+#include "platform/qt/picture_frame.h"
 #include "platform/picture.h"
 
 #include <cstdio>

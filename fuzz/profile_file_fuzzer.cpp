@@ -4,7 +4,7 @@
 // Input: section, key and value (UTF-8), each ended by a NUL byte, then the
 // file's bytes. Missing parts are empty.
 #include "fuzz_support.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 
 #include <cstdio>
 #include <cstdlib>

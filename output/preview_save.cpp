@@ -7,7 +7,7 @@
 #include "output/output_texts.h"
 #include "output/recording_file_name.h"
 #include "platform/failure.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 #include "recording/held_frame.h"
 #include "recording/recording_control.h"
 #include "ui/main_window.h"

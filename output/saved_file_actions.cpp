@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "output/output_texts.h"
-#include "platform/file_clipboard.h"
+#include "platform/qt/file_clipboard.h"
 #include "ui/main_window.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 
 // Screen coordinates are the desktop's physical pixels (on X11 the root
 // window's), origin at the desktop's top-left, whatever Qt's scaling: every
-// monitor lies in them at its place. platform/screen_mapping.h maps Qt's
+// monitor lies in them at its place. platform/qt/screen_mapping.h maps Qt's
 // logical coordinates to them.
 class ScreenService {
 public:
@@ -44,7 +44,7 @@ public:
     // screen that cannot give pictures gives a source whose first update is
     // Ended. By default the desktop is polled: prepareSnapshots now, then
     // snapshotScreen on every tick. A screen that pushes its pictures gives
-    // them as they come (platform/frame_mailbox.h).
+    // them as they come (platform/qt/frame_mailbox.h).
     virtual std::unique_ptr<FrameSource> openFrames(const CaptureRect& area);
     // Why a recording would get no pictures at all, in the program's words
     // (shown to the user); empty when it may start. A screen reached through
@@ -88,11 +88,18 @@ public:
     // The window's outer rectangle (frame included) in screen coordinates,
     // right and bottom exclusive. False (rect untouched) when unknown.
     virtual bool getWindowRect(WindowHandle window, CaptureRect& rect) = 0;
+    // Where one of the program's own shown top-level windows lies, frame
+    // included, in screen coordinates, right and bottom exclusive; for
+    // keeping our windows out of the frames. False (rect untouched) when
+    // unknown, and always where the desktop does not tell a program where
+    // its windows are (Wayland). By default Qt's frame geometry, mapped
+    // per screen and rounded outwards.
+    virtual bool ownWindowRect(WindowHandle window, CaptureRect& rect);
 
     // Opacity on the 0..255 scale. A window at 0 or 1 never shows in our own
     // snapshots; a partly opaque one looks translucent. Only the program's
     // own windows; give a partial opacity before the window is first shown
-    // (see platform/window_opacity.h).
+    // (see platform/qt/window_opacity.h).
     virtual bool setWindowAlpha(WindowHandle window, int alpha) = 0;
 
     // All mouse input goes to `window` until released.

@@ -1,7 +1,8 @@
 #include "recording/frame_assembly.h"
 
 #include "core/app_context.h"
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
+#include "recording/own_window_mask.h"
 #include "recording/watermark.h"
 #include "ui/main_window.h"
 #include "ui/program_assets.h"
@@ -76,6 +77,8 @@ Picture assembleFrame(AppContext& app, const Picture& snapshot, int mouseX, int 
     if (!screen.isNull() && screen.format() != QImage::Format_RGB32)
         screen = screen.convertToFormat(QImage::Format_RGB32); // snapshots are opaque; this is for any other picture
     copyArea(screen, rect, out);
+    if (app.ownWindowMask)
+        app.ownWindowMask->cover(snapshot, screen, rect, out);
     QImage canvas(reinterpret_cast<uchar*>(out), rect.width(), rect.height(), qsizetype(rect.width()) * 4,
                   QImage::Format_RGB32);
 

@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "recording/frame_tick.h"
 #include "recording/held_frame.h"
+#include "recording/own_window_mask.h"
 #include "recording/recorded_area.h"
 #include "recording/recording_texts.h"
 #include "recording/stop_reach.h"
@@ -80,6 +81,7 @@ void endRecording(AppContext& app, EndCause cause, const QString& sourceReason =
     m.showAtNormalPlace();
     m.时钟_录制->setIntervalMs(0);
     hideRecordedArea(app);
+    stopMaskingOwnWindows(app);
     showIdleTray(app);
     // Let the window be drawn before going on.
     QCoreApplication::processEvents();
@@ -190,6 +192,7 @@ void startRecording(AppContext& app)
         m.hide();
     st.hasUnsavedRecording = 1;
     showRecordingInTray(app);
+    startMaskingOwnWindows(app);
     showRecordedArea(app);
 }
 

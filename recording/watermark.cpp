@@ -1,7 +1,7 @@
 #include "recording/watermark.h"
 
 #include "core/recorder_state.h"
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 #include "platform/files.h"
 #include "ui/ui_texts.h"
 

@@ -5,7 +5,7 @@
 TAMROW_BUILD_PACKAGES="cmake g++ make pkgconf qt6-base-dev libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev
   libxcb-randr0-dev libxcb-xfixes0-dev x11proto-dev libpipewire-0.3-dev libspa-0.2-dev libimagequant-dev
   fonts-wqy-microhei qt6-translations-l10n"
-TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils"
+TAMROW_DESKTOP_PACKAGES="xvfb xauth openbox trayer x11-utils x11-xserver-utils"
 TAMROW_TEST_PACKAGES="libgtest-dev libgmock-dev libgif-dev xdotool xclip imagemagick graphicsmagick
   dbus-daemon at-spi2-core python3-pyatspi python3-pil python3-xlib
   desktop-file-utils appstream dpkg-dev file clang libclang-rt-dev clang-format git"

@@ -2,7 +2,7 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_values.h"
 #include "selection/status_texts.h"

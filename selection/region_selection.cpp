@@ -5,7 +5,7 @@
 
 #include "core/app_context.h"
 #include "core/core_texts.h"
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_cancel.h"
 #include "selection/selection_values.h"

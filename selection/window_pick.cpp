@@ -4,7 +4,7 @@
 #include "selection/area_selection.h"
 
 #include "core/app_context.h"
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 #include "selection/desktop_window_pick.h"
 #include "selection/overlay_loading.h"
 #include "selection/selection_cancel.h"

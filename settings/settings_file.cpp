@@ -2,7 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/hotkey_table.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "core/integer_value.h"
 #include "ui/ui_texts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/area_outline.h"
 
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 
 #include <QGuiApplication>
 #include <QLabel>

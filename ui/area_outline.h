@@ -28,7 +28,7 @@ public:
     static bool placeable();
 
     // Shows the frame around `pixels` (desktop pixels, see
-    // platform/screen_mapping.h) and the label reading `elapsed`. `owner`
+    // platform/qt/screen_mapping.h) and the label reading `elapsed`. `owner`
     // only owns it (it is deleted with its owner); the windows are its own.
     AreaOutline(const QRect& pixels, const QString& elapsed, QObject* owner = nullptr);
     ~AreaOutline() override;

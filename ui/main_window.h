@@ -2,7 +2,7 @@
 // state. No behaviour: handlers are bound in app/wiring.
 #pragma once
 
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 #include "ui/common_dialog.h"
 #include "ui/controls.h"
 #include "ui/main_window_intents.h"

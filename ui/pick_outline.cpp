@@ -1,6 +1,6 @@
 #include "ui/pick_outline.h"
 
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -17,7 +17,7 @@ public:
     explicit PickOutline(QWidget* owner = nullptr);
 
     // Shows the frame around `pixels` (desktop pixels, see
-    // platform/screen_mapping.h): it lies wholly outside the rectangle, so
+    // platform/qt/screen_mapping.h): it lies wholly outside the rectangle, so
     // a snapshot of the rectangle never holds any of it.
     void surround(const QRect& pixels);
     // The rectangle last surrounded; empty before the first.

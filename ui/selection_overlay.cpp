@@ -1,6 +1,6 @@
 #include "ui/selection_overlay.h"
 
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // selection/overlay_loading builds it, binds its events and runs its set-up.
 #pragma once
 
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 #include "ui/controls.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 // The platform of a build without a backend for its window system: the
 // fallback screen and hot keys plus the Qt services shared by every OS.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "platform/portable/fallback_services.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 // pointer capture; the keyboard through Qt's focus.
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
+#include "platform/qt/qt_keyboard_focus.h"
 #include "platform/screen.h"
 
 class QtScreen : public ScreenService {

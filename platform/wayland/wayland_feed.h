@@ -5,7 +5,7 @@
 // opened later starts from the picture the screen shows now.
 #pragma once
 
-#include "platform/frame_mailbox.h"
+#include "platform/qt/frame_mailbox.h"
 #include "platform/wayland/pipewire_stream.h"
 
 #include <QPoint>

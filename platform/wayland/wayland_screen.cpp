@@ -5,7 +5,7 @@
 #include "platform/wayland/wayland_feed.h"
 #include "platform/wayland/wayland_texts.h"
 #include "platform/wayland/window_source.h"
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 
 #include <QApplication>
 #include <QCursor>

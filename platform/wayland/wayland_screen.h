@@ -22,8 +22,8 @@
 // elsewhere it is unknown (no arrow is drawn then).
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
 #include "platform/wayland/portal_screencast.h"
 
@@ -62,6 +62,8 @@ public:
     bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
     void showMonitor() override;
     bool getWindowRect(WindowHandle, CaptureRect&) override { return false; }
+    // The compositor keeps where our windows are to itself.
+    bool ownWindowRect(WindowHandle, CaptureRect&) override { return false; }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override { return mouse_.capture(window); }
     bool releaseMouse() override { return mouse_.release(); }

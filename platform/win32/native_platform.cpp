@@ -1,7 +1,7 @@
 // The Windows platform: the GDI screen and RegisterHotKey services plus the
 // Qt services shared by every OS.
-#include "platform/desktop_services.h"
-#include "platform/shipped_fonts.h"
+#include "platform/qt/desktop_services.h"
+#include "platform/qt/shipped_fonts.h"
 #include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_screen.h"
 

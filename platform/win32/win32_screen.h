@@ -3,8 +3,8 @@
 // window under the pointer, opacity through Qt's layered windows.
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
 
 #include <QWidget>
@@ -26,6 +26,8 @@ public:
     // another process.
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    // The system's own answer in physical pixels, frame included.
+    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;

@@ -2,7 +2,7 @@
 // platform/x11/backend_choice.h) plus the Qt services shared by every OS.
 // Without an X11 connection where X11 was chosen (another Qt platform) it
 // runs on the fallback screen and hot keys.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "platform/portable/fallback_services.h"
 #include "platform/portable/no_hotkeys.h"
 #include "platform/wayland/portal_hotkeys.h"

@@ -1,6 +1,6 @@
 #include "platform/x11/x11_screen.h"
 
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 #include "platform/x11/window_lookup.h"
 #include "platform/x11/xcb_util.h"
 

@@ -4,10 +4,10 @@
 // coordinates are root coordinates.
 #pragma once
 
-#include "platform/qt_keyboard_focus.h"
-#include "platform/qt_mouse_capture.h"
+#include "platform/qt/qt_keyboard_focus.h"
+#include "platform/qt/qt_mouse_capture.h"
 #include "platform/screen.h"
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
 #include "platform/x11/root_capture.h"
 
 #include <QElapsedTimer>
@@ -33,6 +33,9 @@ public:
     Picture snapshotRect(const CaptureRect& rect, int option) override;
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
+    // The server's own answer, frame included: where the frame is now, not
+    // where Qt last heard it was.
+    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
     bool setWindowAlpha(WindowHandle window, int alpha) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;

@@ -4,8 +4,11 @@
 # subsystem; of the subsystems only output/ looks into recording/ (for the
 # frame still on the screen). Handlers reach the main window through its
 # intents. The encoder library gif/ uses nothing of the
-# program; only platform/ uses it. Nothing outside platform/ includes an OS
-# header. The fake platform is linked only into tests.
+# program; only platform/ uses it. The top of platform/ holds the interfaces
+# alone (headers that include only one another and gif/), platform/qt/ the
+# Qt code every backend shares (no OS folder of platform/); nothing outside
+# the OS folders of platform/ includes an OS header. The fake platform
+# (tests/fake/) is linked only into tests.
 # $1 is the source folder.
 set -euo pipefail
 cd "${1:?usage: $0 SOURCE_DIR}"
@@ -16,10 +19,12 @@ includes() {  # folder -> "file: included-folder" lines
   grep -H -o -E '^#include "[a-z_]+/' "$1"/*.h "$1"/*.cpp 2>/dev/null | sed -E 's|#include "||; s|/$||' || true
 }
 
-for dir in gif core ui platform selection recording output settings; do
+for dir in gif core ui platform platform/*/ selection recording output settings; do
+  dir=${dir%/}
+  layer=${dir%%/*}
   while IFS=: read -r file used; do
     [ -z "$file" ] && continue
-    case "$dir:$used" in
+    case "$layer:$used" in
       *:"$dir") ;;
       *:app) offend "$file includes app/" ;;
       core:ui|core:platform|ui:platform|platform:platform|platform:gif) ;;
@@ -31,21 +36,34 @@ for dir in gif core ui platform selection recording output settings; do
   done < <(includes "$dir")
 done
 
-os=$(grep -l -E '#include <(xcb/|X11/|windows\.h|winuser\.h)' -r --include='*.h' --include='*.cpp' \
-  app core ui selection recording output settings gif 2>/dev/null || true)
-[ -z "$os" ] || offend "OS headers outside platform/: $os"
+# The interfaces: headers only, built on one another and the encoder's types.
+impl=$(find platform -maxdepth 1 -type f ! -name '*.h' | sort)
+[ -z "$impl" ] || offend "implementation at the top of platform/ (it belongs in platform/qt/ or an OS folder): $impl"
+inner=$(grep -H -E '^#include "platform/[a-z_0-9]+/' platform/*.h || true)
+[ -z "$inner" ] || offend "an interface of platform/ includes an implementation: $inner"
+# The shared Qt code uses no backend.
+backend=$(grep -H -E '^#include "platform/(x11|wayland|win32|posix|portable)/' platform/qt/* || true)
+[ -z "$backend" ] || offend "platform/qt/ includes an OS folder: $backend"
+
+os_header='#include <(xcb/|X11/|windows\.h|winuser\.h|unistd\.h|sys/|pipewire/|spa/|wayland-)'
+os=$({
+  grep -l -r -E "$os_header" --include='*.h' --include='*.cpp' \
+    app core ui selection recording output settings gif platform/qt tests/fake
+  grep -l -E "$os_header" platform/*.h
+} 2>/dev/null || true)
+[ -z "$os" ] || offend "OS headers outside the OS folders of platform/: $os"
 
 # The fake platform is linked only into tests (tests/ and the fuzz targets):
 # no source of the program includes it, only the tests' CMake files link it,
 # and the top CMake file builds it as a library of its own.
-fake=$(grep -l -r -E '#include "platform/fake/' --include='*.h' --include='*.cpp' \
-  app core ui selection recording output settings platform gif bench 2>/dev/null | grep -v '^platform/fake/' || true)
+fake=$(grep -l -r -E '#include "(tests/)?fake/' --include='*.h' --include='*.cpp' \
+  app core ui selection recording output settings platform gif bench 2>/dev/null || true)
 [ -z "$fake" ] || offend "the fake platform included outside the tests: $fake"
 fake=$(find . -path './build*' -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) -print |
   grep -v -E '^\./(tests|fuzz)/|^\./CMakeLists\.txt$' | xargs -r grep -l -E 'tamrow_fake|PLATFORM_FAKE_SOURCES' || true)
 [ -z "$fake" ] || offend "the fake platform linked outside the tests: $fake"
 fake=$(grep -n -E 'tamrow_fake|PLATFORM_FAKE_SOURCES' CMakeLists.txt |
-  grep -v -E 'tamrow_sources\(PLATFORM_FAKE_SOURCES |add_library\(tamrow_fake STATIC \$\{PLATFORM_FAKE_SOURCES\}\)$|target_link_libraries\(tamrow_fake ' || true)
+  grep -v -E 'tamrow_sources\(PLATFORM_FAKE_SOURCES |add_library\(tamrow_fake STATIC \$\{PLATFORM_FAKE_SOURCES\}\)$|target_(include_directories|link_libraries)\(tamrow_fake ' || true)
 [ -z "$fake" ] || offend "the fake platform in a program target: $fake"
 # Handlers ask the main window for what they mean through its intents
 # (ui/main_window_intents.h); outside ui/ and app/ only the files below

@@ -7,7 +7,8 @@
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "platform/platform.h"
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
+#include "recording/own_window_mask.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "support/app_fixture.h"
@@ -73,6 +74,8 @@ public:
     explicit PatternWindow(const QRect& monitor)
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        // It stands for another program's window: recorded as it is.
+        setProperty(OwnWindowMask::kNotRecordedProperty, false);
         setAttribute(Qt::WA_OpaquePaintEvent);
         screenmap::placeOnPixels(this, monitor);
         show();

@@ -2,7 +2,7 @@
 
 #include "app/startup.h"
 #include "app/wiring.h"
-#include "platform/shipped_fonts.h"
+#include "platform/qt/shipped_fonts.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/app_context.h"
-#include "platform/fake/fake_platform.h"
+#include "fake/fake_platform.h"
 #include "support/spy_encoder.h"
 #include "ui/main_window.h"
 

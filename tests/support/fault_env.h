@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/app_context.h"
-#include "platform/desktop_services.h"
-#include "platform/fake/fake_platform.h"
+#include "platform/qt/desktop_services.h"
+#include "fake/fake_platform.h"
 #include "platform/gif_encoder.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "support/file_size_limit.h"
 #include "ui/main_window.h"
 

@@ -7,12 +7,16 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "recording/own_window_mask.h"
+
 class SolidWindow : public QWidget {
 public:
     explicit SolidWindow(QColor colour) : colour_(colour)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        // It stands for another program's window: recorded as it is.
+        setProperty(OwnWindowMask::kNotRecordedProperty, false);
     }
 
 protected:

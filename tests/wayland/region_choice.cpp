@@ -6,7 +6,7 @@
 // that rectangle.
 #include "app/commands.h"
 #include "platform/wayland/wayland_screen.h"
-#include "platform/window_opacity.h"
+#include "platform/qt/window_opacity.h"
 #include "support/cast_support.h"
 #include "support/program_on_wayland.h"
 #include "ui/main_window.h"

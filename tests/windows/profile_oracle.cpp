@@ -3,7 +3,7 @@
 // WritePrivateProfileStringA writes, ProfileFile reads. Runs with the GBK
 // code page (936) as the process's ANSI code page.
 #include "platform/gbk_text.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>

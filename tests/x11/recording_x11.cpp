@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "core/recorder_state.h"
 #include "platform/platform.h"
+#include "recording/own_window_mask.h"
 #include "recording/recording_control.h"
 #include "support/gif_decode.h"
 #include "support/waits.h"
@@ -29,6 +30,8 @@ public:
     ColourWindow()
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // It stands for another program's window: recorded as it is.
+        setProperty(OwnWindowMask::kNotRecordedProperty, false);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void setColour(const QColor& colour)

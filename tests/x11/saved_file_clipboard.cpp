@@ -1,6 +1,6 @@
 // A saved file copied to the clipboard on a real X server, as another
 // program reads it: the targets a file manager or a chat pastes from.
-#include "platform/file_clipboard.h"
+#include "platform/qt/file_clipboard.h"
 #include "support/waits.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the clean-up running once.
 #include "app/program.h"
 #include "core/app_context.h"
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
 

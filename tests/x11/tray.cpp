@@ -1,6 +1,6 @@
 // The tray icon in a real notification area (trayer, started by ./test before
 // the program): left and right clicks reach the handler as kinds 1 and 3.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"
 #include "support/waits.h"

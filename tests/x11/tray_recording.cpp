@@ -3,7 +3,7 @@
 // the seconds; after the stop the plain icon and "Tamrow" are back.
 #include "app/program.h"
 #include "core/app_context.h"
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "recording/recording_control.h"
 #include "support/desktop_support.h"
 #include "support/waits.h"

@@ -1,6 +1,6 @@
 // Opacity of our own windows without a compositor, as the selection overlay
 // uses it, and pointer capture.
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 #include "platform/platform.h"
 #include "support/app_fixture.h"
 #include "support/desktop_support.h"

@@ -3,7 +3,7 @@
 // is written; the next start says where it went, once.
 #include "app/display_loss.h"
 #include "output/recording_rescue.h"
-#include "platform/rescue_note.h"
+#include "platform/qt/rescue_note.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
 #include "support/app_fixture.h"

@@ -4,7 +4,7 @@
 // exactly (of this version or of an older one) cleans nothing.
 #include "support/fault_env.h"
 
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "app/exit_cleanup.h"
 #include "app/startup.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 #include "ui/program_assets.h"
 
 #include <QBuffer>

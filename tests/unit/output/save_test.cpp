@@ -5,7 +5,7 @@
 #include "output/preview_save.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
-#include "platform/save_marker.h"
+#include "platform/qt/save_marker.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Qt-only desktop services.
-#include "platform/desktop_services.h"
+#include "platform/qt/desktop_services.h"
 #include "support/app_fixture.h"
 
 #include <gtest/gtest.h>

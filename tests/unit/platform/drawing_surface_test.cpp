@@ -1,6 +1,6 @@
 // The drawing board: drawing operations with clipping, copies that reach
 // beyond the source, the background picture and takePicture.
-#include "platform/drawing_surface.h"
+#include "platform/qt/drawing_surface.h"
 #include "support/app_fixture.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // The hand-over of pushed pictures to the tick: the newest one wins, nothing
 // is handed twice, and the end comes after the last picture.
-#include "platform/frame_mailbox.h"
+#include "platform/qt/frame_mailbox.h"
 
 #include <gtest/gtest.h>
 #include <thread>

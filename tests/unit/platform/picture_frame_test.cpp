@@ -1,7 +1,7 @@
 // The encoder's frame reader on our picture header, at aligned and unaligned
 // addresses: sizes from any header are checked without overflow, and both
 // placements of the same bytes give the same frame.
-#include "platform/picture_frame.h"
+#include "platform/qt/picture_frame.h"
 
 #include <QImage>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Qt's logical coordinates to desktop pixels, one screen at a time, on the
 // screens Qt reports for two monitors side by side under scaling.
-#include "platform/screen_mapping.h"
+#include "platform/qt/screen_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Snapshots made from captured pixels: one copy at most, buffers reused only
 // when nobody holds them, the same bytes for an unchanged screen.
-#include "platform/snapshot_pool.h"
+#include "platform/qt/snapshot_pool.h"
 
 #include <gtest/gtest.h>
 #include <vector>

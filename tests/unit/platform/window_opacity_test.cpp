@@ -1,7 +1,7 @@
 // How a window of ours looks at each opacity: the board blended over the
 // frozen screen behind it. Rendered offscreen, so no X server decides.
-#include "platform/drawing_surface.h"
-#include "platform/window_opacity.h"
+#include "platform/qt/drawing_surface.h"
+#include "platform/qt/window_opacity.h"
 #include "support/app_fixture.h"
 
 #include <gtest/gtest.h>

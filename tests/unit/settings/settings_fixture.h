@@ -5,7 +5,7 @@
 #pragma once
 
 #include "file_helpers.h"
-#include "platform/profile_file.h"
+#include "platform/qt/profile_file.h"
 #include "core/integer_value.h"
 #include "settings/settings_window_handlers.h"
 #include "support/app_fixture.h"

@@ -7,7 +7,7 @@
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "core/recorder_state.h"
-#include "platform/fake/fake_platform.h"
+#include "fake/fake_platform.h"
 #include "platform/wayland/wayland_screen.h"
 #include "support/app_fixture.h"
 #include "support/spy_encoder.h"

@@ -1,8 +1,0 @@
-#include "platform/screen.h"
-
-#include "platform/polled_frames.h"
-
-std::unique_ptr<FrameSource> ScreenService::openFrames(const CaptureRect&)
-{
-    return std::make_unique<PolledFrames>(*this);
-}
