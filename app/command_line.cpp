@@ -5,12 +5,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kUsageError = 2;
+static_assert(std::size(control_text::kQualityNames) == gif::kQualitySteps);
 
 struct Parse {
     CommandLineOutcome outcome;
+    std::optional<gif::GifEdit> edit; // set by the first edit option
     bool help = false;
     bool version = false;
     QString problem; // the first thing wrong, empty while none is
@@ -38,6 +43,81 @@ void setRequest(Parse& parse, ControlRequest request)
         return;
     }
     parse.outcome.request = std::move(request);
+}
+
+// Seconds as a decimal ("12", "3.25"), in hundredths; nullopt otherwise.
+std::optional<int> secondsOf(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,6}(\\.[0-9]*)?$"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    return int(std::lround(text.toDouble() * 100));
+}
+
+// The save's edit options; false when `name` is none of them.
+bool readEditOption(Parse& parse, const QString& name, const QString& argument, const QStringList& arguments,
+                    qsizetype& i)
+{
+    static const QStringList kNames = {
+        QStringLiteral("--from"),  QStringLiteral("--to"),      QStringLiteral("--cut"),      QStringLiteral("--crop"),
+        QStringLiteral("--scale"), QStringLiteral("--quality"), QStringLiteral("--max-bytes")};
+    if (!kNames.contains(name))
+        return false;
+    if (!parse.edit)
+        parse.edit.emplace();
+    gif::GifEdit& edit = *parse.edit;
+    const std::optional<QString> value = valueOf(argument, arguments, i, true);
+    const auto bad = [&](const QString& why) {
+        if (parse.problem.isEmpty())
+            parse.problem = why;
+        return true;
+    };
+    if (!value)
+        return bad(control_text::kEditNeedsValue.arg(name));
+    if (name == QLatin1String("--from") || name == QLatin1String("--to")) {
+        const std::optional<int> cs = secondsOf(*value);
+        if (!cs)
+            return bad(control_text::kBadSeconds.arg(name, *value));
+        (name == QLatin1String("--from") ? edit.fromCs : edit.toCs) = *cs;
+    } else if (name == QLatin1String("--cut")) {
+        const QStringList ends = value->split(QLatin1Char('-'));
+        const std::optional<int> start = ends.size() == 2 ? secondsOf(ends[0]) : std::nullopt;
+        const std::optional<int> end = ends.size() == 2 ? secondsOf(ends[1]) : std::nullopt;
+        if (!start || !end || *end <= *start)
+            return bad(control_text::kBadCut.arg(*value));
+        edit.cuts.push_back({*start, *end});
+    } else if (name == QLatin1String("--crop")) {
+        static const QRegularExpression pattern(
+            QStringLiteral("^([0-9]{1,5}),([0-9]{1,5}),([0-9]{1,5}),([0-9]{1,5})$"));
+        const QRegularExpressionMatch match = pattern.match(*value);
+        if (!match.hasMatch())
+            return bad(control_text::kBadCrop.arg(*value));
+        edit.crop = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                          match.captured(4).toInt());
+        // A rectangle of no size is the program's to refuse, with its reason.
+        if (edit.crop.isNull())
+            edit.crop = QRect(match.captured(1).toInt(), match.captured(2).toInt(), 0, 1);
+    } else if (name == QLatin1String("--scale")) {
+        bool ok = false;
+        const int percent = QString(*value).remove(QLatin1Char('%')).toInt(&ok);
+        if (!ok
+            || std::find(std::begin(gif::kScalePercents), std::end(gif::kScalePercents), percent)
+                   == std::end(gif::kScalePercents))
+            return bad(control_text::kBadScale.arg(*value));
+        edit.scalePercent = percent;
+    } else if (name == QLatin1String("--quality")) {
+        const auto* at =
+            std::find(std::begin(control_text::kQualityNames), std::end(control_text::kQualityNames), *value);
+        if (at == std::end(control_text::kQualityNames))
+            return bad(control_text::kBadQuality.arg(*value));
+        edit.quality = int(at - std::begin(control_text::kQualityNames));
+    } else {
+        static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,15}$"));
+        if (!pattern.match(*value).hasMatch() || value->toLongLong() == 0)
+            return bad(control_text::kBadMaxBytes.arg(*value));
+        edit.maxBytes = value->toLongLong();
+    }
+    return true;
 }
 
 // One argument; `i` moves past any value it takes.
@@ -69,10 +149,13 @@ void readArgument(Parse& parse, const QStringList& arguments, qsizetype& i)
                 request.area = *area;
         }
         setRequest(parse, request);
-    } else if (name == QLatin1String("--stop") || name == QLatin1String("--preview")) {
+    } else if (name == QLatin1String("--stop") || name == QLatin1String("--preview")
+               || name == QLatin1String("--pause")) {
         refuseValue();
         ControlRequest request;
-        request.command = name == QLatin1String("--stop") ? ControlCommand::Stop : ControlCommand::Preview;
+        request.command = name == QLatin1String("--stop")    ? ControlCommand::Stop
+                          : name == QLatin1String("--pause") ? ControlCommand::Pause
+                                                             : ControlCommand::Preview;
         setRequest(parse, request);
     } else if (name == QLatin1String("--save")) {
         ControlRequest request;
@@ -86,6 +169,7 @@ void readArgument(Parse& parse, const QStringList& arguments, qsizetype& i)
             request.file = QFileInfo(*file).absoluteFilePath();
         }
         setRequest(parse, request);
+    } else if (readEditOption(parse, name, argument, arguments, i)) {
     } else if (parse.problem.isEmpty()) {
         parse.problem = argument.startsWith(QLatin1Char('-')) ? control_text::kUnknownOption.arg(argument)
                                                               : control_text::kUnexpectedArgument.arg(argument);
@@ -118,6 +202,15 @@ CommandLineOutcome readCommandLine(const QStringList& arguments)
     Parse parse;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         readArgument(parse, arguments, i);
+
+    if (parse.edit && parse.problem.isEmpty()) {
+        if (!parse.outcome.request || parse.outcome.request->command != ControlCommand::Save)
+            parse.problem = control_text::kEditNeedsSave;
+        else
+            parse.outcome.request->edit = parse.edit;
+    }
+    if (parse.edit && parse.edit->toCs >= 0 && parse.edit->toCs <= parse.edit->fromCs && parse.problem.isEmpty())
+        parse.problem = control_text::kTrimEmpty;
 
     CommandLineOutcome outcome = parse.outcome;
     if (!parse.problem.isEmpty()) {

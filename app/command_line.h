@@ -1,5 +1,6 @@
 // The program's command line: --help, --version, and the commands that
-// drive the running program (--start, --stop, --toggle, --save, --preview).
+// drive the running program (--start, --stop, --toggle, --pause, --save,
+// --preview).
 #pragma once
 
 #include "app/control_request.h"

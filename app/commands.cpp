@@ -7,6 +7,7 @@
 #include "core/hotkey_table.h"
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
+#include "recording/pause.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "settings/settings_window_handlers.h"
@@ -50,6 +51,9 @@ void runCommand(AppContext& app, Command command)
         break;
     case Command::About:
         showAbout(app);
+        break;
+    case Command::Pause:
+        togglePause(app);
         break;
     }
 }

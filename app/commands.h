@@ -1,4 +1,4 @@
-// The six commands' routing from hot keys and the tray icon, the About box
+// The commands' routing from hot keys and the tray icon, the About box
 // and the closing sequence.
 #pragma once
 
@@ -10,7 +10,7 @@ struct AppContext;
 
 // Runs a command as the user gives it, by button, menu item or hot key.
 // Start, preview and save are refused while the recording is held
-// (app/recording_hold.h); stop, settings and About always run.
+// (app/recording_hold.h); stop, pause, settings and About always run.
 void runCommand(AppContext& app, Command command);
 
 // The save command with its file named (by the command line): no dialog;

@@ -2,6 +2,7 @@
 
 #include "app/control_texts.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
@@ -12,13 +13,74 @@ namespace {
 
 const QString kVersionKey = QStringLiteral("tamrow");
 
-constexpr std::array<std::pair<ControlCommand, const char*>, 5> kCommandNames = {{
+constexpr std::array<std::pair<ControlCommand, const char*>, 6> kCommandNames = {{
     {ControlCommand::Start, "start"},
     {ControlCommand::Stop, "stop"},
     {ControlCommand::Toggle, "toggle"},
     {ControlCommand::Save, "save"},
     {ControlCommand::Preview, "preview"},
+    {ControlCommand::Pause, "pause"},
 }};
+
+const QString kSaveEditedName = QStringLiteral("saveEdited");
+
+QJsonObject editObject(const gif::GifEdit& edit)
+{
+    QJsonArray cuts;
+    for (const gif::TimeSpan& cut : edit.cuts)
+        cuts.append(QJsonArray{cut.startCs, cut.endCs});
+    QJsonObject object{{QStringLiteral("from"), edit.fromCs},
+                       {QStringLiteral("to"), edit.toCs},
+                       {QStringLiteral("cuts"), cuts},
+                       {QStringLiteral("scale"), edit.scalePercent},
+                       {QStringLiteral("quality"), edit.quality},
+                       {QStringLiteral("maxBytes"), double(edit.maxBytes)}};
+    if (!edit.crop.isNull())
+        object.insert(QStringLiteral("crop"),
+                      QJsonArray{edit.crop.x(), edit.crop.y(), edit.crop.width(), edit.crop.height()});
+    return object;
+}
+
+bool isInteger(const QJsonValue& value);
+
+std::optional<gif::GifEdit> editOf(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    gif::GifEdit edit;
+    const auto integer = [&object](const char* key, int& out) {
+        const QJsonValue v = object.value(QLatin1String(key));
+        if (!isInteger(v))
+            return false;
+        out = v.toInt();
+        return true;
+    };
+    if (!integer("from", edit.fromCs) || !integer("to", edit.toCs) || !integer("scale", edit.scalePercent)
+        || !integer("quality", edit.quality))
+        return std::nullopt;
+    const QJsonValue maxBytes = object.value(QStringLiteral("maxBytes"));
+    if (!maxBytes.isDouble() || maxBytes.toDouble() < 0 || maxBytes.toDouble() > 9e15)
+        return std::nullopt;
+    edit.maxBytes = std::int64_t(maxBytes.toDouble());
+    for (const QJsonValue& cut : object.value(QStringLiteral("cuts")).toArray()) {
+        const QJsonArray pair = cut.toArray();
+        if (pair.size() != 2 || !isInteger(pair[0]) || !isInteger(pair[1]))
+            return std::nullopt;
+        edit.cuts.push_back({pair[0].toInt(), pair[1].toInt()});
+    }
+    const QJsonValue crop = object.value(QStringLiteral("crop"));
+    if (!crop.isUndefined()) {
+        const QJsonArray r = crop.toArray();
+        if (r.size() != 4)
+            return std::nullopt;
+        for (const QJsonValue& v : r)
+            if (!isInteger(v))
+                return std::nullopt;
+        edit.crop = QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    }
+    return edit;
+}
 
 QByteArray line(const QJsonObject& object)
 {
@@ -54,6 +116,10 @@ QByteArray encodeRequest(const ControlRequest& request)
     for (const auto& [command, name] : kCommandNames) {
         if (command == request.command)
             object.insert(QStringLiteral("command"), QString::fromLatin1(name));
+    }
+    if (request.command == ControlCommand::Save && request.edit) {
+        object.insert(QStringLiteral("command"), kSaveEditedName);
+        object.insert(QStringLiteral("edit"), editObject(*request.edit));
     }
     if (request.area) {
         const CaptureRect& r = *request.area;
@@ -95,6 +161,13 @@ std::optional<ControlRequest> decodeRequest(const QByteArray& text, QString* err
             request.command = command;
             known = true;
         }
+    }
+    if (name == kSaveEditedName) {
+        request.command = ControlCommand::Save;
+        request.edit = editOf(object->value(QStringLiteral("edit")));
+        if (!request.edit)
+            return fail(QStringLiteral("edit"));
+        known = true;
     }
     if (!known)
         return fail(name);

@@ -4,13 +4,14 @@
 // of different versions tell each other so instead of misreading.
 #pragma once
 
+#include "gif/gif_edit.h"
 #include "platform/types.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-enum class ControlCommand { Start, Stop, Toggle, Save, Preview };
+enum class ControlCommand { Start, Stop, Toggle, Save, Preview, Pause };
 
 struct ControlRequest {
     ControlCommand command = ControlCommand::Start;
@@ -23,6 +24,10 @@ struct ControlRequest {
     // program busy until after it leaves the request undone, rather than
     // doing what the command line already reported as not done.
     qint64 answerByMs = 0;
+    // Save: the edits the file is written with (nothing: the recording as it
+    // is). A save with edits travels as a command of its own, so that a
+    // program without them refuses it rather than saving the whole recording.
+    std::optional<gif::GifEdit> edit = std::nullopt;
 
     bool operator==(const ControlRequest&) const = default;
 };

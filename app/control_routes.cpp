@@ -5,6 +5,8 @@
 #include "app/unshown_dialogs.h"
 #include "core/app_context.h"
 #include "core/recording_hold.h"
+#include "output/edited_save.h"
+#include "output/output_texts.h"
 #include "recording/recording_control.h"
 #include "selection/area_selection.h"
 #include "selection/given_area.h"
@@ -89,7 +91,7 @@ void answerOncePicturesCome(AppContext& app, const ControlReply& reply)
         if (recordingRuns(app) && (app.state.frameCount == 0 || (app.state.frames && app.state.frames->starting())))
             return;
         // A stop under way draws the window before it says why it stopped.
-        if (app.state.recordingEnding == 1)
+        if (app.state.ending.underWay())
             return;
         poll->stop();
         poll->deleteLater();
@@ -151,6 +153,15 @@ ControlAnswer stop(AppContext& app)
     return done(app.main.statusText());
 }
 
+ControlAnswer pause(AppContext& app)
+{
+    // Never refused while a recording runs, as its key is not.
+    if (!recordingRuns(app))
+        return refused(control_text::kNotRecording);
+    runCommand(app, Command::Pause);
+    return done(app.main.statusText());
+}
+
 ControlAnswer save(AppContext& app, const QString& file)
 {
     // While a recording runs, what it holds so far, as its key saves it.
@@ -159,6 +170,21 @@ ControlAnswer save(AppContext& app, const QString& file)
     if (runSaveTo(app, file))
         return done(app.main.statusText());
     return refusedAsShown(app);
+}
+
+// A save with edits is answered once the worker that re-encodes it ends.
+void saveEdited(AppContext& app, const QString& file, const gif::GifEdit& edit, const ControlReply& reply)
+{
+    if (std::optional<ControlAnswer> refusal = refusalBeforeCommand(app)) {
+        reply(*refusal);
+        return;
+    }
+    saveRecordingEdited(app, file, edit, [&app, reply](bool written, const QString& reason) {
+        if (written)
+            reply(done(app.main.statusText()));
+        else
+            reply(refused(QStringLiteral("%1: %2").arg(output_text::kSaveFailed.chopped(1), reason)));
+    });
 }
 
 void preview(AppContext& app, const ControlReply& reply)
@@ -201,10 +227,16 @@ void runControlRequest(AppContext& app, const ControlRequest& request, const Con
             replyToStart(app, request.area, reply);
         break;
     case ControlCommand::Save:
-        reply(save(app, request.file));
+        if (request.edit)
+            saveEdited(app, request.file, *request.edit, reply);
+        else
+            reply(save(app, request.file));
         break;
     case ControlCommand::Preview:
         preview(app, reply);
+        break;
+    case ControlCommand::Pause:
+        reply(pause(app));
         break;
     }
 }

@@ -21,7 +21,15 @@ inline const QString kUsage =
                    "                         没有运行的 Tamrow 时先启动它\n"
                    "  --stop                 停止录制\n"
                    "  --toggle               未在录制时开始录制整个屏幕, 否则停止\n"
-                   "  --save FILE            不经对话框把录制保存到 FILE\n"
+                   "  --pause                暂停录制, 已暂停时继续\n"
+                   "  --save FILE            不经对话框把录制保存到 FILE, 可带以下剪辑:\n"
+                   "    --from S             从第 S 秒开始 (可带小数)\n"
+                   "    --to S               到第 S 秒结束\n"
+                   "    --cut S-S            去掉这一段 (可多次给出)\n"
+                   "    --crop X,Y,W,H       只保留录制画面中的这个矩形\n"
+                   "    --scale P            缩放到 100, 75, 50 或 33 %\n"
+                   "    --quality Q          exact (原样), high, medium 或 low (文件更小)\n"
+                   "    --max-bytes N        选出文件不超过 N 字节的最佳质量和最大缩放\n"
                    "  --preview              预览录制\n"
                    "\n"
                    "不带选项启动时, 若本显示器上已有 Tamrow 在运行, 则显示它的主窗口并退出。\n"
@@ -34,6 +42,21 @@ inline const QString kUnexpectedArgument = QStringLiteral("多余的参数 '%1'"
 inline const QString kMissingFile = QStringLiteral("--save 需要文件名");
 inline const QString kOneCommandOnly = QStringLiteral("一次只能给一个命令");
 inline const QString kValueNotTaken = QStringLiteral("选项 '%1' 不带值");
+// The save's edits. %1: the option, %2: its value as given.
+inline const QString kEditNeedsSave =
+    QStringLiteral("--from, --to, --cut, --crop, --scale, --quality 和 --max-bytes 只用于 --save");
+inline const QString kEditNeedsValue = QStringLiteral("选项 '%1' 需要值");
+inline const QString kBadSeconds = QStringLiteral("%1 '%2' 应为秒数 (如 3 或 2.5)");
+inline const QString kBadCut = QStringLiteral("--cut '%1' 应为 开始-结束 (秒, 结束大于开始)");
+inline const QString kBadCrop = QStringLiteral("--crop '%1' 应为 X,Y,W,H (非负整数)");
+inline const QString kBadScale = QStringLiteral("--scale '%1' 应为 100, 75, 50 或 33");
+inline const QString kBadQuality = QStringLiteral("未知的质量 '%1' (exact, high, medium 或 low)");
+inline const QString kBadMaxBytes = QStringLiteral("--max-bytes '%1' 应为大于0的字节数");
+inline const QString kTrimEmpty = QStringLiteral("--to 应在 --from 之后: 剪辑后什么也不剩");
+// The quality steps by name, from the exact one to the smallest files.
+inline const QString kQualityNames[] = {QStringLiteral("exact"), QStringLiteral("high"), QStringLiteral("medium"),
+                                        QStringLiteral("low")};
+
 // %1: the area as given.
 inline const QString kBadArea = QStringLiteral("区域 '%1' 应为 full 或 X,Y,W,H (整数, 宽和高大于0)");
 

@@ -8,6 +8,7 @@
 #include "app/wiring.h"
 #include "core/app_context.h"
 #include "core/recorder_state.h"
+#include "output/edited_save.h"
 #include "output/recording_rescue.h"
 #include "platform/termination_signals.h"
 #include "ui/main_window.h"
@@ -43,6 +44,8 @@ int runProgram(const ProgramHooks& hooks)
         // last run kept its recording when the desktop went away.
         QTimer::singleShot(0, &main, [&app] { tellRescuedRecording(app); });
         QApplication::exec();
+        // Before the context goes: a save with edits still re-encoding.
+        cancelEditedSave();
         if (app.terminationRequested)
             finishTermination(app);
     }

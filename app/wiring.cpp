@@ -31,7 +31,7 @@ void bindMainWindow(AppContext& app)
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { runModeWatcher(*a); });
     QObject::connect(m.时钟_等待, &IntervalTimer::tick, &m, [a] { refreshRecordingTip(*a); });
 
-    // The six commands from their buttons and menu items.
+    // The commands from their buttons and menu items; pause has only its item.
     const auto route = [&m, a](QPushButton* button, QAction* item, Command command) {
         QObject::connect(button, &QPushButton::clicked, &m, [a, command] { runCommand(*a, command); });
         QObject::connect(item, &QAction::triggered, &m, [a, command] { runCommand(*a, command); });
@@ -42,6 +42,7 @@ void bindMainWindow(AppContext& app)
     route(m.按钮_保存, m.菜单_保存, Command::Save);
     route(m.按钮_高级, m.菜单_高级, Command::Settings);
     route(m.按钮_关于, m.菜单_关于, Command::About);
+    QObject::connect(m.菜单_暂停, &QAction::triggered, &m, [a] { runCommand(*a, Command::Pause); });
 
     // Hot keys arrive as the hidden label's feedback.
     QObject::connect(m.标签5, &HotkeyLabel::feedback, &m, [a](int id, int extra) { dispatchHotkey(*a, id, extra); });

@@ -4,6 +4,7 @@
 
 #include "core/preview_place.h"
 #include "core/recorder_state.h"
+#include "core/review_edits.h"
 #include "core/selection_before.h"
 #include "platform/platform.h"
 #include "ui/main_window_intents.h"
@@ -45,6 +46,12 @@ struct AppContext {
 
     // The preview's folder and what in it is no longer the preview's.
     PreviewPlace previewPlace;
+
+    // The review's edits of the last recording, kept while its window is
+    // closed, and what the review asks of the encoder library (tests give
+    // fakes).
+    ReviewEdits reviewEdits;
+    ReviewEncoding reviewEncoding = libraryReviewEncoding();
 
     // The folder of the last file saved in this run, and that file; empty
     // before the first.

@@ -15,6 +15,11 @@ std::int32_t& aboutKeyId(RecorderState& s)
     return s.aboutHotkeyId;
 }
 
+std::int32_t& pauseKeyId(RecorderState& s)
+{
+    return s.pauseHotkeyId;
+}
+
 const std::array<HotkeyRow, kHotkeyCount> kRows = {{
     {Command::Start, "开始", "F1", &ui_text::kStartItem, functionKeyId<0>},
     {Command::Stop, "停止", "F2", &ui_text::kStopItem, functionKeyId<1>},
@@ -22,6 +27,7 @@ const std::array<HotkeyRow, kHotkeyCount> kRows = {{
     {Command::Save, "保存", "F4", &ui_text::kSaveItem, functionKeyId<3>},
     {Command::Settings, "高级", "F5", &ui_text::kSettingsItem, functionKeyId<4>},
     {Command::About, "关于", "Alt+A", &ui_text::kAboutItem, aboutKeyId},
+    {Command::Pause, "暂停", "Ctrl+F2", &ui_text::kPauseItem, pauseKeyId},
 }};
 
 } // namespace

@@ -21,7 +21,7 @@ struct HotkeyRow {
     std::int32_t& (*id)(RecorderState& state);
 };
 
-inline constexpr std::size_t kHotkeyCount = 6;
+inline constexpr std::size_t kHotkeyCount = 7;
 
 const std::array<HotkeyRow, kHotkeyCount>& hotkeyRows();
 

@@ -6,6 +6,7 @@
 #include "output/encoder_progress.h"
 #include "output/output_texts.h"
 #include "output/recording_file_name.h"
+#include "output/review_controller.h"
 #include "platform/failure.h"
 #include "platform/qt/save_marker.h"
 #include "recording/held_frame.h"
@@ -65,6 +66,8 @@ void runPreviewWindow(AppContext& app)
     app.preview = window;
     bindPreview(app, window, opener);
     onPreviewCreated(app, *window);
+    // The review beneath the picture; it goes with the window.
+    new ReviewController(app, *window, previewFilePath(app));
 
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -215,18 +218,7 @@ bool writeRecording(AppContext& app, const QString& filePath)
         written = app.state.gif->writeFile(filePath);
     }
     if (written) {
-        app.main.setStatusText(output_text::kSaved);
-        app.main.setStatusToolTip(filePath);
-        app.lastSaveFolder = folderOf(filePath);
-        app.lastSavedFile = filePath;
-        // Saved while the recording goes on: what comes after this file is
-        // not in it, so the recording stays unsaved and the prompts still
-        // protect it.
-        app.state.hasUnsavedRecording = recordingRuns(app) ? 1 : 0;
-        // Saved onto the preview's own temporary file: that file is the
-        // user's now.
-        if (app.platform.files->sameFile(filePath, previewFilePath(app)))
-            app.previewPlace.handOver(previewFilePath(app));
+        recordSaved(app, filePath);
     } else {
         // The recording still exists only in the encoder: keep it unsaved so
         // that the next start or the closing offers to save it again.
@@ -242,7 +234,7 @@ bool nothingRecorded(const RecorderState& state)
 {
     // The frame on the screen while a recording runs is not in the encoder
     // yet, but a save writes it.
-    return (!state.gif || state.gif->framesAdded() == 0) && state.heldFrame.isEmpty();
+    return (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
 }
 
 // No frame: no file, and no claim that one was saved. True when so.
@@ -265,6 +257,12 @@ void saveRecording(AppContext& app)
     if (refuseEmptySave(app))
         return;
 
+    if (const std::optional<QString> path = askSavePath(app))
+        writeRecording(app, *path);
+}
+
+std::optional<QString> askSavePath(AppContext& app)
+{
     CommonDialog& dialog = *app.main.通用对话框_保存;
     dialog.kind = CommonDialog::Kind::SaveFile;
     dialog.filter = output_text::kSaveFilter;
@@ -276,13 +274,29 @@ void saveRecording(AppContext& app)
         // Closed because the program is ending, not by the user: the
         // recording is still unsaved, and the ending says so.
         if (app.terminationRequested)
-            return;
+            return std::nullopt;
         // Cancelled: nothing is saved yet, so the recording stays unsaved and
         // the prompts still protect it.
         app.main.setStatusText(output_text::kNoPathChosen);
-        return;
+        return std::nullopt;
     }
-    writeRecording(app, dialog.fileName);
+    return dialog.fileName;
+}
+
+void recordSaved(AppContext& app, const QString& filePath)
+{
+    app.main.setStatusText(output_text::kSaved);
+    app.main.setStatusToolTip(filePath);
+    app.lastSaveFolder = folderOf(filePath);
+    app.lastSavedFile = filePath;
+    // Saved while the recording goes on: what comes after this file is
+    // not in it, so the recording stays unsaved and the prompts still
+    // protect it.
+    app.state.hasUnsavedRecording = recordingRuns(app) ? 1 : 0;
+    // Saved onto the preview's own temporary file: that file is the
+    // user's now.
+    if (app.platform.files->sameFile(filePath, previewFilePath(app)))
+        app.previewPlace.handOver(previewFilePath(app));
 }
 
 bool saveRecordingTo(AppContext& app, const QString& filePath)

@@ -9,6 +9,6 @@ QString recordingFileName(const QDateTime& start)
 
 QDateTime recordingStart(AppContext& app)
 {
-    const qint64 sinceStartMs = app.platform.clock->monotonicMs() - app.state.startMonotonicMs;
+    const qint64 sinceStartMs = app.platform.clock->monotonicMs() - app.state.clock.startedAtMs();
     return QDateTime::currentDateTime().addMSecs(-sinceStartMs);
 }

@@ -10,6 +10,7 @@
 #include "platform/qt/rescue_note.h"
 #include "platform/qt/save_marker.h"
 #include "recording/held_frame.h"
+#include "recording/recorded_time.h"
 #include "recording/recording_control.h"
 #include "ui/main_window_intents.h"
 

@@ -21,6 +21,7 @@ constexpr int kModShift = 4;
 constexpr int kModLogo = 8; // the Windows or Super key
 // Virtual-key codes of the keys the program registers.
 constexpr int kVkF1 = 112;
+constexpr int kVkF2 = 113;
 constexpr int kVkF5 = 116;
 constexpr int kVkA = 65;
 // What a failed registration returns; never an id that a press delivers.

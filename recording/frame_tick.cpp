@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "recording/frame_assembly.h"
 #include "recording/held_frame.h"
+#include "recording/recorded_time.h"
 #include "recording/recording_control.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
@@ -34,7 +35,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
     st.lastScreen = snapshot; // shares the bytes; neither is written to
     st.lastMouseX = mx;
     st.lastMouseY = my;
-    st.pictureMissed = 0;
+    st.gate.pictureTaken();
 
     std::int64_t startCs = 0;
     if (!endHeldFrame(st, nowCs, startCs))
@@ -48,7 +49,7 @@ bool captureFrame(AppContext& app, const Picture& snapshot, int mx, int my, std:
         st.captureRect.bottom = st.captureRect.top + st.areaHeight;
     }
 
-    holdFrame(st, assembleFrame(app, snapshot, mx, my), startCs);
+    st.held.hold(assembleFrame(app, snapshot, mx, my), startCs);
     st.frameCount += 1;
     st.pacer.taken(nowCs);
     return true;
@@ -87,8 +88,7 @@ bool frameLimitReached(const RecorderState& st)
 bool takeMissedPicture(AppContext& app, std::int64_t nowCs)
 {
     RecorderState& st = app.state;
-    const bool missed = st.pictureMissed == 1;
-    st.pictureMissed = 0;
+    const bool missed = st.gate.takeMissed();
     // A frame past the frame limit is never taken.
     if (!missed || !st.frames || frameLimitReached(st))
         return true;
@@ -102,22 +102,28 @@ void onRecordingTick(AppContext& app)
     MainWindowIntents& m = app.mainIntents;
     // The moment the snapshot shows: a frame taken now ends the one before.
     const std::int64_t nowCs = recordingCs(app);
-    st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
+    // While paused the recorded time stands still: the encoder's pace is
+    // measured again once it goes on.
+    const bool paused = st.clock.paused();
+    if (!paused)
+        st.pacer.observe(nowCs, st.gif->framesEncoded(), st.gif->isBehind());
 
     bool stopped = false;
     if (st.gif->failed()) {
         // The encoder's work failed: what it holds stays saveable.
         stopRecordingAfterEncoderFailure(app);
         stopped = true;
-    } else if (st.framesFrozen > 0
-               || (!st.heldFrame.isEmpty() && (!st.gif->hasRoomForFrame() || !st.pacer.allows(nowCs)))) {
+    } else if (paused) {
+        // No picture is looked at. A screen that pushes its pictures keeps
+        // only its newest one meanwhile, the screen as it is at the resume.
+    } else if (st.gate.frozen() || (!st.held.isEmpty() && (!st.gif->hasRoomForFrame() || !st.pacer.allows(nowCs)))) {
         // The encoder lags behind, or a write waits for it to catch up with
         // the frames taken so far: rather than wait for it (the tick would
         // come late and the clock with it), the frame on the screen stays
         // there longer, and while the encoder cannot follow the frames come
         // evenly at its pace. The last screen stays as it was, so a change
         // is taken at the next tick that takes frames, or at the stop.
-        st.pictureMissed = 1;
+        st.gate.missPicture();
     } else {
         FrameUpdate update = st.frames->latest();
         if (update.kind == FrameUpdate::Kind::Ended) {
@@ -132,7 +138,7 @@ void onRecordingTick(AppContext& app)
 
     // Seconds on the monotonic clock: the wall clock's minute and second
     // wrap at the full hour, and the wall clock may be set while recording.
-    st.elapsedSeconds = std::int32_t((app.platform.clock->monotonicMs() - st.startMonotonicMs) / 1000);
+    st.elapsedSeconds = recordedSeconds(app);
 
     // Every tick at or past a limit stops, so a limit lowered below what is
     // recorded stops at once and a late tick cannot skip it.

@@ -11,19 +11,10 @@
 // each at most that late.
 #pragma once
 
-#include "platform/picture.h"
-
-#include <QtGlobal>
 #include <cstdint>
 
 struct AppContext;
 struct RecorderState;
-
-// Whole hundredths since the recording's start, on the monotonic clock.
-std::int64_t recordingCs(AppContext& app);
-
-// Holds `frame`, shown from `startCs`.
-void holdFrame(RecorderState& st, Picture frame, std::int64_t startCs);
 
 // Ends the held frame as a new frame comes at `nowCs`: the held one goes to
 // the encoder with its time, and `nextStartCs` is where the new one starts
@@ -37,8 +28,6 @@ bool endHeldFrame(RecorderState& st, std::int64_t nowCs, std::int64_t& nextStart
 // go beyond its queue. False when the encoder refused the frame: the frame
 // is then dropped and, unless it was handed over before, no longer counted.
 bool handOverHeldFrame(RecorderState& st, std::int64_t untilCs);
-
-void dropHeldFrame(RecorderState& st);
 
 // For a preview or save, for its lifetime: the frame on the screen goes to
 // the encoder with its time so far (the screen's newest picture first, when

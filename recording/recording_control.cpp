@@ -10,6 +10,7 @@
 #include "recording/held_frame.h"
 #include "recording/own_window_mask.h"
 #include "recording/recorded_area.h"
+#include "recording/recorded_time.h"
 #include "recording/recording_texts.h"
 #include "recording/stop_reach.h"
 #include "recording/tray_indicator.h"
@@ -61,41 +62,43 @@ void boxSourceEnded(AppContext& app, const QString& reason)
 // screen is refused now.
 void endRecording(AppContext& app, EndCause cause, const QString& sourceReason = {})
 {
-    // The frames go to the encoder without waiting for it: however far
-    // behind it is, the window comes back now.
-    app.state.recordingEnding = 1;
-    const std::int64_t nowCs = recordingCs(app);
-    const std::int32_t framesBefore = app.state.frameCount;
-    // A picture the ticks left untaken while the encoder lagged is taken
-    // now, so the recording ends with what the screen showed.
-    bool handedOver = cause != EndCause::Asked || takeMissedPicture(app, nowCs);
-    // No picture is taken after the stop.
-    app.state.frames.reset();
-    app.state.pictureMissed = 0;
-    // The frame on the screen stayed there until now.
-    handedOver = handOverHeldFrame(app.state, nowCs) && handedOver;
-    dropHeldFrame(app.state);
-    app.state.gif->endFrames();
-
     MainWindow& m = app.main;
-    m.showAtNormalPlace();
-    m.时钟_录制->setIntervalMs(0);
-    hideRecordedArea(app);
-    stopMaskingOwnWindows(app);
-    showIdleTray(app);
-    // Let the window be drawn before going on.
-    QCoreApplication::processEvents();
-    // The frames kept, with the last one taken or refused now.
-    if (app.state.frameCount != framesBefore)
-        m.showFrameCount(app.state.frameCount);
-    const bool sourceEnded = handedOver && cause == EndCause::SourceEnded;
-    if (!handedOver || cause == EndCause::EncoderFailed)
-        showEncoderFailure(app);
-    else if (sourceEnded)
-        showSourceEnded(app, sourceReason);
-    else
-        m.setStatusText(recording_text::kFinished);
-    app.state.recordingEnding = 0;
+    bool sourceEnded = false;
+    {
+        // The frames go to the encoder without waiting for it: however far
+        // behind it is, the window comes back now.
+        const RecordingEnding::Scope ending(app.state.ending);
+        const std::int64_t nowCs = recordingCs(app);
+        const std::int32_t framesBefore = app.state.frameCount;
+        // A picture the ticks left untaken while the encoder lagged is taken
+        // now, so the recording ends with what the screen showed.
+        bool handedOver = cause != EndCause::Asked || takeMissedPicture(app, nowCs);
+        // No picture is taken after the stop.
+        app.state.frames.reset();
+        app.state.gate.pictureTaken();
+        // The frame on the screen stayed there until now.
+        handedOver = handOverHeldFrame(app.state, nowCs) && handedOver;
+        app.state.held.drop();
+        app.state.gif->endFrames();
+
+        m.showAtNormalPlace();
+        m.时钟_录制->setIntervalMs(0);
+        hideRecordedArea(app);
+        stopMaskingOwnWindows(app);
+        showIdleTray(app);
+        // Let the window be drawn before going on.
+        QCoreApplication::processEvents();
+        // The frames kept, with the last one taken or refused now.
+        if (app.state.frameCount != framesBefore)
+            m.showFrameCount(app.state.frameCount);
+        sourceEnded = handedOver && cause == EndCause::SourceEnded;
+        if (!handedOver || cause == EndCause::EncoderFailed)
+            showEncoderFailure(app);
+        else if (sourceEnded)
+            showSourceEnded(app, sourceReason);
+        else
+            m.setStatusText(recording_text::kFinished);
+    }
     app.mainIntents.setRecordingControlsEnabled(false);
     // The decoded watermark image is only kept while frames are taken.
     app.state.watermarkImage.release();
@@ -166,11 +169,13 @@ void startRecording(AppContext& app)
     st.gifInfo.loop = m.组合框_播放次数->currentIndex() == 0 ? 1 : 0;
     st.gifInfo.comment = QStringLiteral("by varnokel");
     st.gif->begin(st.gifInfo);
+    // The review's edits were of the recording that this one replaces.
+    app.reviewEdits.recordingStarted();
 
     // The counters; an empty last screen makes the first tick add a frame.
     st.frameCount = 0;
-    dropHeldFrame(st); // of a recording started afresh over this one
-    st.pictureMissed = 0;
+    st.held.drop(); // of a recording started afresh over this one
+    st.gate.pictureTaken();
     st.pacer.reset();
     st.lastScreen = QByteArray();
     // The screen's pictures for this area (the source of a recording started
@@ -178,14 +183,14 @@ void startRecording(AppContext& app)
     st.frames.reset();
     st.frames = app.platform.screen->openFrames(st.captureRect);
     st.startSecond = app.platform.clock->wallMinuteSecond();
-    st.startMonotonicMs = app.platform.clock->monotonicMs();
+    st.clock.start(app.platform.clock->monotonicMs());
 
     // Run: the timer at the interval, the window out of the frames.
     m.时钟_录制->setIntervalMs(intervalMs);
     // Without the tray icon and the stop key, the window's Stop button is the
     // only way to stop: the window stays shown and says why.
     const bool hide = stopReachableWhileHidden(app);
-    st.keepsWindowForStop = hide ? 0 : 1;
+    st.windowKept.startWith(hide);
     m.setStatusText(hide ? recording_text::kStarted : keptShownForStopText());
     app.mainIntents.setRecordingControlsEnabled(true);
     if (hide)

@@ -15,24 +15,27 @@ bool stopReachableWhileHidden(const AppContext& app)
 
 void reconsiderStopReach(AppContext& app)
 {
-    RecorderState& st = app.state;
     MainWindowIntents& m = app.mainIntents;
     if (!recordingRuns(app))
         return;
-    const bool reachable = stopReachableWhileHidden(app);
-    if (!reachable && st.keepsWindowForStop == 0) {
-        st.keepsWindowForStop = 1;
+    switch (app.state.windowKept.reconsider(stopReachableWhileHidden(app))) {
+    case WindowKeptForStop::Change::Keep:
         m.showAtNormalPlace();
         m.setStatusText(keptShownForStopText());
-    } else if (reachable && st.keepsWindowForStop == 1) {
-        st.keepsWindowForStop = 0;
-        m.setStatusText(runningStatusText(st));
+        break;
+    case WindowKeptForStop::Change::Release:
+        m.setStatusText(runningStatusText(app.state));
+        break;
+    case WindowKeptForStop::Change::None:
+        break;
     }
 }
 
 QString runningStatusText(const RecorderState& state)
 {
-    return state.keepsWindowForStop == 1 ? keptShownForStopText() : recording_text::kRecording;
+    if (state.clock.paused())
+        return recording_text::kPaused;
+    return state.windowKept.kept() ? keptShownForStopText() : recording_text::kRecording;
 }
 
 QString keptShownForStopText()

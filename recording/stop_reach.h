@@ -16,8 +16,9 @@ bool stopReachableWhileHidden(const AppContext& app);
 // pointer). Nothing between recordings.
 void reconsiderStopReach(AppContext& app);
 
-// The status text of a running recording: "正在录制...", or, when the
-// recording keeps the main window shown because neither the tray icon nor the
-// stop key is there, the reason (short enough for its part of the status bar).
+// The status text of a running recording: "已暂停" while it is paused,
+// "正在录制...", or, when the recording keeps the main window shown because
+// neither the tray icon nor the stop key is there, the reason (short enough
+// for its part of the status bar).
 QString runningStatusText(const RecorderState& state);
 QString keptShownForStopText();

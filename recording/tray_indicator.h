@@ -1,5 +1,5 @@
 // The tray icon shows a running recording: the program icon with a red dot
-// and a tip with the frames and seconds so far; back to the plain icon and
+// and a tip with the frames and seconds so far (saying so while paused); back to the plain icon and
 // "Tamrow" once it stops.
 #pragma once
 
@@ -15,3 +15,5 @@ void refreshRecordingTip(AppContext& app);
 void showIdleTray(AppContext& app);
 
 QString recordingTip(int frames, int seconds);
+// The tip of a paused recording.
+QString pausedTip(int frames, int seconds);

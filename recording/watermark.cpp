@@ -45,14 +45,7 @@ std::optional<QPoint> watermarkPoint(const QString& position, QSize frame, QSize
 
 void drawTextWatermark(const RecorderState& st, DrawingSurface& frame)
 {
-    const FontChoice font = st.watermarkFontChoice();
-    frame.fontName = font.faceName;
-    frame.fontSize = font.size;
-    frame.textColour = font.colour;
-    frame.fontBold = font.bold;
-    frame.fontItalic = font.italic;
-    frame.fontUnderline = font.underline;
-    frame.fontStrikeOut = font.strikeOut;
+    frame.setFont(st.watermarkFontChoice());
     const QSize size(frame.surfaceWidth(), frame.surfaceHeight());
     const auto at = watermarkPoint(st.watermarkPosition, size, frame.textSize(st.watermarkText));
     if (at)

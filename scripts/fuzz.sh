@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang in build-fuzz/ (or $FUZZ_BUILD_DIR)
 # and runs each for the given number of seconds, all at once, one process each.
 #
-#   scripts/fuzz.sh <seconds> [target...]     targets: profile_file settings_load picture_load gif_encoder
+#   scripts/fuzz.sh <seconds> [target...]     targets: profile_file settings_load picture_load gif_encoder gif_reader
 #
 # Each target starts from its seeds in fuzz/corpus/<target>/ (read only) and
 # keeps what it finds in <build>/corpus/<target>/; a crash, leak or hang is
@@ -19,7 +19,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile_file settings_load picture_load gif_encoder)
+[ ${#targets[@]} -gt 0 ] || targets=(profile_file settings_load picture_load gif_encoder gif_reader)
 out=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -11,6 +11,8 @@
 #            (docs/recording-outline.png)
 #   hotkeys  the settings window with its hot keys' fields, the stop key
 #            typed anew (docs/hotkey-fields.png)
+#   review   the preview of a short region recording, its start trimmed by
+#            keys (docs/review-window.png)
 # TAMROW_SCREENSHOT_DISPLAY picks the desktop's display number, else the
 # server takes a free one.
 set -euo pipefail
@@ -24,6 +26,7 @@ case "$what" in
   outline) out=${2:-docs/pick-outline.png} ;;
   recording) out=${2:-docs/recording-outline.png} ;;
   hotkeys) out=${2:-docs/hotkey-fields.png} ;;
+  review) out=${2:-docs/review-window.png} ;;
   *) echo "screenshot.sh: unknown view $what" >&2; exit 2 ;;
 esac
 mkdir -p "$(dirname "$out")"
@@ -131,6 +134,35 @@ case "$what" in
     sleep 0.5
     read -r x y w h < <(place_of "$(frame_of "$swid")")
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+    ;;
+  review)
+    other_window 520 300 "A window in the recorded region."
+    xdotool mousemove --window "$wid" 30 100 click 1
+    xdotool mousemove --window "$wid" 50 122 click 1
+    sleep 1
+    xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420 mouseup 1
+    sleep 1
+    # Something moves in the recording: the pointer over the region.
+    xdotool mousemove 1100 700 key F1
+    sleep 1
+    for step in $(seq 12); do xdotool mousemove $((500 + step * 30)) $((300 + step * 8)); sleep 0.2; done
+    xdotool mousemove 1100 700 key F2
+    sleep 1
+    xdotool key F3
+    rwid=
+    for _ in $(seq 50); do
+      rwid=$(xdotool search --onlyvisible --name '^预览动画$' 2>/dev/null | head -n 1 || true)
+      [ -n "$rwid" ] && break
+      sleep 0.2
+    done
+    [ -n "$rwid" ] || { echo "the review window did not appear" >&2; exit 1; }
+    # The time line has the keyboard: step in, trim the start there.
+    sleep 2
+    xdotool key --window "$rwid" Right Right Right bracketleft
+    sleep 2
+    read -r x y w h < <(place_of "$(frame_of "$rwid")")
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+    xdotool key --window "$rwid" Escape
     ;;
 esac
 echo "wrote $out"

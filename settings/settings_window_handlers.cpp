@@ -20,30 +20,6 @@ namespace {
 
 const QString& kImageFilter = settings_text::kImageFilter;
 
-FontChoice fontOf(const WatermarkTextBox& box)
-{
-    FontChoice font;
-    font.faceName = box.fontName();
-    font.size = box.fontSize();
-    font.bold = box.fontBold();
-    font.italic = box.fontItalic();
-    font.underline = box.fontUnderline();
-    font.strikeOut = box.fontStrikeOut();
-    font.colour = box.textColour();
-    return font;
-}
-
-void showFont(WatermarkTextBox& box, const FontChoice& font)
-{
-    box.setFontName(font.faceName);
-    box.setFontSize(font.size);
-    box.setTextColour(font.colour);
-    box.setFontBold(font.bold);
-    box.setFontItalic(font.italic);
-    box.setFontUnderline(font.underline);
-    box.setFontStrikeOut(font.strikeOut);
-}
-
 } // namespace
 
 void openSettings(AppContext& app)
@@ -97,7 +73,7 @@ void loadSettings(AppContext& app)
         w->编辑框_总帧数->setText(s.stopFrameCountText);
         w->编辑框_总时间->setText(s.stopSecondsText);
         w->组合框_水印位置->setCurrentIndex(std::max(0, w->组合框_水印位置->findText(s.watermarkPosition)));
-        showFont(*w->编辑框_文字内容, s.watermarkFontChoice());
+        w->编辑框_文字内容->setFontChoice(s.watermarkFontChoice());
     }
     // Whatever the controls could not show as it was (a position that is no
     // entry) is now what they show.
@@ -191,7 +167,7 @@ void chooseWatermarkFont(AppContext& app)
         return;
     CommonDialog& chooser = *w->通用对话框1;
     chooser.kind = CommonDialog::Kind::Font;
-    chooser.font = fontOf(*w->编辑框_文字内容);
+    chooser.font = w->编辑框_文字内容->fontChoice();
     const FontChoice before = chooser.font;
     // A cancelled chooser keeps the values it held, whatever the platform's
     // chooser remembers from other windows, so a cancel changes nothing.
@@ -200,7 +176,7 @@ void chooseWatermarkFont(AppContext& app)
     if (!w)
         return;
     // Copied back whether the user confirmed or not, and in effect at once.
-    showFont(*w->编辑框_文字内容, chooser.font);
+    w->编辑框_文字内容->setFontChoice(chooser.font);
     onSettingsTimerTick(app);
 }
 
@@ -221,5 +197,5 @@ void onSettingsTimerTick(AppContext& app)
     SettingsWindow* w = app.settings;
     if (!w)
         return;
-    app.state.setWatermarkFontChoice(fontOf(*w->编辑框_文字内容));
+    app.state.setWatermarkFontChoice(w->编辑框_文字内容->fontChoice());
 }

@@ -116,6 +116,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     };
     菜单_开始 = item(ui_text::kStartItem, false);
     菜单_停止 = item(ui_text::kStopItem, false);
+    菜单_暂停 = item(ui_text::kPauseItem, false);
     菜单_预览 = item(ui_text::kPreviewItem, false);
     菜单_保存 = item(ui_text::kSaveItem, false);
     菜单_高级 = item(ui_text::kSettingsItem, true);
@@ -158,8 +159,15 @@ void MainWindow::setRecordingControlsEnabled(bool recording)
     按钮_保存->setEnabled(!recording);
     菜单_开始->setVisible(!recording);
     菜单_停止->setVisible(recording);
+    菜单_暂停->setVisible(recording);
+    showPaused(false);
     菜单_预览->setVisible(!recording);
     菜单_保存->setVisible(!recording);
+}
+
+void MainWindow::showPaused(bool paused)
+{
+    菜单_暂停->setText(paused ? ui_text::kResumeItem : ui_text::kPauseItem);
 }
 
 void MainWindow::offerStart()

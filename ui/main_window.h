@@ -68,6 +68,7 @@ public:
     QMenu* 菜单;
     QAction* 菜单_开始;
     QAction* 菜单_停止;
+    QAction* 菜单_暂停;
     QAction* 菜单_预览;
     QAction* 菜单_保存;
     QAction* 菜单_高级;
@@ -85,6 +86,7 @@ public:
     QString frameIntervalText() const override { return 编辑框_帧间隔->text(); }
     void setRecordingControlsEnabled(bool recording) override;
     void offerStart() override;
+    void showPaused(bool paused) override;
     bool areaModeIs(AreaMode mode) const override { return areaModeButton(mode)->isChecked(); }
     void setAreaMode(AreaMode mode) override;
     void setFollowMouseOffered(bool offered) override { 选择框_跟随鼠标->setEnabled(offered); }

@@ -31,10 +31,13 @@ public:
     virtual bool followsMouse() const = 0;
     // The frame interval in milliseconds as typed (not checked).
     virtual QString frameIntervalText() const = 0;
-    // While a recording runs only Stop is offered; otherwise Start, Preview
-    // and Save are: the buttons enabled or disabled, then their popup-menu
-    // items shown or hidden.
+    // While a recording runs only Stop is offered (and the menu's pause,
+    // saying "暂停"); otherwise Start, Preview and Save are: the buttons
+    // enabled or disabled, then their popup-menu items shown or hidden.
     virtual void setRecordingControlsEnabled(bool recording) = 0;
+    // The pause item of the popup menu (offered while a recording runs) says
+    // "继续" while paused, "暂停" otherwise.
+    virtual void showPaused(bool paused) = 0;
     // Offers Start (the button and its menu item), as a chosen area does.
     virtual void offerStart() = 0;
 

@@ -85,6 +85,23 @@ void WatermarkTextBox::setTextColour(Colour colour)
     setPalette(colours);
 }
 
+FontChoice WatermarkTextBox::fontChoice() const
+{
+    return FontChoice{fontName_, fontSize_, fontBold_, fontItalic_, fontUnderline_, fontStrikeOut_, textColour_};
+}
+
+void WatermarkTextBox::setFontChoice(const FontChoice& font)
+{
+    fontName_ = font.faceName;
+    fontSize_ = font.size;
+    fontBold_ = font.bold;
+    fontItalic_ = font.italic;
+    fontUnderline_ = font.underline;
+    fontStrikeOut_ = font.strikeOut;
+    showFont();
+    setTextColour(font.colour);
+}
+
 void WatermarkTextBox::showFont()
 {
     QFont shown = QApplication::font();

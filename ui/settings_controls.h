@@ -1,6 +1,7 @@
 // Controls of the settings window that plain Qt widgets do not cover.
 #pragma once
 
+#include "platform/dialogs.h"
 #include "platform/types.h"
 
 #include <QPlainTextEdit>
@@ -33,6 +34,10 @@ public:
     void setFontUnderline(bool underline);
     void setFontStrikeOut(bool strikeOut);
     void setTextColour(Colour colour);
+
+    // All of the font at once, as the font chooser gives it.
+    FontChoice fontChoice() const;
+    void setFontChoice(const FontChoice& font);
 
 private:
     void showFont();

@@ -39,6 +39,8 @@ inline const QString kStatusPart = QStringLiteral("状态");
 inline const QString kMenu = QStringLiteral("菜单");
 inline const QString kStartItem = QStringLiteral("开始");
 inline const QString kStopItem = QStringLiteral("停止");
+inline const QString kPauseItem = QStringLiteral("暂停");
+inline const QString kResumeItem = QStringLiteral("继续");
 inline const QString kPreviewItem = QStringLiteral("预览");
 inline const QString kSaveItem = QStringLiteral("保存");
 inline const QString kSettingsItem = QStringLiteral("高级");
@@ -70,5 +72,22 @@ inline const QString kKeyFieldTip = QStringLiteral("按下新的组合键; Esc �
 
 // The preview window.
 inline const QString kPreviewTitle = QStringLiteral("预览动画");
+// The review beneath the picture: playing, the edits, the size, the save.
+inline const QString kPlay = QStringLiteral("播放");
+inline const QString kPause = QStringLiteral("暂停");
+inline const QString kRevert = QStringLiteral("还原");
+inline const QString kCut = QStringLiteral("剪切");
+inline const QString kSaveEdited = QStringLiteral("保存");
+inline const QString kCancel = QStringLiteral("取消");
+inline const QString kScale = QStringLiteral("缩放:");
+inline const QString kScalePercent = QStringLiteral("%1 %");
+inline const QString kQuality = QStringLiteral("质量:");
+// The quality steps, from the recording as it is to the smallest file.
+inline const QString kQualityNames[] = {QStringLiteral("精确"), QStringLiteral("较小"), QStringLiteral("更小"),
+                                        QStringLiteral("最小")};
+inline const QString kFitUnder = QStringLiteral("不超过");
+inline const QString kMegabytes = QStringLiteral("MB");
+// A crop's size as the picture's pixels, as the region's readout shows it.
+inline const QString kCropSize = QStringLiteral("%1 × %2");
 
 } // namespace ui_text

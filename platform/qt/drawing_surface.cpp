@@ -82,6 +82,17 @@ void DrawingSurface::setBackgroundImage(const QImage& image)
     update();
 }
 
+void DrawingSurface::setFont(const FontChoice& font)
+{
+    fontName = font.faceName;
+    fontSize = font.size;
+    textColour = font.colour;
+    fontBold = font.bold;
+    fontItalic = font.italic;
+    fontUnderline = font.underline;
+    fontStrikeOut = font.strikeOut;
+}
+
 void DrawingSurface::clear()
 {
     fillBackground();

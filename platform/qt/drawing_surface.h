@@ -3,6 +3,7 @@
 // is visible.
 #pragma once
 
+#include "platform/dialogs.h"
 #include "platform/picture.h"
 #include "platform/types.h"
 
@@ -33,6 +34,9 @@ public:
     // The same from an image already decoded (no encoding round trip).
     void setBackgroundImage(const QImage& image);
 
+    // The text's font and colour, as the font chooser gives them.
+    void setFont(const FontChoice& font);
+    using QWidget::setFont;
     QString fontName;
     int fontSize = 0;
     bool fontBold = false;

@@ -32,6 +32,8 @@ inline QString shortcutDescription(const QString& shortcutId)
         return QStringLiteral("Tamrow 高级");
     if (shortcutId == QLatin1String("alt-a"))
         return QStringLiteral("Tamrow 关于");
+    if (shortcutId == QLatin1String("ctrl-f2"))
+        return QStringLiteral("Tamrow 暂停/继续录制");
     return QStringLiteral("Tamrow ") + shortcutId;
 }
 

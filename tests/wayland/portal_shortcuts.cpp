@@ -1,9 +1,9 @@
 // The hot keys through the desktop's GlobalShortcuts portal, against a fake
 // portal on a private bus (tests/wayland/fake_global_shortcuts.py; the
 // session's own portal, like sway's and GNOME's, has no such interface):
-// the real program binds its six keys there with their triggers (the keys
-// of its config.ini as the preferred ones), and the portal's Activated
-// signal runs the key's command.
+// the real program binds its keys there with their triggers (the keys of
+// its config.ini as the preferred ones), and the portal's Activated signal
+// runs the key's command.
 #include "support/app_fixture.h"
 #include "support/cast_support.h"
 #include "support/tamrow_program.h"
@@ -133,15 +133,17 @@ TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)
     ASSERT_TRUE(program.start()) << program.output().toStdString();
 
     const QMap<QString, QString> expected = {
-        {QStringLiteral("f1"), QStringLiteral("F1")}, {QStringLiteral("f2"), QStringLiteral("F2")},
-        {QStringLiteral("f3"), QStringLiteral("F3")}, {QStringLiteral("f4"), QStringLiteral("F4")},
-        {QStringLiteral("f5"), QStringLiteral("F5")}, {QStringLiteral("alt-a"), QStringLiteral("ALT+a")},
+        {QStringLiteral("f1"), QStringLiteral("F1")},           {QStringLiteral("f2"), QStringLiteral("F2")},
+        {QStringLiteral("f3"), QStringLiteral("F3")},           {QStringLiteral("f4"), QStringLiteral("F4")},
+        {QStringLiteral("f5"), QStringLiteral("F5")},           {QStringLiteral("alt-a"), QStringLiteral("ALT+a")},
+        {QStringLiteral("ctrl-f2"), QStringLiteral("CTRL+F2")},
     };
     std::optional<QMap<QString, QString>> bound;
     ASSERT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == expected.size(); }))
         << "the program's keys were not bound: " << program.output().toStdString();
     EXPECT_EQ(*bound, expected);
     EXPECT_EQ(portal.description(QStringLiteral("f1")), QStringLiteral("Tamrow 开始录制"));
+    EXPECT_EQ(portal.description(QStringLiteral("ctrl-f2")), QStringLiteral("Tamrow 暂停/继续录制"));
 
     // Nothing is open before: a preview is refused for another reason.
     const Outcome before = program.command({QStringLiteral("--preview")});
@@ -185,6 +187,7 @@ TEST(PortalShortcuts, TheChosenKeysAreThePreferredTriggers)
         {QStringLiteral("f4"), QStringLiteral("F4")},
         {QStringLiteral("f5"), QStringLiteral("F5")},
         {QStringLiteral("shift-f12"), QStringLiteral("SHIFT+F12")},
+        {QStringLiteral("ctrl-f2"), QStringLiteral("CTRL+F2")},
     };
     std::optional<QMap<QString, QString>> bound;
     ASSERT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == expected.size(); }))

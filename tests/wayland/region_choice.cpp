@@ -176,7 +176,7 @@ TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedReg
     QImage recorded, expected;
     EXPECT_TRUE(pumpUntil([&] {
         expected = compositorScreenshot().copy(region);
-        recorded = picture::view(state->heldFrame).copy();
+        recorded = picture::view(state->held.picture()).copy();
         return recorded.size() == region.size() && differingPixels(recorded, expected) == 0;
     })) << differingPixels(recorded, expected)
         << " pixels differ";

@@ -105,7 +105,7 @@ TEST_F(SizeChangeWhileRecording, TheRecordingKeepsItsSizeWithTheNewScreenAtItsTo
     QImage recorded, screenshot;
     EXPECT_TRUE(pumpUntil([&] {
         screenshot = compositorScreenshot();
-        recorded = picture::view(state->heldFrame).copy();
+        recorded = picture::view(state->held.picture()).copy();
         return screenshot.size() == kNewSize && recorded.size() == kFirstSize
                && differingPixels(recorded.copy(QRect(QPoint(0, 0), kNewSize)), screenshot) == 0;
     })) << "the recording never showed the new screen: screenshot "

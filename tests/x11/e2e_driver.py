@@ -293,7 +293,7 @@ def main():
 
     step("the tray menu during the recording")
     items = tray_menu_items()
-    if items != ["停止", "高级", "关于"]:
+    if items != ["停止", "暂停", "高级", "关于"]:
         raise Failure("tray menu offers %r" % items)
 
     step("Alt+A shows the About box while the window is hidden")

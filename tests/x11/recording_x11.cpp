@@ -129,7 +129,7 @@ TEST(RecordingOnX11, RecordsTheChangingWindowWithTheArrowAtThePointer)
         // the stop is asked for: what the start and the stop do around that
         // (the window hidden, shown again and drawn) takes long on a loaded
         // machine and is not recorded.
-        const qint64 recordedMs = app.platform.clock->monotonicMs() - state->startMonotonicMs;
+        const qint64 recordedMs = state->clock.recordedMs(app.platform.clock->monotonicMs());
         stopRecording(app);
         const int frames = state->frameCount;
         EXPECT_GE(frames, 5); // the first tick, three colours, one pointer move

@@ -107,7 +107,7 @@ TEST(TrayRecordingOnX11, IconShowsTheDotAndTheTipCountsUntilTheStop)
             tips << tray->toolTip();
             dotDuring = testwait::pumpUntil(dotShows);
             // Every second shows in turn, from wherever the count is now.
-            const int now = int((app.platform.clock->monotonicMs() - app.state.startMonotonicMs) / 1000);
+            const int now = int(app.state.clock.recordedMs(app.platform.clock->monotonicMs()) / 1000);
             for (int s = now + 1; s <= now + 2; ++s) {
                 EXPECT_TRUE(testwait::pumpUntil([&] { return tray->toolTip() == tipFor(s); })) << s;
                 tips << tray->toolTip();

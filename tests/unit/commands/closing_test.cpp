@@ -35,15 +35,15 @@ protected:
             EXPECT_EQ(owner, WindowHandle(w().winId()));
     }
 
-    // The six keys are held again, under the ids now stored, and work.
+    // The keys are held again, under the ids now stored, and work.
     void expectHotkeysHeldAgain()
     {
         std::vector<int> active;
         for (const auto& r : fake.hotkeys.registrations)
             if (r.active)
                 active.push_back(r.id);
-        const std::vector<int> stored = {s().hotkeyIds[0], s().hotkeyIds[1], s().hotkeyIds[2],
-                                         s().hotkeyIds[3], s().hotkeyIds[4], s().aboutHotkeyId};
+        const std::vector<int> stored = {s().hotkeyIds[0], s().hotkeyIds[1],  s().hotkeyIds[2], s().hotkeyIds[3],
+                                         s().hotkeyIds[4], s().aboutHotkeyId, s().pauseHotkeyId};
         EXPECT_EQ(active, stored);
         ASSERT_TRUE(fake.hotkeys.press(hotkey::kModAlt, hotkey::kVkA));
         EXPECT_EQ(fake.dialogs.messages.back().title, QStringLiteral("关于"));
@@ -92,7 +92,7 @@ TEST_F(ClosingTest, UnsavedRecordingIsOfferedThenTheProgramEnds)
         EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("上次录制信息未保存,是否保存?"));
         EXPECT_EQ(fake.dialogs.messages[0].title, QStringLiteral("Tamrow提示"));
         EXPECT_EQ(fake.dialogs.messages[0].buttons, msgbox::Buttons::YesNoCancel);
-        EXPECT_EQ(unregisteredAtQuestion, 6);
+        EXPECT_EQ(unregisteredAtQuestion, 7);
         EXPECT_EQ(fake.dialogs.saveFilters.size(), c.dialog == Dialog::None ? 0u : 1u);
         EXPECT_EQ(QFile::exists(path), c.dialog == Dialog::Save);
         EXPECT_EQ(status(), QString::fromUtf8(c.status));

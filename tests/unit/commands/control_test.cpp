@@ -10,10 +10,14 @@
 #include "core/recording_hold.h"
 #include "recording/frame_tick.h"
 #include "recording/recording_control.h"
+#include "support/gif_decode.h"
 #include "support/waits.h"
+#include "gif/edit_texts.h"
+#include "gif/encoder.h"
 #include "ui/preview_window.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -217,6 +221,28 @@ TEST_F(ControlCommands, StopAndToggle)
     EXPECT_FALSE(recording());
 }
 
+TEST_F(ControlCommands, PauseTogglesARunningRecordingAndIsRefusedWithoutOne)
+{
+    const ControlRequest pause{ControlCommand::Pause, {}, {}};
+    const ControlAnswer nothing = run(pause);
+    EXPECT_FALSE(nothing.ok);
+    EXPECT_EQ(nothing.message, control_text::kNotRecording);
+
+    ASSERT_TRUE(start().ok);
+    const ControlAnswer paused = run(pause);
+    EXPECT_TRUE(paused.ok);
+    EXPECT_EQ(paused.message, QStringLiteral("已暂停"));
+    // The same by the single-instance channel's line.
+    QByteArray answered;
+    answerControlLine(*app, control::encodeRequest(pause).chopped(1),
+                      [&answered](const QByteArray& given) { answered = given; });
+    EXPECT_EQ(control::decodeAnswer(answered.chopped(1)), (ControlAnswer{true, QStringLiteral("正在录制...")}));
+    EXPECT_TRUE(run(pause).ok);
+    // A stop while paused ends the recording as any stop does.
+    EXPECT_EQ(stop().message, QStringLiteral("录制完成!"));
+    EXPECT_EQ(run(pause).message, control_text::kNotRecording);
+}
+
 TEST_F(ControlCommands, SaveWritesTheFileOrSaysWhyAndKeepsTheRecordingSaveable)
 {
     const ControlAnswer empty = save(outFile(QStringLiteral("none.gif")));
@@ -242,6 +268,80 @@ TEST_F(ControlCommands, SaveWritesTheFileOrSaysWhyAndKeepsTheRecordingSaveable)
     EXPECT_TRUE(fake.dialogs.saveStartFolders.empty()) << "a save dialog was opened";
     // Saved: the next start no longer waits for it.
     EXPECT_TRUE(start().ok);
+}
+
+// A save with edits: answered only once the worker has re-encoded the
+// recording (the GUI thread goes on meanwhile, with the recording held), the
+// file cut and cropped as asked; an edit that leaves nothing is refused with
+// its reason and the recording stays unsaved. Nothing of the temporary file
+// stays behind.
+TEST_F(ControlCommands, SaveWithEditsIsAnsweredOnceTheWorkerWroteTheFile)
+{
+    recordAndStop();
+    {
+        // What the encoder writes: a real recording, 64 x 48, 1 s.
+        gif::Encoder encoder;
+        encoder.begin({64, 48, 1, {}});
+        for (int i = 0; i < 10; ++i) {
+            QImage frame(64, 48, QImage::Format_RGB32);
+            frame.fill(qRgb(20 * i, 100, 200 - 15 * i));
+            ASSERT_TRUE(encoder.addFrame({10}, gif::rawFrameFromImage(frame)));
+        }
+        const QString recorded = outFile(QStringLiteral("recorded.gif"));
+        ASSERT_TRUE(encoder.writeFile(recorded));
+        QFile file(recorded);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        spy->fileBytes = file.readAll();
+    }
+    const auto temporaries = [this] {
+        return QDir(fake.files.systemTemporaryFolder())
+            .entryList({QStringLiteral("tamrow-edit-*")}, QDir::Dirs | QDir::Hidden);
+    };
+
+    const auto saveEdited = [&](const QString& file, const gif::GifEdit& edit, std::optional<ControlAnswer>& answer) {
+        ControlRequest request{ControlCommand::Save, {}, file};
+        request.edit = edit;
+        runControlRequest(*app, request, [&answer](const ControlAnswer& given) {
+            EXPECT_FALSE(answer) << "answered twice";
+            answer = given;
+        });
+    };
+    gif::GifEdit edit;
+    edit.fromCs = 25;
+    edit.toCs = 75;
+    edit.crop = QRect(8, 8, 40, 20);
+    const QString target = outFile(QStringLiteral("edited.gif"));
+    std::optional<ControlAnswer> answer;
+    saveEdited(target, edit, answer);
+    // Not answered before the event loop runs: the worker re-encodes while
+    // the recording is held.
+    EXPECT_FALSE(answer);
+    EXPECT_FALSE(temporaries().isEmpty());
+    EXPECT_EQ(save(outFile(QStringLiteral("during.gif"))).message, recordingHeldText());
+    ASSERT_TRUE(testwait::pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->ok) << answer->message.toStdString();
+    EXPECT_EQ(s().hasUnsavedRecording, 0);
+    const std::optional<testgif::DecodedGif> decoded = testgif::decodeGifFile(target);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(QSize(decoded->width, decoded->height), QSize(40, 20));
+    int total = 0;
+    for (const auto& frame : decoded->frames)
+        total += frame.delayCs;
+    EXPECT_EQ(total, 50);
+
+    s().hasUnsavedRecording = 1;
+    edit.fromCs = 500;
+    edit.toCs = -1;
+    std::optional<ControlAnswer> refused;
+    const QString none = outFile(QStringLiteral("none.gif"));
+    saveEdited(none, edit, refused);
+    ASSERT_TRUE(testwait::pumpUntil([&] { return refused.has_value(); }));
+    EXPECT_FALSE(refused->ok);
+    EXPECT_TRUE(refused->message.startsWith(QStringLiteral("保存失败: "))) << refused->message.toStdString();
+    EXPECT_TRUE(refused->message.contains(gif::edit_text::kNothingLeft)) << refused->message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(none));
+    EXPECT_EQ(s().hasUnsavedRecording, 1);
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ControlCommands, PreviewIsAnsweredWhileItsWindowPlays)

@@ -354,7 +354,7 @@ TEST_P(HeldRecordingTest, FileStatusAndRecordingAfterTheWait)
     // A refused close runs no part of the closing sequence.
     const bool closingRan =
         wait == Wait::ClosingQuestion || wait == Wait::ClosingSaveDialog || (command == Cmd::Close && !refused);
-    EXPECT_EQ(fake.hotkeys.unregistered.size(), closingRan ? 6u : 0u);
+    EXPECT_EQ(fake.hotkeys.unregistered.size(), closingRan ? 7u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

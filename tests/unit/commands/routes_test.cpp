@@ -12,7 +12,7 @@ namespace {
 
 const char* name(Command c)
 {
-    static const char* names[] = {"Start", "Stop", "Preview", "Save", "Settings", "About"};
+    static const char* names[] = {"Start", "Stop", "Preview", "Save", "Settings", "About", "Pause"};
     return names[int(c)];
 }
 
@@ -56,6 +56,8 @@ Controls controlsOf(MainWindow& m, Command c)
         return {m.按钮_高级, m.菜单_高级, hotkey::kModNone, 116};
     case Command::About:
         return {m.按钮_关于, m.菜单_关于, hotkey::kModAlt, 65};
+    case Command::Pause: // no button (tests/unit/recording/pause_test.cpp)
+        return {nullptr, m.菜单_暂停, hotkey::kModControl, 113};
     }
     return {};
 }

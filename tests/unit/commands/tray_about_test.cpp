@@ -34,14 +34,18 @@ TEST_F(TrayTest, OtherKindsDoNothing)
     EXPECT_FALSE(w().isVisible());
 }
 
-TEST_F(TrayTest, DuringARecordingTheMenuOffersOnlyStopSettingsAndAbout)
+TEST_F(TrayTest, DuringARecordingTheMenuOffersOnlyStopPauseSettingsAndAbout)
 {
     s().captureRect = CaptureRect{10, 10, 110, 90};
     ASSERT_TRUE(fake.hotkeys.press(hotkey::kModNone, hotkey::kVkF1));
     ASSERT_GT(w().时钟_录制->intervalMs(), 0);
     fake.tray.fire(tray::kRightClick);
-    EXPECT_EQ(fake.tray.lastPopupItems,
-              (QStringList{QStringLiteral("停止"), QStringLiteral("高级"), QStringLiteral("关于")}));
+    EXPECT_EQ(fake.tray.lastPopupItems, (QStringList{QStringLiteral("停止"), QStringLiteral("暂停"),
+                                                     QStringLiteral("高级"), QStringLiteral("关于")}));
+    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModControl, hotkey::kVkF2));
+    fake.tray.fire(tray::kRightClick);
+    EXPECT_EQ(fake.tray.lastPopupItems, (QStringList{QStringLiteral("停止"), QStringLiteral("继续"),
+                                                     QStringLiteral("高级"), QStringLiteral("关于")}));
 
     // The left click brings the hidden window back during the recording.
     ASSERT_FALSE(w().isVisible());

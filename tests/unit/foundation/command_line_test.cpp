@@ -60,7 +60,31 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SaveWithoutFile", {"tamrow", "--save"}, false, 2, "", "--save 需要文件名"},
         CommandLineCase{"SaveWithEmptyFile", {"tamrow", "--save="}, false, 2, "", "--save 需要文件名"},
         CommandLineCase{"TwoCommands", {"tamrow", "--stop", "--preview"}, false, 2, "", "一次只能给一个命令"},
-        CommandLineCase{"ValueToAFlag", {"tamrow", "--stop=now"}, false, 2, "", "'--stop' 不带值"}),
+        CommandLineCase{"ValueToAFlag", {"tamrow", "--stop=now"}, false, 2, "", "'--stop' 不带值"},
+        // The save's edits: only with a save, each value checked here.
+        CommandLineCase{"EditWithoutSave", {"tamrow", "--stop", "--from", "1"}, false, 2, "", "只用于 --save"},
+        CommandLineCase{"EditAlone", {"tamrow", "--scale", "50"}, false, 2, "", "只用于 --save"},
+        CommandLineCase{"EditWithoutValue", {"tamrow", "--save", "a.gif", "--from"}, false, 2, "", "'--from' 需要值"},
+        CommandLineCase{"SecondsNotANumber", {"tamrow", "--save", "a.gif", "--to", "1m"}, false, 2, "", "--to '1m'"},
+        CommandLineCase{"NegativeSeconds", {"tamrow", "--save", "a.gif", "--from=-1"}, false, 2, "", "--from '-1'"},
+        CommandLineCase{"TrimBackwards",
+                        {"tamrow", "--save", "a.gif", "--from", "5", "--to", "2"},
+                        false,
+                        2,
+                        "",
+                        "剪辑后什么也不剩"},
+        CommandLineCase{"CutBackwards", {"tamrow", "--save", "a.gif", "--cut", "3-1"}, false, 2, "", "--cut '3-1'"},
+        CommandLineCase{"CutOneEnd", {"tamrow", "--save", "a.gif", "--cut", "3"}, false, 2, "", "--cut '3'"},
+        CommandLineCase{
+            "CropThreeNumbers", {"tamrow", "--save", "a.gif", "--crop", "1,2,3"}, false, 2, "", "--crop '1,2,3'"},
+        CommandLineCase{
+            "ScaleNotOffered", {"tamrow", "--save", "a.gif", "--scale", "60"}, false, 2, "", "--scale '60'"},
+        CommandLineCase{
+            "UnknownQuality", {"tamrow", "--save", "a.gif", "--quality", "best"}, false, 2, "", "未知的质量 'best'"},
+        CommandLineCase{
+            "ZeroBytes", {"tamrow", "--save", "a.gif", "--max-bytes", "0"}, false, 2, "", "--max-bytes '0'"},
+        CommandLineCase{
+            "BytesWithUnit", {"tamrow", "--save", "a.gif", "--max-bytes", "10MB"}, false, 2, "", "--max-bytes '10MB'"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct RequestCase {
@@ -87,6 +111,20 @@ ControlRequest request(ControlCommand command, std::optional<CaptureRect> area =
     return ControlRequest{command, area, std::move(file)};
 }
 
+ControlRequest editedSave(const char* file, gif::GifEdit edit)
+{
+    ControlRequest r =
+        request(ControlCommand::Save, std::nullopt, QFileInfo(QString::fromUtf8(file)).absoluteFilePath());
+    r.edit = std::move(edit);
+    return r;
+}
+
+gif::GifEdit edit(int fromCs, int toCs, std::vector<gif::TimeSpan> cuts = {}, QRect crop = {}, int scale = 100,
+                  int quality = 0, std::int64_t maxBytes = 0)
+{
+    return gif::GifEdit{fromCs, toCs, std::move(cuts), crop, scale, quality, maxBytes};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, RequestTable,
     ::testing::Values(
@@ -104,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"tamrow", "--toggle", "0,0,1,1"},
                     request(ControlCommand::Toggle, CaptureRect{0, 0, 1, 1})},
         RequestCase{"Preview", {"tamrow", "--preview"}, request(ControlCommand::Preview)},
+        RequestCase{"Pause", {"tamrow", "--pause"}, request(ControlCommand::Pause)},
         RequestCase{"SaveAbsolute",
                     {"tamrow", "--save", "/tmp/a b.gif"},
                     request(ControlCommand::Save, std::nullopt, QFileInfo("/tmp/a b.gif").absoluteFilePath())},
@@ -117,7 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
                     request(ControlCommand::Save, std::nullopt, QDir::current().absoluteFilePath("out/clip.gif"))},
         RequestCase{"SaveNameLikeAnOption",
                     {"tamrow", "--save", "-clip.gif"},
-                    request(ControlCommand::Save, std::nullopt, QDir::current().absoluteFilePath("-clip.gif"))}),
+                    request(ControlCommand::Save, std::nullopt, QDir::current().absoluteFilePath("-clip.gif"))},
+        // Seconds in hundredths; cuts in the order given; the options in
+        // any order around the save.
+        RequestCase{"SaveTrimmed",
+                    {"tamrow", "--from", "1.5", "--save", "/tmp/t.gif", "--to=12.25"},
+                    editedSave("/tmp/t.gif", edit(150, 1225))},
+        RequestCase{"SaveWithCuts",
+                    {"tamrow", "--save", "/tmp/t.gif", "--cut", "4-5.5", "--cut=1-2"},
+                    editedSave("/tmp/t.gif", edit(0, -1, {{400, 550}, {100, 200}}))},
+        RequestCase{"SaveCroppedScaled",
+                    {"tamrow", "--save", "/tmp/t.gif", "--crop", "10,20,300,200", "--scale", "33"},
+                    editedSave("/tmp/t.gif", edit(0, -1, {}, QRect(10, 20, 300, 200), 33))},
+        // A crop of no size is the program's to refuse, with its reason.
+        RequestCase{"SaveCropOfNoSize",
+                    {"tamrow", "--save", "/tmp/t.gif", "--crop", "10,20,0,0"},
+                    editedSave("/tmp/t.gif", edit(0, -1, {}, QRect(10, 20, 0, 1)))},
+        RequestCase{"SaveQualityAndLimit",
+                    {"tamrow", "--save", "/tmp/t.gif", "--quality", "medium", "--max-bytes", "10000000"},
+                    editedSave("/tmp/t.gif", edit(0, -1, {}, {}, 100, 2, 10'000'000))},
+        RequestCase{"SaveExact",
+                    {"tamrow", "--save", "/tmp/t.gif", "--quality", "exact"},
+                    editedSave("/tmp/t.gif", edit(0, -1))}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -15,8 +15,12 @@ TEST(ControlLines, RequestsAndAnswersReadBackAsSent)
         {ControlCommand::Toggle, CaptureRect{0, 0, 1, 1}, {}},
         {ControlCommand::Stop, std::nullopt, {}},
         {ControlCommand::Preview, std::nullopt, {}},
+        {ControlCommand::Pause, std::nullopt, {}},
         {ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/录制\n\"a\\b\".gif")},
         {ControlCommand::Stop, std::nullopt, {}, 1'798'000'000'123},
+        {ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/a.gif"), 0,
+         gif::GifEdit{150, 1225, {{400, 550}, {100, 200}}, QRect(10, 20, 300, 200), 33, 3, 10'000'000'000}},
+        {ControlCommand::Save, std::nullopt, QStringLiteral("/tmp/a.gif"), 0, gif::GifEdit{}},
     };
     for (const ControlRequest& request : requests) {
         const QByteArray line = control::encodeRequest(request);
@@ -42,7 +46,7 @@ TEST(ControlLines, LinesOfAnotherVersionOrShapeAreRefused)
         "show",
         "{\"command\":\"stop\"}",
         "{\"tamrow\":2,\"command\":\"stop\"}",
-        "{\"tamrow\":1,\"command\":\"pause\"}",
+        "{\"tamrow\":1,\"command\":\"rewind\"}",
         "{\"tamrow\":1,\"command\":\"save\"}",
         "{\"tamrow\":1,\"command\":\"save\",\"file\":\"\"}",
         "{\"tamrow\":1,\"command\":\"start\",\"area\":{\"x\":0,\"y\":0,\"width\":10}}",
@@ -51,6 +55,13 @@ TEST(ControlLines, LinesOfAnotherVersionOrShapeAreRefused)
         // The far edge beyond what an integer holds.
         "{\"tamrow\":1,\"command\":\"start\",\"area\":{\"x\":2147483000,\"y\":0,\"width\":1000,\"height\":10}}",
         "[1,2]",
+        // A save with edits without them, or with edits of the wrong shape.
+        "{\"tamrow\":1,\"command\":\"saveEdited\",\"file\":\"/a.gif\"}",
+        "{\"tamrow\":1,\"command\":\"saveEdited\",\"file\":\"/a.gif\",\"edit\":{\"from\":0}}",
+        "{\"tamrow\":1,\"command\":\"saveEdited\",\"file\":\"/a.gif\",\"edit\":{\"from\":0,\"to\":-1,"
+        "\"scale\":100,\"quality\":0,\"maxBytes\":0,\"cuts\":[[1]]}}",
+        "{\"tamrow\":1,\"command\":\"saveEdited\",\"file\":\"/a.gif\",\"edit\":{\"from\":0,\"to\":-1,"
+        "\"scale\":100,\"quality\":0,\"maxBytes\":0,\"crop\":[1,2,3]}}",
     };
     for (const char* line : requests) {
         QString error;

@@ -31,7 +31,7 @@ TEST_F(StartupTest, InitialStateHasTheDeclaredValues)
     EXPECT_NE(st.gif, nullptr);
 }
 
-TEST_F(StartupTest, CreatedHandlerWritesReadyInstallsTrayAndRegistersSixHotkeys)
+TEST_F(StartupTest, CreatedHandlerWritesReadyInstallsTrayAndRegistersTheHotkeys)
 {
     EXPECT_EQ(status(), QStringLiteral("就绪!"));
     EXPECT_EQ(w().状态条1->partText(0), QStringLiteral("帧数"));
@@ -44,9 +44,9 @@ TEST_F(StartupTest, CreatedHandlerWritesReadyInstallsTrayAndRegistersSixHotkeys)
     EXPECT_EQ(fake.tray.tip, QStringLiteral("Tamrow"));
     EXPECT_FALSE(fake.tray.icon.isNull());
 
-    ASSERT_EQ(fake.hotkeys.registrations.size(), 6u);
-    const int expectedKeys[6][2] = {{0, 112}, {0, 113}, {0, 114}, {0, 115}, {0, 116}, {1, 65}};
-    for (size_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(fake.hotkeys.registrations.size(), 7u);
+    const int expectedKeys[7][2] = {{0, 112}, {0, 113}, {0, 114}, {0, 115}, {0, 116}, {1, 65}, {2, 113}};
+    for (size_t i = 0; i < 7; ++i) {
         const auto& r = fake.hotkeys.registrations[i];
         EXPECT_EQ(r.modifiers, expectedKeys[i][0]) << i;
         EXPECT_EQ(r.virtualKey, expectedKeys[i][1]) << i;
@@ -54,8 +54,10 @@ TEST_F(StartupTest, CreatedHandlerWritesReadyInstallsTrayAndRegistersSixHotkeys)
         EXPECT_EQ(r.owner, WindowHandle(w().winId()));
         if (i < 5)
             EXPECT_EQ(s().hotkeyIds[i], r.id);
-        else
+        else if (i == 5)
             EXPECT_EQ(s().aboutHotkeyId, r.id);
+        else
+            EXPECT_EQ(s().pauseHotkeyId, r.id);
     }
 }
 
@@ -116,7 +118,7 @@ TEST(MainWindowLayout, InitialControls)
     QStringList all;
     for (QAction* a : m.菜单->actions())
         all << a->text();
-    EXPECT_EQ(all, (QStringList{"开始", "停止", "预览", "保存", "高级", "关于"}));
+    EXPECT_EQ(all, (QStringList{"开始", "停止", "暂停", "预览", "保存", "高级", "关于"}));
 }
 
 TEST(MainWindowLayout, FrameIntervalBoxAcceptsIntegersOnly)

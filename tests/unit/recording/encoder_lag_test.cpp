@@ -4,7 +4,9 @@
 // file ends with the stop's picture once the encoder caught up.
 #include "recording_fixture.h"
 
+#include "app/commands.h"
 #include "output/preview_save.h"
+#include "recording/pause.h"
 #include "support/gif_decode.h"
 #include "support/worker_latch.h"
 #include "ui/preview_window.h"
@@ -133,7 +135,34 @@ TEST_F(EncoderLag, TicksAndTheStopComeBackAtOnceAndTheFileEndsWithTheStopsPictur
     const testgif::DecodedGif file = saved();
     ASSERT_EQ(int(file.frames.size()), added + 2);
     EXPECT_EQ(file.frames.back().screen.pixel(0, 0), lastColour());
-    EXPECT_EQ(sumOfDelays(file) * 10, fake.clock.monotonic - s().startMonotonicMs);
+    EXPECT_EQ(sumOfDelays(file) * 10, s().clock.recordedMs(fake.clock.monotonic));
+}
+
+// A pause while the encoder has no room takes the screen's picture the ticks
+// left untaken: it is the one that shows while paused, and a stop while
+// paused ends the file with it, the delays adding up to the time recorded.
+TEST_F(EncoderLag, APauseTakesTheUntakenPictureAndAStopWhilePausedEndsWithIt)
+{
+    start();
+    fillTheQueue();
+    changeAndTick(); // not taken: no room
+    const int added = gif().framesAdded();
+    fake.clock.monotonic += 30;
+    runCommand(*app, Command::Pause);
+    ASSERT_TRUE(recordingPaused(*app));
+    EXPECT_EQ(gif().framesAdded(), added + 1); // the frame it ends
+    const qint64 recordedMs = s().clock.recordedMs(fake.clock.monotonic);
+    for (int i = 0; i < 10; ++i)
+        changeAndTick(); // paused: none of these
+    stop();
+    EXPECT_EQ(gif().framesAdded(), added + 2);
+
+    latch->open();
+    ASSERT_TRUE(encoderCaughtUp());
+    const testgif::DecodedGif file = saved();
+    ASSERT_EQ(int(file.frames.size()), added + 2);
+    EXPECT_EQ(file.frames.back().screen.pixel(0, 0), changeColour(changes - 11) | 0xFF000000u);
+    EXPECT_EQ(sumOfDelays(file) * 10, recordedMs);
 }
 
 // A new recording over one the encoder is still busy with starts at once:
@@ -187,7 +216,7 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
                 app->preview->close();
                 return;
             }
-            if (written || s().framesFrozen == 0)
+            if (written || !s().gate.frozen())
                 return;
             // A tick comes during the wait before the encoder is let go, so
             // the check does not hang on the timer's grain (coarse on Windows).
@@ -228,7 +257,7 @@ TEST_F(EncoderLag, PreviewAndSaveWhileTheEncoderIsFullKeepTheLoopTurning)
         const testgif::DecodedGif last = saved();
         EXPECT_EQ(int(last.frames.size()), s().frameCount);
         EXPECT_EQ(last.frames.back().screen.pixel(0, 0), lastColour());
-        EXPECT_EQ(sumOfDelays(last) * 10, fake.clock.monotonic - s().startMonotonicMs);
+        EXPECT_EQ(sumOfDelays(last) * 10, s().clock.recordedMs(fake.clock.monotonic));
     }
 }
 

@@ -335,7 +335,7 @@ TEST_F(FrameTick, EncoderWithoutRoomHoldsTheFrameLongerAndTakesTheChangeLater)
     for (int i = 0; i < 4; ++i)
         tick();
     EXPECT_TRUE(spy->frames.empty());
-    EXPECT_EQ(s().heldFrame, first);
+    EXPECT_EQ(s().held.picture(), first);
     EXPECT_EQ(s().frameCount, 1);
 
     spy->queueFull = false;
@@ -350,7 +350,7 @@ TEST_F(FrameTick, EncoderWithoutRoomHoldsTheFrameLongerAndTakesTheChangeLater)
     // The first frame covers the start and every tick without room.
     const std::vector<int> want{(6 * frameIntervalMs(w())) / 10, 3};
     EXPECT_EQ(delays(), want);
-    EXPECT_EQ((fake.clock.monotonic - s().startMonotonicMs) / 10, want[0] + want[1]);
+    EXPECT_EQ(s().clock.recordedMs(fake.clock.monotonic) / 10, want[0] + want[1]);
 }
 
 TEST_F(FrameTick, RefusedFrameStopsTheRecordingUncountedAndKeepsTheFramesBefore)

@@ -174,7 +174,7 @@ TEST_F(Overload, FramesComeEvenlyAtTheEncodersPaceWithBoundedWorkAndTheStopsPict
     }
     ASSERT_TRUE(waitFor([&] { return !gif().isBehind(); }));
     gate->setFree(false);
-    const qint64 gatedMs = fake.clock.monotonic - s().startMonotonicMs;
+    const qint64 gatedMs = s().clock.recordedMs(fake.clock.monotonic);
 
     int mostWaiting = 0;
     for (int t = 1; t <= kTicks; ++t) {
@@ -212,7 +212,7 @@ TEST_F(Overload, FramesComeEvenlyAtTheEncodersPaceWithBoundedWorkAndTheStopsPict
     // Delays add up to the recording's length.
     const int total = std::accumulate(file->frames.begin(), file->frames.end(), 0,
                                       [](int sum, const testgif::DecodedFrame& f) { return sum + f.delayCs; });
-    EXPECT_EQ(total * 10, fake.clock.monotonic - s().startMonotonicMs);
+    EXPECT_EQ(total * 10, s().clock.recordedMs(fake.clock.monotonic));
     // Once the pace is measured (over the encoder's last 8 frames, which it
     // works on 4 frames after they came, as it looks ahead), no picture
     // stays much longer than the encoder's spacing.

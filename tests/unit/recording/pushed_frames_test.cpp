@@ -44,7 +44,7 @@ protected:
         start();
         ASSERT_TRUE(recording());
     }
-    std::int64_t nowCs() { return (fake.clock.monotonic - s().startMonotonicMs) / 10; }
+    std::int64_t nowCs() { return s().clock.recordedMs(fake.clock.monotonic) / 10; }
     int delaysSum() const
     {
         const std::vector<int> all = delays();

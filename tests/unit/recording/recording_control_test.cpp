@@ -57,7 +57,7 @@ TEST_F(RecordingStart, FirstStartAsksNothingAndPreparesEncoderSurfacesAndTimer)
     EXPECT_EQ(s().frameCount, 0);
     EXPECT_TRUE(s().lastScreen.isEmpty());
     EXPECT_EQ(s().startSecond, 17 * 60 + 42);
-    EXPECT_EQ(s().startMonotonicMs, 123456);
+    EXPECT_EQ(s().clock.startedAtMs(), 123456);
     // The snapshots' memory is made ready before the first tick takes one.
     EXPECT_EQ(fake.screen.preparations, 1);
     EXPECT_EQ(fake.screen.snapshotsBeforePreparing, 0);

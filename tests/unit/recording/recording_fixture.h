@@ -43,8 +43,8 @@ protected:
         std::vector<Picture> out;
         for (const auto& f : spy->frames)
             out.push_back(f.picture);
-        if (!state->heldFrame.isEmpty())
-            out.push_back(state->heldFrame);
+        if (!state->held.isEmpty())
+            out.push_back(state->held.picture());
         return out;
     }
     QImage frameImage(size_t index) const { return picture::view(takenFrames().at(index)); }

@@ -93,10 +93,10 @@ TEST_F(StopReach, TheStopKeyRechosenDuringARecording)
     EXPECT_TRUE(w().isVisible());
     EXPECT_EQ(status(), kept);
 
-    onHotkeyChosen(*app, stopRow, QKeySequence(Qt::CTRL | Qt::Key_F2));
+    onHotkeyChosen(*app, stopRow, QKeySequence(Qt::CTRL | Qt::Key_F3));
     EXPECT_NE(s().hotkeyIds[1], hotkey::kFailedId);
     EXPECT_EQ(status(), running);
-    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModControl, 113));
+    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModControl, 114));
     EXPECT_FALSE(recording());
 
     start();

@@ -52,7 +52,7 @@ TEST(SettingsWindowLayout, AKeyFieldPerCommandInAGroupOfItsOwn)
         EXPECT_EQ(w.热键框[size_t(row)]->text(), QStringLiteral("无"));
         EXPECT_TRUE(w.热键说明[size_t(row)]->text().isEmpty());
     }
-    EXPECT_EQ(captions, (QStringList{"开始:", "停止:", "预览:", "保存:", "高级:", "关于:"}));
+    EXPECT_EQ(captions, (QStringList{"开始:", "停止:", "预览:", "保存:", "高级:", "关于:", "暂停:"}));
 }
 
 TEST(SettingsWindowLayout, EveryControlInPlaceWithItsText)

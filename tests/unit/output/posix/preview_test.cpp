@@ -59,11 +59,11 @@ TEST(PreviewWindowLayout, TitleSizeAndControls)
     testApplication();
     PreviewWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("预览动画"));
-    EXPECT_EQ(window.size(), QSize(611, 388));
+    EXPECT_EQ(window.size(), QSize(611, 460));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.图片框1->geometry(), QRect(8, 8, 600, 344));
     EXPECT_EQ(window.图片框1->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(window.按钮1->geometry(), QRect(544, 360, 64, 24));
+    EXPECT_EQ(window.按钮1->geometry(), QRect(544, 428, 64, 24));
     EXPECT_EQ(window.按钮1->text(), QStringLiteral("关闭"));
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("图片框1")), window.图片框1);
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("按钮1")), window.按钮1);

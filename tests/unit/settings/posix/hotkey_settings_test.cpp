@@ -61,7 +61,8 @@ QStringList hotkeyLines(const QByteArray& gbk)
 TEST_F(HotkeySettings, AFileWithoutTheSectionKeepsTodaysKeys)
 {
     restartWith({"[自动停止]", "编辑框_总帧数.内容=42"});
-    EXPECT_EQ(activeKeys(fake.hotkeys), (std::vector<int>{kVkF1, kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A')}));
+    EXPECT_EQ(activeKeys(fake.hotkeys),
+              (std::vector<int>{kVkF1, kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A'), key(kCtrl, kVkF2)}));
 }
 
 TEST_F(HotkeySettings, FileValuesAreTakenAndDamagedOnesKeepTheDefault)
@@ -87,7 +88,7 @@ TEST_F(HotkeySettings, FileValuesAreTakenAndDamagedOnesKeepTheDefault)
         const std::vector<int> keys = activeKeys(fake.hotkeys);
         if (c.registered == 0) {
             EXPECT_EQ(s().hotkeyIds[0], hotkey::kFailedId);
-            EXPECT_EQ(keys, (std::vector<int>{kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A')}));
+            EXPECT_EQ(keys, (std::vector<int>{kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A'), key(kCtrl, kVkF2)}));
         } else {
             ASSERT_FALSE(keys.empty());
             EXPECT_EQ(keys.front(), c.registered);
@@ -108,11 +109,11 @@ TEST_F(HotkeySettings, ChosenKeysRoundTripThroughTheFile)
         w.按钮_确定->click();
     });
     // The keys already in the file keep their places; the others follow.
-    EXPECT_EQ(hotkeyLines(config()),
-              (QStringList{"停止=Ctrl+Alt+S", "预览=", "关于=Shift+F1", "开始=F1", "保存=F4", "高级=F5"}));
+    EXPECT_EQ(hotkeyLines(config()), (QStringList{"停止=Ctrl+Alt+S", "预览=", "关于=Shift+F1", "开始=F1", "保存=F4",
+                                                  "高级=F5", "暂停=Ctrl+F2"}));
     restart();
     EXPECT_EQ(activeKeys(fake.hotkeys),
-              (std::vector<int>{kVkF1, key(kCtrl | kAlt, 'S'), kVkF4, kVkF5, key(kShift, kVkF1)}));
+              (std::vector<int>{kVkF1, key(kCtrl | kAlt, 'S'), kVkF4, kVkF5, key(kShift, kVkF1), key(kCtrl, kVkF2)}));
     // The stored key runs its command.
     EXPECT_FALSE(fake.hotkeys.press(kAlt, 'A'));
     EXPECT_TRUE(fake.hotkeys.press(kShift, kVkF1));
@@ -137,8 +138,8 @@ TEST_F(HotkeySettings, AFieldTakesACombinationAndTheOldKeyIsGivenBackFirst)
 
         EXPECT_EQ(save.shownKey(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         EXPECT_EQ(w.热键说明[3]->text(), QString());
-        EXPECT_EQ(activeKeys(fake.hotkeys),
-                  (std::vector<int>{kVkF1, kVkF2, kVkF3, key(kCtrl | kShift, 'S'), kVkF5, key(kAlt, 'A')}));
+        EXPECT_EQ(activeKeys(fake.hotkeys), (std::vector<int>{kVkF1, kVkF2, kVkF3, key(kCtrl | kShift, 'S'), kVkF5,
+                                                              key(kAlt, 'A'), key(kCtrl, kVkF2)}));
         EXPECT_NE(s().hotkeyIds[3], oldId);
         EXPECT_NE(s().hotkeyIds[3], hotkey::kFailedId);
         // F4 is free for other programs: nothing of ours holds it.
@@ -177,7 +178,8 @@ TEST_F(HotkeySettings, AKeyAnotherCommandHasIsRefusedWithAMessage)
         ASSERT_EQ(fake.dialogs.messages.size(), 1u);
         EXPECT_EQ(fake.dialogs.messages[0].text, QStringLiteral("该组合键已用于“关于”!"));
         EXPECT_EQ(w.热键框[4]->shownKey(), QKeySequence(Qt::Key_F5));
-        EXPECT_EQ(activeKeys(fake.hotkeys), (std::vector<int>{kVkF1, kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A')}));
+        EXPECT_EQ(activeKeys(fake.hotkeys),
+                  (std::vector<int>{kVkF1, kVkF2, kVkF3, kVkF4, kVkF5, key(kAlt, 'A'), key(kCtrl, kVkF2)}));
         // Its own key again changes nothing and asks nothing.
         focus(*w.热键框[4]);
         press(*w.热键框[4], Qt::Key_F5);

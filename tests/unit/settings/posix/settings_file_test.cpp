@@ -66,6 +66,7 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "read 热键/保存",
         "read 热键/高级",
         "read 热键/关于",
+        "read 热键/暂停",
         "write 嵌入水印/选择框_文字.选中=假",
         "write 嵌入水印/编辑框_图像位置.内容=",
         "write 嵌入水印/选择框_图像.选中=假",
@@ -87,6 +88,7 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "write 热键/保存=F4",
         "write 热键/高级=F5",
         "write 热键/关于=Alt+A",
+        "write 热键/暂停=Ctrl+F2",
     };
     EXPECT_EQ(profile.calls, expected);
 }
@@ -239,6 +241,7 @@ TEST_F(SettingsFileTest, ExistingKeysKeepTheirPlacesAndOtherLinesStay)
         "保存=F4",
         "高级=F5",
         "关于=Alt+A",
+        "暂停=Ctrl+F2",
     };
     EXPECT_EQ(lines(config()), expected);
 }
@@ -320,7 +323,7 @@ TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
-    EXPECT_EQ(saved.size(), 13 + 5 + 7);
+    EXPECT_EQ(saved.size(), 13 + 5 + 8);
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.内容=第一行")));
     EXPECT_EQ(saved.filter(QStringLiteral("选择框_文字.选中=")).size(), 1);
     restart();
