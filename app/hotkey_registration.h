@@ -1,7 +1,7 @@
 // The program's global hot keys: one per row of the hot-key table
-// (core/hotkey_table.h), on the keys the commands are bound to (F1..F5 and
-// Alt+A, Ctrl+F2 for pause, unless the user chose others), all owned by the main window and
-// reported to its hidden label.
+// (core/hotkey_table.h), on the keys the commands are bound to (F1..F5,
+// Alt+A and Ctrl+F2 for pause unless the user chose others), all owned by
+// the main window and reported to its hidden label.
 #pragma once
 
 struct AppContext;
