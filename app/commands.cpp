@@ -4,6 +4,7 @@
 #include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "core/core_texts.h"
+#include "core/hotkey_table.h"
 #include "core/recording_hold.h"
 #include "output/preview_save.h"
 #include "recording/pause.h"
@@ -67,21 +68,9 @@ void dispatchHotkey(AppContext& app, int hotkeyId, int)
 {
     // Each stored id is compared on its own: a failed registration's value is
     // never delivered, so it matches nothing.
-    const RecorderState& state = app.state;
-    if (hotkeyId == state.hotkeyIds[0])
-        runCommand(app, Command::Start);
-    if (hotkeyId == state.hotkeyIds[1])
-        runCommand(app, Command::Stop);
-    if (hotkeyId == state.hotkeyIds[2])
-        runCommand(app, Command::Preview);
-    if (hotkeyId == state.hotkeyIds[3])
-        runCommand(app, Command::Save);
-    if (hotkeyId == state.hotkeyIds[4])
-        runCommand(app, Command::Settings);
-    if (hotkeyId == state.aboutHotkeyId)
-        runCommand(app, Command::About);
-    if (hotkeyId == state.pauseHotkeyId)
-        runCommand(app, Command::Pause);
+    for (const HotkeyRow& row : hotkeyRows())
+        if (hotkeyId == row.id(app.state))
+            runCommand(app, row.command);
     if (isCountdownEsc(app, hotkeyId))
         cancelCountdown(app);
 }

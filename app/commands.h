@@ -2,11 +2,11 @@
 // and the closing sequence.
 #pragma once
 
+#include "core/command.h"
+
 #include <QString>
 
 struct AppContext;
-
-enum class Command { Start, Stop, Preview, Save, Settings, About, Pause };
 
 // Runs a command as the user gives it, by button, menu item or hot key.
 // Start, preview and save are refused while the recording is held

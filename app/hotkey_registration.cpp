@@ -1,6 +1,8 @@
 #include "app/hotkey_registration.h"
 
 #include "core/app_context.h"
+#include "core/hotkey_table.h"
+#include "core/platform_key.h"
 #include "recording/stop_reach.h"
 #include "ui/main_window.h"
 
@@ -11,30 +13,54 @@ WindowHandle owner(AppContext& app)
     return WindowHandle(app.main.winId());
 }
 
+HotkeyOutcome registerRow(AppContext& app, std::size_t row)
+{
+    HotkeyService& hotkeys = *app.platform.hotkeys;
+    std::int32_t& id = hotkeyRows()[row].id(app.state);
+    id = hotkey::kFailedId;
+    const QKeySequence& key = app.state.hotkeyKeys.key(row);
+    if (key.isEmpty())
+        return HotkeyOutcome::None;
+    const std::optional<PlatformKey> platformKey = platformKeyOf(key[0]);
+    if (!platformKey || !hotkeys.hasKey(platformKey->modifiers, platformKey->virtualKey))
+        return HotkeyOutcome::Unavailable;
+    id = hotkeys.registerHotkey(owner(app), app.main.标签5, platformKey->modifiers, platformKey->virtualKey);
+    return id == hotkey::kFailedId ? HotkeyOutcome::Taken : HotkeyOutcome::Held;
+}
+
+void giveBack(AppContext& app)
+{
+    HotkeyService& hotkeys = *app.platform.hotkeys;
+    for (std::size_t row = 0; row < kHotkeyCount; ++row) {
+        std::int32_t& id = hotkeyRows()[row].id(app.state);
+        hotkeys.unregisterHotkey(owner(app), id);
+        id = hotkey::kFailedId; // given back: it stops nothing any more
+    }
+}
+
 } // namespace
 
 void registerProgramHotkeys(AppContext& app)
 {
-    HotkeyService& hotkeys = *app.platform.hotkeys;
-    RecorderState& state = app.state;
-    for (int i = 0; i < 5; ++i)
-        state.hotkeyIds[size_t(i)] =
-            hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModNone, hotkey::kVkF1 + i);
-    state.aboutHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModAlt, hotkey::kVkA);
-    state.pauseHotkeyId = hotkeys.registerHotkey(owner(app), app.main.标签5, hotkey::kModControl, hotkey::kVkF2);
+    for (std::size_t row = 0; row < kHotkeyCount; ++row)
+        app.state.hotkeyKeys.setOutcome(row, registerRow(app, row));
     reconsiderStopReach(app);
 }
 
 void unregisterProgramHotkeys(AppContext& app)
 {
-    HotkeyService& hotkeys = *app.platform.hotkeys;
-    for (std::int32_t& id : app.state.hotkeyIds) {
-        hotkeys.unregisterHotkey(owner(app), id);
-        id = hotkey::kFailedId; // given back: it stops nothing any more
-    }
-    hotkeys.unregisterHotkey(owner(app), app.state.aboutHotkeyId);
-    app.state.aboutHotkeyId = hotkey::kFailedId;
-    hotkeys.unregisterHotkey(owner(app), app.state.pauseHotkeyId);
-    app.state.pauseHotkeyId = hotkey::kFailedId;
+    giveBack(app);
+    app.state.hotkeyKeys.setGivenBack(false); // no key field brings them back now
     reconsiderStopReach(app);
+}
+
+void reapplyProgramHotkeys(AppContext& app)
+{
+    giveBack(app);
+    registerProgramHotkeys(app);
+}
+
+void suspendProgramHotkeys(AppContext& app)
+{
+    giveBack(app);
 }

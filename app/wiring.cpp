@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "app/commands.h"
+#include "app/hotkey_registration.h"
 #include "core/app_context.h"
 #include "output/preview_save.h"
 #include "output/saved_file_actions.h"
@@ -16,6 +17,8 @@ void bindMainWindow(AppContext& app)
     AppContext* a = &app;
     app.saveCommand = [a] { saveRecording(*a); };
     app.endSelection = [a] { onSelectionCancel(*a); };
+    app.suspendHotkeys = [a] { suspendProgramHotkeys(*a); };
+    app.reapplyHotkeys = [a] { reapplyProgramHotkeys(*a); };
 
     // Capture area.
     QObject::connect(m.单选框_全屏模式, &QRadioButton::clicked, &m, [a] { onFullScreenClicked(*a); });

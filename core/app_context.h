@@ -76,6 +76,12 @@ struct AppContext {
     // countdown ends, in case one began meanwhile. Set by the wiring.
     std::function<void()> endSelection;
 
+    // The hot keys given back while a key field takes a combination, and
+    // registered anew on the keys in effect. Set by the wiring, so that the
+    // settings do not depend on the program's registration.
+    std::function<void()> suspendHotkeys;
+    std::function<void()> reapplyHotkeys;
+
     // Called once the preview window is up, while it plays (a preview given
     // from the command line is answered then); unset, nothing is called.
     std::function<void()> previewShown;

@@ -9,6 +9,7 @@
 #include "core/countdown.h"
 #include "core/frame_pacer.h"
 #include "core/held_frame.h"
+#include "core/hotkey_keys.h"
 #include "core/recording_clock.h"
 #include "core/recording_ending.h"
 #include "core/recording_holds.h"
@@ -28,9 +29,14 @@
 #include <memory>
 
 struct RecorderState : SelectionState, WatermarkFont, AutoStop {
-    std::array<std::int32_t, 5> hotkeyIds{}; // F1..F5, as the hot-key service returned them
-    std::int32_t aboutHotkeyId = 0;          // Alt+A
-    std::int32_t pauseHotkeyId = 0;          // Ctrl+F2
+    // Start, stop, preview, save and settings (F1..F5 by default), then About
+    // (Alt+A) and pause (Ctrl+F2), as the hot-key service returned them.
+    std::array<std::int32_t, 5> hotkeyIds{};
+    std::int32_t aboutHotkeyId = 0;
+    std::int32_t pauseHotkeyId = 0;
+    // The keys the commands are bound to (the settings file's or the
+    // defaults above) and how their registrations went.
+    HotkeyKeys hotkeyKeys;
     std::int32_t hasUnsavedRecording = 0;
     std::unique_ptr<GifEncoder> gif;
     std::int32_t previewShowing = 0;

@@ -18,6 +18,7 @@ constexpr int kModNone = 0;
 constexpr int kModAlt = 1;
 constexpr int kModControl = 2;
 constexpr int kModShift = 4;
+constexpr int kModLogo = 8; // the Windows or Super key
 // Virtual-key codes of the keys the program registers.
 constexpr int kVkF1 = 112;
 constexpr int kVkF2 = 113;
@@ -37,4 +38,12 @@ public:
     // Whether a key may be taken for a moment (a countdown's Esc) and given
     // back without the desktop asking the user or binding the others anew.
     virtual bool takesKeysForAMoment() const { return true; }
+    // Whether this system has the key at all, so that a failed registration
+    // of it means another program holds it. Asks nothing of other programs.
+    virtual bool hasKey(int modifiers, int virtualKey) const
+    {
+        (void)modifiers;
+        (void)virtualKey;
+        return true;
+    }
 };

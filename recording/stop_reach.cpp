@@ -1,20 +1,16 @@
 #include "recording/stop_reach.h"
 
 #include "core/app_context.h"
+#include "core/hotkey_table.h"
 #include "platform/hotkeys.h"
 #include "recording/recording_control.h"
 #include "recording/recording_texts.h"
 #include "ui/main_window_intents.h"
 
-namespace {
-
-constexpr std::size_t kStopKeyIndex = 1; // F2 in hotkeyIds
-
-} // namespace
-
 bool stopReachableWhileHidden(const AppContext& app)
 {
-    return app.platform.tray->available() || app.state.hotkeyIds[kStopKeyIndex] != hotkey::kFailedId;
+    const HotkeyRow& stop = hotkeyRows()[hotkeyRowOf(Command::Stop)];
+    return app.platform.tray->available() || stop.id(app.state) != hotkey::kFailedId;
 }
 
 void reconsiderStopReach(AppContext& app)

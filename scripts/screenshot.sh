@@ -9,6 +9,8 @@
 #            (docs/pick-outline.png)
 #   recording  a region being recorded, with its outline and the seconds
 #            (docs/recording-outline.png)
+#   hotkeys  the settings window with its hot keys' fields, the stop key
+#            typed anew (docs/hotkey-fields.png)
 #   review   the preview of a short region recording, its start trimmed by
 #            keys (docs/review-window.png)
 # TAMROW_SCREENSHOT_DISPLAY picks the desktop's display number, else the
@@ -23,6 +25,7 @@ case "$what" in
   readout) out=${2:-docs/overlay-readout.png} ;;
   outline) out=${2:-docs/pick-outline.png} ;;
   recording) out=${2:-docs/recording-outline.png} ;;
+  hotkeys) out=${2:-docs/hotkey-fields.png} ;;
   review) out=${2:-docs/review-window.png} ;;
   *) echo "screenshot.sh: unknown view $what" >&2; exit 2 ;;
 esac
@@ -110,6 +113,27 @@ case "$what" in
     sleep 3.5
     import -window root -crop "560x280+400+200" +repage "$out"
     xdotool key F2
+    ;;
+  hotkeys)
+    # F5 opens the settings; a click in the stop key's field (its place in
+    # the window's layout), a combination typed, then a click beside it.
+    xdotool key F5
+    swid=
+    for _ in $(seq 50); do
+      swid=$(xdotool search --onlyvisible --name '^高级设置$' 2>/dev/null | head -n 1 || true)
+      [ -n "$swid" ] && break
+      sleep 0.2
+    done
+    [ -n "$swid" ] || { echo "the settings window did not appear" >&2; exit 1; }
+    sleep 1
+    xdotool mousemove --window "$swid" 120 250 click 1
+    sleep 0.5
+    xdotool key ctrl+shift+m
+    sleep 0.5
+    xdotool mousemove --window "$swid" 100 30 click 1
+    sleep 0.5
+    read -r x y w h < <(place_of "$(frame_of "$swid")")
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
     ;;
   review)
     other_window 520 300 "A window in the recorded region."

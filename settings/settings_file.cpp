@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include "core/app_context.h"
+#include "core/hotkey_table.h"
 #include "platform/qt/profile_file.h"
 #include "core/integer_value.h"
 #include "ui/ui_texts.h"
@@ -13,6 +14,7 @@ constexpr char kWatermark[] = "嵌入水印";
 constexpr char kAutoStop[] = "自动停止";
 constexpr char kFontStyle[] = "水印字体";
 constexpr char kRecording[] = "录制";
+constexpr char kHotkeys[] = "热键";
 
 QString tickText(std::int32_t flag)
 {
@@ -115,6 +117,13 @@ void loadSavedSettings(AppContext& app)
         k.put(s, app.platform.profile->read(readPath, QString::fromUtf8(k.section), QString::fromUtf8(k.key),
                                             QString::fromUtf8(k.fallback)));
     }
+    // A missing key is the command's default key.
+    for (std::size_t row = 0; row < kHotkeyCount; ++row) {
+        const HotkeyRow& r = hotkeyRows()[row];
+        s.hotkeyKeys.setFromFileText(row, app.platform.profile->read(readPath, QString::fromUtf8(kHotkeys),
+                                                                     QString::fromUtf8(r.fileKey),
+                                                                     QString::fromUtf8(r.defaultKey)));
+    }
 }
 
 bool writeSettingsFile(AppContext& app)
@@ -124,5 +133,9 @@ bool writeSettingsFile(AppContext& app)
         const SettingKey& k = settingKey(setting);
         writes.push_back({QString::fromUtf8(k.section), QString::fromUtf8(k.key), k.take(app.state)});
     }
+    // The hot keys come last, in a section of their own after the others.
+    for (std::size_t row = 0; row < kHotkeyCount; ++row)
+        writes.push_back({QString::fromUtf8(kHotkeys), QString::fromUtf8(hotkeyRows()[row].fileKey),
+                          app.state.hotkeyKeys.fileText(row)});
     return app.platform.profile->writeKeys(settingsFilePath(app), writes);
 }

@@ -2,7 +2,9 @@
 // "config.ini" beside the program. The eleven keys of the original layout in
 // two sections come first; the font styles the window also keeps follow in a
 // third section and the countdown before a recording in a fourth, so readers
-// that know only the eleven still read the file.
+// that know only the eleven still read the file. The commands' hot keys
+// follow in a section of their own, one key per command in Qt's portable key
+// text (empty for none).
 //
 // The file is read once, at start-up, into the program state; the settings
 // window then shows and changes the state, and its OK button writes the state

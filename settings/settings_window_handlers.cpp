@@ -5,6 +5,7 @@
 #include "core/failure_report.h"
 #include "platform/failure.h"
 #include "core/integer_value.h"
+#include "settings/hotkey_fields.h"
 #include "settings/settings_file.h"
 #include "settings/settings_texts.h"
 #include "settings/settings_window_wiring.h"
@@ -25,7 +26,7 @@ void openSettings(AppContext& app)
 {
     if (app.settings)
         return; // there is never more than one
-    QPointer<SettingsWindow> window = new SettingsWindow();
+    QPointer<SettingsWindow> window = new SettingsWindow(hotkeyCaptions());
     app.settings = window;
     bindSettingsWindow(app, *window);
     loadSettings(app);
@@ -39,6 +40,8 @@ void openSettings(AppContext& app)
     loop.exec();
 
     // The loop also ends when the program ends with the window still open.
+    // A key field that had the keyboard then gives our keys back to us.
+    onHotkeyCaptureEnded(app);
     if (window) {
         if (app.settings == window)
             app.settings = nullptr;
@@ -83,6 +86,7 @@ void loadSettings(AppContext& app)
     onPositionSelected(app, w->组合框_水印位置->currentIndex());
     refreshAutoStop(app);
     onSettingsTimerTick(app);
+    showHotkeys(app);
 }
 
 void refreshAutoStop(AppContext& app)
@@ -120,6 +124,7 @@ void closeSettings(AppContext& app)
     if (!w)
         return;
     app.settings = nullptr;
+    onHotkeyCaptureEnded(app);
     w->时钟1->setIntervalMs(0);
     w->hide();
     w->deleteLater();

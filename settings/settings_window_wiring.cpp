@@ -1,6 +1,7 @@
 #include "settings/settings_window_wiring.h"
 
 #include "core/app_context.h"
+#include "settings/hotkey_fields.h"
 #include "settings/settings_window_handlers.h"
 #include "ui/settings_window.h"
 
@@ -31,4 +32,12 @@ void bindSettingsWindow(AppContext& app, SettingsWindow& w)
     QObject::connect(w.按钮_取消, &QPushButton::clicked, &w, [a] { closeSettings(*a); });
     QObject::connect(w.时钟1, &IntervalTimer::tick, &w, [a] { onSettingsTimerTick(*a); });
     w.onCloseRequested = [a] { closeSettings(*a); };
+
+    for (std::size_t row = 0; row < w.热键框.size(); ++row) {
+        KeyField* field = w.热键框[row];
+        QObject::connect(field, &KeyField::chosen, &w,
+                         [a, row](const QKeySequence& key) { onHotkeyChosen(*a, row, key); });
+        QObject::connect(field, &KeyField::captureStarted, &w, [a] { onHotkeyCaptureStarted(*a); });
+        QObject::connect(field, &KeyField::captureEnded, &w, [a] { onHotkeyCaptureEnded(*a); });
+    }
 }

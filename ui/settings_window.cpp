@@ -7,10 +7,26 @@
 
 using ui::named;
 
-SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int kBaseHeight = 255;
+constexpr int kHotkeyRowHeight = 24;
+
+// The hot keys' group below the others: its top and its height for so many rows.
+constexpr int kHotkeyGroupTop = 248;
+int hotkeyGroupHeight(int rows)
+{
+    return rows == 0 ? 0 : 24 + rows * kHotkeyRowHeight;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(const QStringList& hotkeyCaptions, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    ui::setUpFixedWindow(*this, ui_text::kSettingsTitle, 301, 255);
+    const int rows = int(hotkeyCaptions.size());
+    ui::setUpFixedWindow(*this, ui_text::kSettingsTitle, 301,
+                         rows == 0 ? kBaseHeight : kHotkeyGroupTop + hotkeyGroupHeight(rows) + 8);
 
     // Group boxes first, so that the controls inside are drawn above them.
     分组框1 = named(new QGroupBox(ui_text::kWatermark, this), "分组框1");
@@ -19,6 +35,10 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
     分组框2->setGeometry(8, 128, 160, 72);
     分组框3 = named(new QGroupBox(ui_text::kSaveOptions, this), "分组框3");
     分组框3->setGeometry(176, 128, 120, 72);
+
+    分组框_热键 = named(new QGroupBox(ui_text::kHotkeys, this), "分组框_热键");
+    分组框_热键->setGeometry(8, kHotkeyGroupTop, 288, hotkeyGroupHeight(rows));
+    分组框_热键->setVisible(rows > 0);
 
     时钟1 = named(new IntervalTimer(this), "时钟1");
     时钟1->setIntervalMs(100);
@@ -81,9 +101,30 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent)
     按钮_取消 = named(new QPushButton(ui_text::kClose, this), "按钮_取消");
     按钮_取消->setGeometry(232, 168, 56, 24);
 
+    // The hot keys, a row each.
+    for (int row = 0; row < rows; ++row) {
+        const int y = kHotkeyGroupTop + 16 + row * kHotkeyRowHeight;
+        auto* caption = new QLabel(hotkeyCaptions[row] + QStringLiteral(":"), this);
+        caption->setGeometry(16, y, 40, 20);
+        auto* field = new KeyField(this);
+        field->setObjectName(QStringLiteral("热键框_%1").arg(hotkeyCaptions[row]));
+        field->setGeometry(56, y, 152, 20);
+        caption->setBuddy(field);
+        auto* note = new QLabel(this);
+        note->setGeometry(216, y, 72, 20);
+        QPalette red = note->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        note->setPalette(red);
+        热键标签.push_back(caption);
+        热键框.push_back(field);
+        热键说明.push_back(note);
+    }
+
     // Black text on white in the single-line boxes (the multi-line box sets
     // its own colours).
-    for (QLineEdit* box : {编辑框_图像位置, 编辑框_总帧数, 编辑框_总时间}) {
+    std::vector<QLineEdit*> boxes{编辑框_图像位置, 编辑框_总帧数, 编辑框_总时间};
+    boxes.insert(boxes.end(), 热键框.begin(), 热键框.end());
+    for (QLineEdit* box : boxes) {
         QPalette colours = box->palette();
         colours.setColor(QPalette::Base, Qt::white);
         colours.setColor(QPalette::Text, Qt::black);

@@ -4,6 +4,7 @@
 
 #include "ui/common_dialog.h"
 #include "ui/controls.h"
+#include "ui/key_field.h"
 #include "ui/settings_controls.h"
 
 #include <QCheckBox>
@@ -13,13 +14,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(QWidget* parent = nullptr);
+    // One key field per caption, in that order, in the hot keys' group
+    // below the others.
+    explicit SettingsWindow(const QStringList& hotkeyCaptions = {}, QWidget* parent = nullptr);
 
     // Called when the user closes the window by its close box; the handler
     // decides (the window does not close on its own).
@@ -59,6 +64,13 @@ public:
     // Saving.
     QPushButton* 按钮_确定;
     QPushButton* 按钮_取消;
+
+    // The hot keys: per command its caption, its key field and a note
+    // beside it (the key is taken, or not available here).
+    QGroupBox* 分组框_热键;
+    std::vector<QLabel*> 热键标签;
+    std::vector<KeyField*> 热键框;
+    std::vector<QLabel*> 热键说明;
 
     IntervalTimer* 时钟1;
     CommonDialog* 通用对话框1;

@@ -68,6 +68,10 @@ inline const QString kOk = QStringLiteral("确定");
 // The countdown before a recording, in a group of its own below the others.
 inline const QString kRecordingGroup = QStringLiteral("录制");
 inline const QString kCountdown = QStringLiteral("倒计时:");
+// The hot keys' group: a key field per command, and what a field shows.
+inline const QString kHotkeys = QStringLiteral("热键");
+inline const QString kNoKey = QStringLiteral("无");
+inline const QString kKeyFieldTip = QStringLiteral("按下新的组合键; Esc 或 Delete 清除");
 
 // The preview window.
 inline const QString kPreviewTitle = QStringLiteral("预览动画");

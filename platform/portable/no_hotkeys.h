@@ -8,4 +8,5 @@ class NoHotkeys : public HotkeyService {
 public:
     int registerHotkey(WindowHandle, HotkeyReceiver*, int, int) override { return hotkey::kFailedId; }
     bool unregisterHotkey(WindowHandle, int) override { return false; }
+    bool hasKey(int, int) const override { return false; }
 };

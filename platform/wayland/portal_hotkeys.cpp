@@ -131,6 +131,11 @@ int PortalHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, 
     return id;
 }
 
+bool PortalHotkeys::hasKey(int modifiers, int virtualKey) const
+{
+    return !shortcutTrigger(modifiers, virtualKey).id.isEmpty();
+}
+
 bool PortalHotkeys::unregisterHotkey(WindowHandle owner, int id)
 {
     const auto found = registrations_.find(id);

@@ -41,6 +41,8 @@ public:
     bool unregisterHotkey(WindowHandle owner, int id) override;
     // Every change binds the session anew, and the desktop may ask.
     bool takesKeysForAMoment() const override { return false; }
+    // Letters, digits and F-keys, with any modifiers (shortcut_trigger.h).
+    bool hasKey(int modifiers, int virtualKey) const override;
 
 private slots:
     void onResponse(uint code, const QVariantMap& results);

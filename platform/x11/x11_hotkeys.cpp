@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kXkNumLock = 0xFF7F;
 // Key-modifier bits of an event's state (buttons and the keyboard group lie above).
 constexpr uint16_t kKeyModifierBits = 0xFF;
-constexpr int kModLogo = 8;
+constexpr int kModLogo = hotkey::kModLogo;
 
 // Our modifier flags as X modifier bits; false for unknown flags.
 bool toXModifiers(int modifiers, uint16_t& x)
@@ -92,6 +92,16 @@ void X11Hotkeys::ungrab(const Registration& registration)
         for (uint16_t locks : lockCombinations())
             xcb_ungrab_key(connection_, keycode, root_, uint16_t(registration.modifiers | locks));
     }
+}
+
+bool X11Hotkeys::hasKey(int modifiers, int virtualKey) const
+{
+    uint16_t x = 0;
+    const uint32_t keysym = x11::keysymOfVirtualKey(virtualKey);
+    if (!symbols_ || keysym == 0 || !toXModifiers(modifiers, x))
+        return false;
+    x11::Owned<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols_, keysym));
+    return keycodes && *keycodes.get() != XCB_NO_SYMBOL;
 }
 
 int X11Hotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey)

@@ -25,6 +25,8 @@ public:
     // is registered already.
     int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) override;
     bool unregisterHotkey(WindowHandle owner, int id) override;
+    // The key has a keysym and a key on this keyboard.
+    bool hasKey(int modifiers, int virtualKey) const override;
 
 private:
     struct Registration {

@@ -152,6 +152,10 @@ int FakeHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, in
     for (int held : heldElsewhere)
         if (held == modifiers * 1000 + virtualKey)
             return hotkey::kFailedId;
+    // As the systems do: a combination is registered once, and a key the
+    // system has not cannot be.
+    if (!hasKey(modifiers, virtualKey) || active(modifiers, virtualKey))
+        return hotkey::kFailedId;
     Registration r{owner, receiver, modifiers, virtualKey, ++nextId_, true};
     registrations.push_back(r);
     return r.id;
@@ -167,6 +171,22 @@ bool FakeHotkeys::unregisterHotkey(WindowHandle owner, int id)
             return true;
         }
     return false;
+}
+
+bool FakeHotkeys::hasKey(int modifiers, int virtualKey) const
+{
+    for (int key : missing)
+        if (key == modifiers * 1000 + virtualKey)
+            return false;
+    return true;
+}
+
+const FakeHotkeys::Registration* FakeHotkeys::active(int modifiers, int virtualKey) const
+{
+    for (const auto& r : registrations)
+        if (r.active && r.modifiers == modifiers && r.virtualKey == virtualKey)
+            return &r;
+    return nullptr;
 }
 
 bool FakeHotkeys::press(int modifiers, int virtualKey)

@@ -132,9 +132,14 @@ public:
     std::vector<WindowHandle> unregisteredOwners; // the owner named by each
     // Keys (modifiers * 1000 + virtual key) that another program holds.
     std::vector<int> heldElsewhere;
+    // Keys (as above) this system has not: hasKey() says so and they fail.
+    std::vector<int> missing;
 
     int registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey) override;
     bool unregisterHotkey(WindowHandle owner, int id) override;
+    bool hasKey(int modifiers, int virtualKey) const override;
+    // The active registration of the key, or null.
+    const Registration* active(int modifiers, int virtualKey) const;
     // Presses the key: notifies the receiver of its active registration.
     bool press(int modifiers, int virtualKey);
     // Off: a desktop that would ask the user about every key (a portal).

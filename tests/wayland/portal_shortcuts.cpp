@@ -1,8 +1,9 @@
 // The hot keys through the desktop's GlobalShortcuts portal, against a fake
 // portal on a private bus (tests/wayland/fake_global_shortcuts.py; the
 // session's own portal, like sway's and GNOME's, has no such interface):
-// the real program binds its keys there with their triggers, and the
-// portal's Activated signal runs the key's command.
+// the real program binds its keys there with their triggers (the keys of
+// its config.ini as the preferred ones), and the portal's Activated signal
+// runs the key's command.
 #include "support/app_fixture.h"
 #include "support/cast_support.h"
 #include "support/tamrow_program.h"
@@ -16,6 +17,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QMap>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -149,6 +151,50 @@ TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)
     // Alt+A pressed on the desktop opens About, which then holds the
     // commands that wait for the user.
     ASSERT_TRUE(portal.activate(QStringLiteral("alt-a")));
+    Outcome held;
+    EXPECT_TRUE(pumpUntil([&] {
+        held = program.command({QStringLiteral("--preview")});
+        return held.err.contains(QStringLiteral("请先关闭 Tamrow 打开的窗口"));
+    })) << "the activation ran nothing: "
+        << held.err.toStdString();
+    expectCleanOutput(program.finish());
+}
+
+// The keys chosen in config.ini are asked for as the preferred triggers; a
+// command without a key binds nothing, and a key the portal cannot be asked
+// for (punctuation) is left out.
+TEST(PortalShortcuts, TheChosenKeysAreThePreferredTriggers)
+{
+    testApplication();
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    FakeShortcutsPortal portal(bus);
+    ASSERT_TRUE(portal.waitUntilOnTheBus());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    Program program(environment);
+    {
+        QFile file(program.setting(QStringLiteral("config.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder gbk("GBK");
+        file.write(
+            gbk.encode(QStringLiteral("[热键]\r\n开始=Ctrl+Alt+R\r\n停止=\r\n预览=Ctrl+,\r\n关于=Shift+F12\r\n")));
+    }
+    ASSERT_TRUE(program.start()) << program.output().toStdString();
+
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("ctrl-alt-r"), QStringLiteral("CTRL+ALT+r")},
+        {QStringLiteral("f4"), QStringLiteral("F4")},
+        {QStringLiteral("f5"), QStringLiteral("F5")},
+        {QStringLiteral("shift-f12"), QStringLiteral("SHIFT+F12")},
+        {QStringLiteral("ctrl-f2"), QStringLiteral("CTRL+F2")},
+    };
+    std::optional<QMap<QString, QString>> bound;
+    ASSERT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == expected.size(); }))
+        << "the program's keys were not bound: " << program.output().toStdString();
+    EXPECT_EQ(*bound, expected);
+
+    ASSERT_TRUE(portal.activate(QStringLiteral("shift-f12")));
     Outcome held;
     EXPECT_TRUE(pumpUntil([&] {
         held = program.command({QStringLiteral("--preview")});

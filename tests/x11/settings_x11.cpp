@@ -75,7 +75,7 @@ TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
     EXPECT_TRUE(returned);
     EXPECT_TRUE(exposed);
     EXPECT_TRUE(modal);
-    EXPECT_EQ(clientSize, QSize(301, 255));
+    EXPECT_EQ(clientSize, QSize(301, 448)); // the countdown's group, then the hot keys' group of seven rows
     EXPECT_EQ(title, QStringLiteral("高级设置"));
     EXPECT_EQ(messageText, QStringLiteral("已保存选项!"));
     EXPECT_TRUE(openWhileBoxShown);

@@ -6,6 +6,7 @@
 
 #include "app/hotkey_registration.h"
 #include "selection/mode_watcher.h"
+#include "settings/hotkey_fields.h"
 
 #include <QLabel>
 
@@ -65,6 +66,47 @@ TEST_F(StopReach, WindowStaysShownOnlyWithoutTrayAndStopKey)
         EXPECT_FALSE(recording());
         EXPECT_EQ(status(), QStringLiteral("录制完成!"));
     }
+}
+
+// The stop key chosen anew while a recording runs without a tray host: a
+// key field taking a combination hides nothing and shows nothing; cleared
+// or taken, the stop has no key and the window comes back; a key of its own
+// again and the window may go.
+TEST_F(StopReach, TheStopKeyRechosenDuringARecording)
+{
+    const QString kept = QStringLiteral("无托盘与F2,点停止");
+    const QString running = QStringLiteral("正在录制...");
+    const std::size_t stopRow = hotkeyRowOf(Command::Stop);
+    fake.tray.setHostRunning(false);
+    fake.hotkeys.heldElsewhere = {hotkey::kModControl * 1000 + 120}; // Ctrl+F9
+    selectArea(0, 0, 8, 8);
+    setIntervalMs(QStringLiteral("60000"));
+    start();
+    ASSERT_TRUE(recording());
+    tick();
+    ASSERT_FALSE(w().isVisible());
+
+    onHotkeyCaptureStarted(*app);
+    EXPECT_FALSE(w().isVisible()) << "the keys given back for a moment";
+    onHotkeyChosen(*app, stopRow, QKeySequence(Qt::CTRL | Qt::Key_F9));
+    EXPECT_EQ(s().hotkeyIds[1], hotkey::kFailedId);
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(status(), kept);
+
+    onHotkeyChosen(*app, stopRow, QKeySequence(Qt::CTRL | Qt::Key_F3));
+    EXPECT_NE(s().hotkeyIds[1], hotkey::kFailedId);
+    EXPECT_EQ(status(), running);
+    ASSERT_TRUE(fake.hotkeys.press(hotkey::kModControl, 114));
+    EXPECT_FALSE(recording());
+
+    start();
+    ASSERT_TRUE(recording());
+    onHotkeyChosen(*app, stopRow, QKeySequence());
+    EXPECT_EQ(s().hotkeyIds[1], hotkey::kFailedId);
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(status(), kept);
+    w().按钮_停止->click();
+    EXPECT_FALSE(recording());
 }
 
 TEST_F(StopReach, WindowComesBackOnceTheTrayAndTheStopKeyAreGone)

@@ -1,5 +1,6 @@
 // The settings window's layout and its two composite controls.
 #include "support/app_fixture.h"
+#include "settings/hotkey_fields.h"
 #include "ui/settings_window.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,31 @@ QString textOf(QWidget* control)
     if (auto* list = qobject_cast<QComboBox*>(control))
         return list->currentText();
     return {};
+}
+
+// The hot keys' group below the others (the countdown's group last among
+// them), a row per command of the table; the window grows by the group and
+// nothing else moves.
+TEST(SettingsWindowLayout, AKeyFieldPerCommandInAGroupOfItsOwn)
+{
+    testApplication();
+    SettingsWindow w(hotkeyCaptions());
+    const int rows = int(hotkeyCaptions().size());
+    EXPECT_EQ(w.size(), QSize(301, 248 + 24 + 24 * rows + 8));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.分组框_热键->geometry(), QRect(8, 248, 288, 24 + 24 * rows));
+    EXPECT_EQ(w.分组框_热键->title(), QStringLiteral("热键"));
+    EXPECT_EQ(w.分组框2->geometry(), QRect(8, 128, 160, 72));
+    EXPECT_EQ(w.分组框_录制->geometry(), QRect(8, 200, 288, 48));
+    ASSERT_EQ(w.热键框.size(), size_t(rows));
+    QStringList captions;
+    for (int row = 0; row < rows; ++row) {
+        captions << w.热键标签[size_t(row)]->text();
+        EXPECT_EQ(w.热键框[size_t(row)]->geometry(), QRect(56, 264 + 24 * row, 152, 20));
+        EXPECT_EQ(w.热键框[size_t(row)]->text(), QStringLiteral("无"));
+        EXPECT_TRUE(w.热键说明[size_t(row)]->text().isEmpty());
+    }
+    EXPECT_EQ(captions, (QStringList{"开始:", "停止:", "预览:", "保存:", "高级:", "关于:", "暂停:"}));
 }
 
 TEST(SettingsWindowLayout, EveryControlInPlaceWithItsText)

@@ -65,8 +65,11 @@ TEST_F(CountdownSettingTest, AnExistingFileGetsTheSectionAtItsEndAndKeepsItsPlac
     });
     QStringList lines = QString(QStringDecoder("GBK").decode(config())).split(QStringLiteral("\r\n"));
     lines.removeAll(QString());
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"[录制]", "倒计时=5"}));
+    // After every section the file had, only the hot keys' section after it.
+    const qsizetype at = lines.indexOf(QStringLiteral("[录制]"));
+    ASSERT_GT(at, lines.indexOf(QStringLiteral("[other]")));
+    EXPECT_EQ(lines.value(at + 1), QStringLiteral("倒计时=5"));
+    EXPECT_EQ(lines.value(at + 2), QStringLiteral("[热键]"));
 
     // Written again in the place it has.
     writeConfig({"[录制]", "倒计时=3", "[嵌入水印]"});

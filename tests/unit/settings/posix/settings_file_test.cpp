@@ -61,6 +61,13 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "read 水印字体/编辑框_文字内容.字体.下划线",
         "read 水印字体/编辑框_文字内容.字体.删除线",
         "read 录制/倒计时",
+        "read 热键/开始",
+        "read 热键/停止",
+        "read 热键/预览",
+        "read 热键/保存",
+        "read 热键/高级",
+        "read 热键/关于",
+        "read 热键/暂停",
         "write 嵌入水印/选择框_文字.选中=假",
         "write 嵌入水印/编辑框_图像位置.内容=",
         "write 嵌入水印/选择框_图像.选中=假",
@@ -77,6 +84,13 @@ TEST_F(SettingsFileTest, KeysAreReadAtStartInTheReadOrderAndWrittenInTheWriteOrd
         "write 水印字体/编辑框_文字内容.字体.下划线=假",
         "write 水印字体/编辑框_文字内容.字体.删除线=假",
         "write 录制/倒计时=0",
+        "write 热键/开始=F1",
+        "write 热键/停止=F2",
+        "write 热键/预览=F3",
+        "write 热键/保存=F4",
+        "write 热键/高级=F5",
+        "write 热键/关于=Alt+A",
+        "write 热键/暂停=Ctrl+F2",
     };
     EXPECT_EQ(profile.calls, expected);
 }
@@ -97,9 +111,10 @@ TEST_F(SettingsFileTest, TicksAndFontRoundTrip)
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.文本颜色=255"))); // pure red
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_文字.选中=真")));
     EXPECT_TRUE(saved.contains(QStringLiteral("选择框_图像.选中=假")));
-    EXPECT_EQ(saved.mid(13),
+    EXPECT_EQ(saved.mid(13, 5),
               (QStringList{"[水印字体]", "编辑框_文字内容.字体.粗体=真", "编辑框_文字内容.字体.斜体=假",
-                           "编辑框_文字内容.字体.下划线=真", "编辑框_文字内容.字体.删除线=假", "[录制]", "倒计时=0"}));
+                           "编辑框_文字内容.字体.下划线=真", "编辑框_文字内容.字体.删除线=假"}));
+    EXPECT_EQ(saved.mid(18, 2), (QStringList{"[录制]", "倒计时=0"}));
 
     restart();
     withSettings([&](SettingsWindow& w) {
@@ -224,6 +239,14 @@ TEST_F(SettingsFileTest, ExistingKeysKeepTheirPlacesAndOtherLinesStay)
         "编辑框_文字内容.字体.删除线=假",
         "[录制]",
         "倒计时=0",
+        "[热键]",
+        "开始=F1",
+        "停止=F2",
+        "预览=F3",
+        "保存=F4",
+        "高级=F5",
+        "关于=Alt+A",
+        "暂停=Ctrl+F2",
     };
     EXPECT_EQ(lines(config()), expected);
 }
@@ -305,7 +328,7 @@ TEST_F(SettingsFileTest, ALineBreakInTheTextAddsNoLinesOrKeys)
         w.按钮_确定->click();
     });
     const QStringList saved = lines(config());
-    EXPECT_EQ(saved.size(), 13 + 5 + 2);
+    EXPECT_EQ(saved.size(), 13 + 5 + 2 + 8);
     EXPECT_TRUE(saved.contains(QStringLiteral("编辑框_文字内容.内容=第一行")));
     EXPECT_EQ(saved.filter(QStringLiteral("选择框_文字.选中=")).size(), 1);
     restart();

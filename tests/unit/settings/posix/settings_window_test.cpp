@@ -344,7 +344,7 @@ TEST_F(SettingsWindowTest, OkTwiceWritesTwiceAndStaysOpen)
         EXPECT_EQ(app->settings, &w);
         EXPECT_TRUE(w.isVisible());
     });
-    EXPECT_EQ(profile.writes().size(), 2 * kSettingCount);
+    EXPECT_EQ(profile.writes().size(), 2 * (kSettingCount + kHotkeyCount));
     ASSERT_EQ(fake.dialogs.messages.size(), 2u);
     for (const auto& shown : fake.dialogs.messages) {
         EXPECT_EQ(shown.text, QStringLiteral("已保存选项!"));
