@@ -10,6 +10,11 @@ namespace {
 constexpr double kGlobalErrorSlack = 1.25;
 constexpr double kNearlyExactError = 1.0;
 
+// How many pixels ahead the colour counts' table is asked for (see
+// ColourHistogram::prefetch): about as many as memory answers in the time
+// the pixels between take.
+constexpr int kPrefetchAhead = 16;
+
 // Palette sizes tried, smallest first, for a change that need not be finer
 // than the first frame.
 constexpr int kFewerColours[] = {32, 64, 128};
@@ -52,6 +57,8 @@ void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges
         const std::uint32_t* cur = current.row(y) + rect.x;
         const std::uint32_t* prev = previous ? previous->row(y) + rect.x : nullptr;
         for (int x = 0; x < rect.width; ++x, ++dst, ++ordinal) {
+            if (x + kPrefetchAhead < rect.width)
+                out.histogram.prefetch(cur[x + kPrefetchAhead]);
             if (prev && sameColour(cur[x], prev[x])) {
                 *dst = 0;
                 *ordinal = 0xFF;
