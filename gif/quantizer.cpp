@@ -208,14 +208,9 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     float* current = errors.data();
     float* below = errors.data() + size_t(width + 2) * 3;
     constexpr float kMaxError = 48.0f; // keeps one bad pixel from smearing
-    // Nearest colours found lately: pixels next to exact ones take no error,
-    // so the same colours come back again and again. A small table that
-    // forgets (each colour has one place, the newest there wins) rather
-    // than a record of every colour: on photos and gradients that record
-    // grows past the caches and costs more to look in than the search.
-    constexpr std::uint32_t kRecentBits = 14;
-    std::vector<std::uint32_t> recentColour(size_t(1) << kRecentBits, 0);
-    std::vector<std::uint8_t> recentAnswer(size_t(1) << kRecentBits, 0);
+    // Pixels next to exact ones take no error, so the same colours come
+    // back again and again.
+    RecentNearest recent(nearest);
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastExact = -1;
     for (int y = 0; y < height; ++y) {
@@ -243,12 +238,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                 target[c] = std::clamp(float(channel[c]) + std::clamp(e[c], -kMaxError, kMaxError), 0.0f, 255.0f);
             const std::uint32_t wanted = std::uint32_t(target[0] + 0.5f) << 16 | std::uint32_t(target[1] + 0.5f) << 8
                                          | std::uint32_t(target[2] + 0.5f);
-            const std::uint32_t place = std::uint32_t((wanted * 0x9E3779B1u) >> (32 - kRecentBits));
-            if (recentColour[place] != (wanted | 0xFF000000u)) {
-                recentColour[place] = wanted | 0xFF000000u;
-                recentAnswer[place] = std::uint8_t(nearest.find(wanted));
-            }
-            const int k = recentAnswer[place];
+            const int k = recent.find(wanted);
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
             const float error[3] = {(target[0] - float(got >> 16 & 0xFF)) * level,

@@ -46,6 +46,35 @@ private:
     std::vector<Entry> candidates_;
 };
 
+// NearestColour's answers for the colours asked lately: neighbouring pixels
+// ask for the same colours again and again. A small table that forgets
+// (each colour has one place, the newest there wins) rather than a record
+// of every colour: on photos and gradients such a record grows past the
+// caches and costs more to look in than the search itself.
+class RecentNearest {
+public:
+    explicit RecentNearest(const NearestColour& nearest)
+        : nearest_(nearest), colours_(size_t(1) << kBits, 0), answers_(size_t(1) << kBits, 0)
+    {
+    }
+    int find(std::uint32_t rgb)
+    {
+        const std::uint32_t key = (rgb & 0x00FFFFFFu) | 0xFF000000u;
+        const std::uint32_t place = (key * 0x9E3779B1u) >> (32 - kBits);
+        if (colours_[place] != key) {
+            colours_[place] = key;
+            answers_[place] = std::uint8_t(nearest_.find(rgb));
+        }
+        return answers_[place];
+    }
+
+private:
+    static constexpr std::uint32_t kBits = 14;
+    const NearestColour& nearest_;
+    std::vector<std::uint32_t> colours_;
+    std::vector<std::uint8_t> answers_;
+};
+
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
 // need no transparent entry.
 struct IndexedPixels {
