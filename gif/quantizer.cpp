@@ -303,14 +303,16 @@ NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int tran
     for (int k = 0; k < int(palette.size()); ++k)
         if (k != transparentIndex) {
             const std::uint32_t c = palette[size_t(k)];
-            opaque.push_back(
-                {std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF), std::int16_t(k)});
+            opaque.push_back({std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF),
+                              std::int16_t(k), 0});
         }
     // For each cell of the colour cube, the entries that can be nearest to
     // some colour in it: those no further from the cell than the entry whose
-    // farthest point of the cell is nearest. In index order, so that a scan
-    // keeps the lowest index among equally near ones. Per entry and channel,
-    // the squared distances to each band of cells, nearest and farthest.
+    // farthest point of the cell is nearest. Nearest to the cell first, each
+    // with its distance to the cell, so that a search stops at the first
+    // entry that cannot be nearer than the best so far. Per entry and
+    // channel, the squared distances to each band of cells, nearest and
+    // farthest.
     const size_t n = opaque.size();
     std::vector<int> nearestPart(n * 3 * kCells), farthestPart(n * 3 * kCells);
     for (size_t k = 0; k < n; ++k) {
@@ -334,9 +336,16 @@ NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int tran
         int bound = 1 << 30;
         for (size_t k = 0; k < n; ++k)
             bound = std::min(bound, sum(farthestPart, k, cr, cg, cb));
-        for (size_t k = 0; k < n; ++k)
-            if (sum(nearestPart, k, cr, cg, cb) <= bound)
+        const size_t first = candidates_.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int near = sum(nearestPart, k, cr, cg, cb);
+            if (near <= bound) {
                 candidates_.push_back(opaque[k]);
+                candidates_.back().bound = near;
+            }
+        }
+        std::stable_sort(candidates_.begin() + std::ptrdiff_t(first), candidates_.end(),
+                         [](const Entry& a, const Entry& b) { return a.bound < b.bound; });
         offsets_[size_t(cell) + 1] = std::uint32_t(candidates_.size());
     }
 }
@@ -349,9 +358,12 @@ int NearestColour::find(std::uint32_t rgb, int* error) const
     int bestDistance = 1 << 30;
     for (std::uint32_t at = offsets_[size_t(cell)]; at < offsets_[size_t(cell) + 1]; ++at) {
         const Entry& e = candidates_[at];
+        if (e.bound > bestDistance)
+            break; // this one and all after it are further
         const int dr = e.r - r, dg = e.g - g, db = e.b - b;
         const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
+        // Of equally near entries the lowest index wins, as in a full scan.
+        if (d < bestDistance || (d == bestDistance && e.index < best)) {
             bestDistance = d;
             best = e.index;
         }

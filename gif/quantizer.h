@@ -41,6 +41,7 @@ private:
     static constexpr int kCells = 256 / kCellSize;
     struct Entry {
         std::int16_t r, g, b, index;
+        std::int32_t bound; // the least distance from the entry to any colour of the cell
     };
     std::vector<std::uint32_t> offsets_; // per cell, where its candidates start
     std::vector<Entry> candidates_;
