@@ -85,7 +85,10 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 5; // libimagequant: 1 slowest/best .. 10 fastest
+    // libimagequant: 1 slowest/best .. 10 fastest. A later frame's own
+    // palette serves that frame only; past 6 its quality drops, below it
+    // the time grows by a seventh for a few hundredths of a dB.
+    int speed = 6;
     // For the first frame, whose palette serves every later frame: spending
     // more time on it pays back over the whole recording.
     int firstFrameSpeed = 1;
