@@ -617,7 +617,7 @@ void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& loc
     lock.unlock();
     ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal, maxParts);
     if (!slot.lead.empty()) {
-        const ImageBlock lead = buildLeadBlock(slot.leadRect, slot.lead, quantize_, &rec.cancel);
+        const ImageBlock lead = buildLeadBlock(slot.leadRect, slot.lead, quantize_, global.get(), &rec.cancel);
         appendGraphicControl(block.lead, kMinDelayCs, lead.transparentIndex);
         block.lead.insert(block.lead.end(), lead.bytes.begin(), lead.bytes.end());
         block.leadParts = 1;

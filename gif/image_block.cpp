@@ -305,20 +305,21 @@ ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const P
 } // namespace
 
 ImageBlock buildLeadBlock(const PixelRect& rect, const std::vector<std::uint32_t>& pixels,
-                          const QuantizeSettings& settings, const std::atomic<bool>* cancel)
+                          const QuantizeSettings& settings, const GlobalPalette* global,
+                          const std::atomic<bool>* cancel)
 {
     // Coded in the lead's own coordinates, then moved into place.
     const PixelRect local{0, 0, rect.width, rect.height};
     FrameChanges changes;
     changesFromPixels(local, pixels, changes);
     AnalysedFrame analysed;
-    if (!analyseChanges(changes, settings, false, nullptr, cancel, analysed))
+    if (!analyseChanges(changes, settings, false, global, cancel, analysed))
         return {};
     RawFrame colours;
     colours.pixels = pixels.data();
     colours.width = rect.width;
     colours.height = rect.height;
-    ImageBlock block = codePart(analysed, colours, local, nullptr, false);
+    ImageBlock block = codePart(analysed, colours, local, global, false);
     moveImageDescriptor(block.bytes, rect.x, rect.y);
     return block;
 }
