@@ -101,7 +101,7 @@ void keepOnePixel(FrameChanges& changes)
 
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
                     const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out,
-                    double errorBudget)
+                    double errorBudget, IndexedPixels* ownAhead)
 {
     out = AnalysedFrame{};
     out.unchanged = changes.unchanged;
@@ -159,9 +159,11 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
         QuantizeSettings chosen = settings;
         if (leaveFreeEntry)
             chosen.speed = settings.firstFrameSpeed;
-        if (!fewer
-            && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
-                         chosen, cancel, indexed))
+        if (!fewer && ownAhead && !leaveFreeEntry)
+            indexed = std::move(*ownAhead);
+        else if (!fewer
+                 && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
+                              chosen, cancel, indexed))
             return false;
     }
     out.palette = std::move(indexed.palette);
@@ -169,6 +171,14 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     out.indices = std::move(indexed.indices);
     classify(changes, out);
     return true;
+}
+
+bool ownPaletteAhead(const FrameChanges& changes, const QuantizeSettings& settings, const std::atomic<bool>* cancel,
+                     IndexedPixels& out)
+{
+    const PixelRect& r = changes.rect;
+    return quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept,
+                                 changes.hasKept ? 255 : 256, settings, cancel, out);
 }
 
 std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes)
