@@ -8,6 +8,13 @@ namespace {
 constexpr std::int64_t kFasterNumerator = 4;
 constexpr std::int64_t kFasterDenominator = 5;
 
+// Until the encoder has finished two frames its pace is unknown, and the
+// first frame (whose palette every later one waits for) may take seconds on
+// a large screen: frames then come at most this often, so that the few that
+// fit in the encoder's room span that wait instead of filling the room in a
+// few ticks and leaving one picture on for the rest of it.
+constexpr std::int64_t kUnmeasuredSpacingCs = 70;
+
 } // namespace
 
 void FramePacer::reset()
@@ -41,8 +48,10 @@ void FramePacer::screenStill(bool encoderBehind)
 
 std::int64_t FramePacer::spacingCs() const
 {
-    if (!overloaded_ || !behind_ || completionsSeen_ < 2)
+    if (!overloaded_ || !behind_)
         return 0;
+    if (completionsSeen_ < 2)
+        return kUnmeasuredSpacingCs;
     const int seen = completionsSeen_ < kWindow ? completionsSeen_ : kWindow;
     const Completion& newest = completions_[std::size_t((completionsSeen_ - 1) % kWindow)];
     const Completion& oldest = completions_[std::size_t((completionsSeen_ - seen) % kWindow)];

@@ -31,7 +31,8 @@ public:
     bool allows(std::int64_t nowCs) const;
     void taken(std::int64_t nowCs);
     // The least time between two frames now; 0 while not overloaded or
-    // while the encoder has nothing to do.
+    // while the encoder has nothing to do, and a fixed guess while the
+    // encoder has not yet finished two frames.
     std::int64_t spacingCs() const;
     bool overloaded() const { return overloaded_; }
     static constexpr std::int64_t kCalmCs = 1000;

@@ -10,6 +10,11 @@ namespace {
 constexpr double kGlobalErrorSlack = 1.25;
 constexpr double kNearlyExactError = 1.0;
 
+// How many pixels ahead the colour counts' table is asked for (see
+// ColourHistogram::prefetch): about as many as memory answers in the time
+// the pixels between take.
+constexpr int kPrefetchAhead = 16;
+
 // Palette sizes tried, smallest first, for a change that need not be finer
 // than the first frame.
 constexpr int kFewerColours[] = {32, 64, 128};
@@ -52,6 +57,8 @@ void findChanges(const RawFrame& current, const RawFrame* previous, FrameChanges
         const std::uint32_t* cur = current.row(y) + rect.x;
         const std::uint32_t* prev = previous ? previous->row(y) + rect.x : nullptr;
         for (int x = 0; x < rect.width; ++x, ++dst, ++ordinal) {
+            if (x + kPrefetchAhead < rect.width)
+                out.histogram.prefetch(cur[x + kPrefetchAhead]);
             if (prev && sameColour(cur[x], prev[x])) {
                 *dst = 0;
                 *ordinal = 0xFF;
@@ -94,7 +101,7 @@ void keepOnePixel(FrameChanges& changes)
 
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
                     const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out,
-                    double errorBudget)
+                    double errorBudget, IndexedPixels* ownAhead)
 {
     out = AnalysedFrame{};
     out.unchanged = changes.unchanged;
@@ -152,9 +159,11 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
         QuantizeSettings chosen = settings;
         if (leaveFreeEntry)
             chosen.speed = settings.firstFrameSpeed;
-        if (!fewer
-            && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
-                         chosen, cancel, indexed))
+        if (!fewer && ownAhead && !leaveFreeEntry)
+            indexed = std::move(*ownAhead);
+        else if (!fewer
+                 && !quantize(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept, maxColours,
+                              chosen, cancel, indexed))
             return false;
     }
     out.palette = std::move(indexed.palette);
@@ -162,6 +171,14 @@ bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, boo
     out.indices = std::move(indexed.indices);
     classify(changes, out);
     return true;
+}
+
+bool ownPaletteAhead(const FrameChanges& changes, const QuantizeSettings& settings, const std::atomic<bool>* cancel,
+                     IndexedPixels& out)
+{
+    const PixelRect& r = changes.rect;
+    return quantizeFromHistogram(changes.pixels.data(), r.width, r.height, changes.histogram, changes.hasKept,
+                                 changes.hasKept ? 255 : 256, settings, cancel, out);
 }
 
 std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes)

@@ -75,9 +75,19 @@ void keepOnePixel(FrameChanges& changes);
 // colours' mean squared error within `errorBudget` (0: as many as fit), so
 // that a small change is not written finer than the picture around it.
 // Returns false when `cancel` became true.
+// `ownAhead`, when given, is the palette of the frame's own that
+// ownPaletteAhead() made before the global palette was known: taken as it
+// is where that is what would be made.
 bool analyseChanges(FrameChanges& changes, const QuantizeSettings& settings, bool leaveFreeEntry,
                     const GlobalPalette* global, const std::atomic<bool>* cancel, AnalysedFrame& out,
-                    double errorBudget = 0.0);
+                    double errorBudget = 0.0, IndexedPixels* ownAhead = nullptr);
+
+// The palette of its own that analyseChanges() gives a later frame's
+// changes when the global palette does not fit them (no error budget), made
+// while that palette is not yet known: the same whatever it turns out to be.
+// False when `cancel` became true.
+bool ownPaletteAhead(const FrameChanges& changes, const QuantizeSettings& settings, const std::atomic<bool>* cancel,
+                     IndexedPixels& out);
 
 // The global palette from the analysed first frame and its changes.
 std::shared_ptr<const GlobalPalette> makeGlobalPalette(const AnalysedFrame& first, const FrameChanges& changes);

@@ -38,6 +38,13 @@ struct FrameSlot {
     std::vector<std::uint32_t> lead;
     std::unique_ptr<FrameChanges> changes; // while waiting for the global palette
     bool waitedForGlobal = false;          // counted in Recording::waitedForGlobal until done
+    // While it waits for the global palette, an idle worker may make the
+    // palette of its own it takes if that does not fit (`mayTakeGlobal`).
+    bool mayTakeGlobal = false;
+    bool ownAheadTried = false;
+    bool makingOwnAhead = false;  // `changes` is being read: analysis waits
+    bool analyseAfterOwn = false; // its analysis came meanwhile
+    std::unique_ptr<IndexedPixels> ownAhead;
     std::unique_ptr<AnalysedFrame> analysed;
     int transparentIndex = -1;
     EncodedStore::Ref block;
@@ -373,11 +380,32 @@ void FramePipeline::workLoop(std::uint64_t round)
     keepLibrariesSingleThreaded();
     std::unique_lock lock(mutex_);
     for (;;) {
-        workAvailable_.wait(lock,
-                            [&] { return round != workerRound_ || !analyseQueue_.empty() || !compressQueue_.empty(); });
+        workAvailable_.wait(lock, [&] {
+            return round != workerRound_ || !analyseQueue_.empty() || !compressQueue_.empty()
+                   || ownAheadWantedLocked() >= 0;
+        });
         if (round != workerRound_) {
             endedWorkers_.push_back(std::this_thread::get_id());
             return;
+        }
+        if (analyseQueue_.empty() && compressQueue_.empty()) {
+            const std::shared_ptr<Recording> recording = recording_;
+            const int index = ownAheadWantedLocked();
+            try {
+                makeOwnAhead(recording, index, lock);
+            } catch (...) {
+                // The frame's analysis makes it again, and fails there if it must.
+                if (!lock.owns_lock())
+                    lock.lock();
+                FrameSlot& slot = recording->frames[size_t(index)];
+                slot.makingOwnAhead = false;
+                if (slot.analyseAfterOwn) {
+                    slot.analyseAfterOwn = false;
+                    analyseQueue_.push_front({recording, index});
+                    workAvailable_.notify_one();
+                }
+            }
+            continue;
         }
         // Compression first: it finishes frames and frees their pixels.
         const bool compressing = !compressQueue_.empty();
@@ -399,6 +427,45 @@ void FramePipeline::workLoop(std::uint64_t round)
                 lock.lock();
             failLocked(*task.recording, task.index, error);
         }
+    }
+}
+
+// A parked frame whose palette of its own an idle worker may make while the
+// first frame's palette is not yet known; -1 when there is none.
+int FramePipeline::ownAheadWantedLocked() const
+{
+    if (!recording_ || recording_->globalDecided || recording_->cancel)
+        return -1;
+    for (const int index : recording_->parked) {
+        const FrameSlot& slot = recording_->frames[size_t(index)];
+        if (slot.mayTakeGlobal && slot.changes && !slot.ownAheadTried)
+            return index;
+    }
+    return -1;
+}
+
+// Work for a worker that would wait for the first frame's palette: what a
+// frame that may not fit it then needs. The same whatever that palette is,
+// so the files do not depend on which worker came first.
+void FramePipeline::makeOwnAhead(const std::shared_ptr<Recording>& recording, int index,
+                                 std::unique_lock<std::mutex>& lock)
+{
+    Recording& rec = *recording;
+    FrameSlot& slot = rec.frames[size_t(index)];
+    slot.ownAheadTried = true;
+    slot.makingOwnAhead = true;
+    const FrameChanges& changes = *slot.changes;
+    lock.unlock();
+    auto own = std::make_unique<IndexedPixels>();
+    if (!ownPaletteAhead(changes, quantize_, &rec.cancel, *own))
+        own.reset();
+    lock.lock();
+    slot.ownAhead = std::move(own);
+    slot.makingOwnAhead = false;
+    if (slot.analyseAfterOwn) {
+        slot.analyseAfterOwn = false;
+        analyseQueue_.push_front({recording, index});
+        workAvailable_.notify_one();
     }
 }
 
@@ -468,12 +535,18 @@ void FramePipeline::waitForGlobalLocked(const Task& task)
         ++rec.waitedForGlobal;
     }
     spaceAvailable_.notify_all();
+    if (slot.mayTakeGlobal)
+        workAvailable_.notify_one(); // an idle worker may make its own palette meanwhile
 }
 
 void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock)
 {
     Recording& rec = *task.recording;
     FrameSlot& slot = rec.frames[size_t(task.index)];
+    if (slot.makingOwnAhead) {
+        slot.analyseAfterOwn = true; // queued again once it is made
+        return;
+    }
     const bool skip = rec.cancel || rec.superseded(task.index) || rec.dropped(task.index);
     const bool first = slot.previous.isNull();
     const bool ownsGlobal = first && !slot.timing.shortDelay;
@@ -483,6 +556,7 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
     const bool globalDecided = rec.globalDecided;
     const std::shared_ptr<const QuickPalette> quickPalette = rec.quickPalette;
     std::unique_ptr<FrameChanges> changes = std::move(slot.changes);
+    std::unique_ptr<IndexedPixels> ownAhead = std::move(slot.ownAhead);
     lock.unlock();
 
     std::unique_ptr<AnalysedFrame> analysed;
@@ -523,13 +597,14 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         if ((considerGlobal || fewerColours) && !globalDecided) {
             lock.lock();
             slot.changes = std::move(changes);
+            slot.mayTakeGlobal = considerGlobal;
             waitForGlobalLocked(task);
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
         const double errorBudget = fewerColours && global ? global->meanError : 0.0;
         const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
-                                       *analysed, errorBudget);
+                                       *analysed, errorBudget, ownAhead.get());
         if (!ok)
             analysed.reset();
         else if (ownsGlobal)
@@ -617,7 +692,7 @@ void FramePipeline::compress(const Task& task, std::unique_lock<std::mutex>& loc
     lock.unlock();
     ImageBlock block = buildImageBlock(*slot.analysed, slot.frame, global.get(), ownsGlobal, maxParts);
     if (!slot.lead.empty()) {
-        const ImageBlock lead = buildLeadBlock(slot.leadRect, slot.lead, quantize_, &rec.cancel);
+        const ImageBlock lead = buildLeadBlock(slot.leadRect, slot.lead, quantize_, global.get(), &rec.cancel);
         appendGraphicControl(block.lead, kMinDelayCs, lead.transparentIndex);
         block.lead.insert(block.lead.end(), lead.bytes.begin(), lead.bytes.end());
         block.leadParts = 1;
@@ -652,6 +727,7 @@ void FramePipeline::finishLocked(Recording& rec, int index)
         --rec.waitedForGlobal;
     }
     slot.changes.reset();
+    slot.ownAhead.reset();
     slot.analysed.reset();
     slot.frame = {};
     slot.previous = {};

@@ -113,6 +113,8 @@ private:
     void planLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void analyse(const Task& task, std::unique_lock<std::mutex>& lock);
     void waitForGlobalLocked(const Task& task);
+    int ownAheadWantedLocked() const;
+    void makeOwnAhead(const std::shared_ptr<Recording>& recording, int index, std::unique_lock<std::mutex>& lock);
     void sequenceLocked(const std::shared_ptr<Recording>& recording, std::unique_lock<std::mutex>& lock);
     void compress(const Task& task, std::unique_lock<std::mutex>& lock);
     void finishLocked(Recording& rec, int index);

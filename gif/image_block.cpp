@@ -86,8 +86,7 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
     // at the first such pixel (most parts have none); answers are kept, as
     // the same colours come back again and again.
     std::optional<NearestColour> nearest;
-    ColourHistogram asked;
-    std::vector<std::int16_t> answers;
+    std::optional<RecentNearest> recent;
 
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastIndex = -1;
@@ -117,13 +116,11 @@ void codeBlock(const AnalysedFrame& frame, const RawFrame& current, const PartCo
                     // than its nearest.
                     int k = -1;
                     if (!frame.nearestIndices) {
-                        const int ordinal = asked.add(rgb);
-                        if (size_t(ordinal) == answers.size()) {
-                            if (!nearest)
-                                nearest.emplace(table, transparentIndex);
-                            answers.push_back(std::int16_t(nearest->find(rgb)));
+                        if (!recent) {
+                            nearest.emplace(table, transparentIndex);
+                            recent.emplace(*nearest);
                         }
-                        k = answers[size_t(ordinal)];
+                        k = recent->find(rgb);
                     }
                     if (k >= 0 && k != indices[i] && distance(table[size_t(k)], rgb) <= chosen)
                         alternatives[i] = std::int16_t(k);
@@ -308,20 +305,21 @@ ImageBlock codePart(const AnalysedFrame& frame, const RawFrame& current, const P
 } // namespace
 
 ImageBlock buildLeadBlock(const PixelRect& rect, const std::vector<std::uint32_t>& pixels,
-                          const QuantizeSettings& settings, const std::atomic<bool>* cancel)
+                          const QuantizeSettings& settings, const GlobalPalette* global,
+                          const std::atomic<bool>* cancel)
 {
     // Coded in the lead's own coordinates, then moved into place.
     const PixelRect local{0, 0, rect.width, rect.height};
     FrameChanges changes;
     changesFromPixels(local, pixels, changes);
     AnalysedFrame analysed;
-    if (!analyseChanges(changes, settings, false, nullptr, cancel, analysed))
+    if (!analyseChanges(changes, settings, false, global, cancel, analysed))
         return {};
     RawFrame colours;
     colours.pixels = pixels.data();
     colours.width = rect.width;
     colours.height = rect.height;
-    ImageBlock block = codePart(analysed, colours, local, nullptr, false);
+    ImageBlock block = codePart(analysed, colours, local, global, false);
     moveImageDescriptor(block.bytes, rect.x, rect.y);
     return block;
 }

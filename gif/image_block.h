@@ -36,8 +36,11 @@ ImageBlock buildImageBlock(const AnalysedFrame& frame, const RawFrame& current, 
                            bool ownsGlobal, int maxParts = 1);
 
 // A lead block painting `pixels` (0: left as shown, else 0xFF000000 | rgb)
-// over `rect`, with a colour table of its own.
+// over `rect`: with the global palette when that maps its colours about as
+// well as the first frame's (what it paints is mostly the picture the first
+// frame showed there), else with a colour table of its own.
 ImageBlock buildLeadBlock(const PixelRect& rect, const std::vector<std::uint32_t>& pixels,
-                          const QuantizeSettings& settings, const std::atomic<bool>* cancel);
+                          const QuantizeSettings& settings, const GlobalPalette* global,
+                          const std::atomic<bool>* cancel);
 
 } // namespace gif

@@ -208,10 +208,9 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
     float* current = errors.data();
     float* below = errors.data() + size_t(width + 2) * 3;
     constexpr float kMaxError = 48.0f; // keeps one bad pixel from smearing
-    // Nearest colours found so far: pixels next to exact ones take no error,
-    // so the same colours come back again and again.
-    ColourHistogram asked;
-    std::vector<std::uint8_t> answer;
+    // Pixels next to exact ones take no error, so the same colours come
+    // back again and again.
+    RecentNearest recent(nearest);
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     int lastExact = -1;
     for (int y = 0; y < height; ++y) {
@@ -239,10 +238,7 @@ void ditherToPalette(const std::uint32_t* pixels, int width, int height, float l
                 target[c] = std::clamp(float(channel[c]) + std::clamp(e[c], -kMaxError, kMaxError), 0.0f, 255.0f);
             const std::uint32_t wanted = std::uint32_t(target[0] + 0.5f) << 16 | std::uint32_t(target[1] + 0.5f) << 8
                                          | std::uint32_t(target[2] + 0.5f);
-            const int ordinal = asked.add(wanted);
-            if (size_t(ordinal) == answer.size())
-                answer.push_back(std::uint8_t(nearest.find(wanted)));
-            const int k = answer[size_t(ordinal)];
+            const int k = recent.find(wanted);
             out.indices[i] = std::uint8_t(k);
             const std::uint32_t got = out.palette[size_t(k)];
             const float error[3] = {(target[0] - float(got >> 16 & 0xFF)) * level,
@@ -307,14 +303,16 @@ NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int tran
     for (int k = 0; k < int(palette.size()); ++k)
         if (k != transparentIndex) {
             const std::uint32_t c = palette[size_t(k)];
-            opaque.push_back(
-                {std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF), std::int16_t(k)});
+            opaque.push_back({std::int16_t(c >> 16 & 0xFF), std::int16_t(c >> 8 & 0xFF), std::int16_t(c & 0xFF),
+                              std::int16_t(k), 0});
         }
     // For each cell of the colour cube, the entries that can be nearest to
     // some colour in it: those no further from the cell than the entry whose
-    // farthest point of the cell is nearest. In index order, so that a scan
-    // keeps the lowest index among equally near ones. Per entry and channel,
-    // the squared distances to each band of cells, nearest and farthest.
+    // farthest point of the cell is nearest. Nearest to the cell first, each
+    // with its distance to the cell, so that a search stops at the first
+    // entry that cannot be nearer than the best so far. Per entry and
+    // channel, the squared distances to each band of cells, nearest and
+    // farthest.
     const size_t n = opaque.size();
     std::vector<int> nearestPart(n * 3 * kCells), farthestPart(n * 3 * kCells);
     for (size_t k = 0; k < n; ++k) {
@@ -338,9 +336,16 @@ NearestColour::NearestColour(const std::vector<std::uint32_t>& palette, int tran
         int bound = 1 << 30;
         for (size_t k = 0; k < n; ++k)
             bound = std::min(bound, sum(farthestPart, k, cr, cg, cb));
-        for (size_t k = 0; k < n; ++k)
-            if (sum(nearestPart, k, cr, cg, cb) <= bound)
+        const size_t first = candidates_.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int near = sum(nearestPart, k, cr, cg, cb);
+            if (near <= bound) {
                 candidates_.push_back(opaque[k]);
+                candidates_.back().bound = near;
+            }
+        }
+        std::stable_sort(candidates_.begin() + std::ptrdiff_t(first), candidates_.end(),
+                         [](const Entry& a, const Entry& b) { return a.bound < b.bound; });
         offsets_[size_t(cell) + 1] = std::uint32_t(candidates_.size());
     }
 }
@@ -353,9 +358,12 @@ int NearestColour::find(std::uint32_t rgb, int* error) const
     int bestDistance = 1 << 30;
     for (std::uint32_t at = offsets_[size_t(cell)]; at < offsets_[size_t(cell) + 1]; ++at) {
         const Entry& e = candidates_[at];
+        if (e.bound > bestDistance)
+            break; // this one and all after it are further
         const int dr = e.r - r, dg = e.g - g, db = e.b - b;
         const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
+        // Of equally near entries the lowest index wins, as in a full scan.
+        if (d < bestDistance || (d == bestDistance && e.index < best)) {
             bestDistance = d;
             best = e.index;
         }

@@ -41,9 +41,39 @@ private:
     static constexpr int kCells = 256 / kCellSize;
     struct Entry {
         std::int16_t r, g, b, index;
+        std::int32_t bound; // the least distance from the entry to any colour of the cell
     };
     std::vector<std::uint32_t> offsets_; // per cell, where its candidates start
     std::vector<Entry> candidates_;
+};
+
+// NearestColour's answers for the colours asked lately: neighbouring pixels
+// ask for the same colours again and again. A small table that forgets
+// (each colour has one place, the newest there wins) rather than a record
+// of every colour: on photos and gradients such a record grows past the
+// caches and costs more to look in than the search itself.
+class RecentNearest {
+public:
+    explicit RecentNearest(const NearestColour& nearest)
+        : nearest_(nearest), colours_(size_t(1) << kBits, 0), answers_(size_t(1) << kBits, 0)
+    {
+    }
+    int find(std::uint32_t rgb)
+    {
+        const std::uint32_t key = (rgb & 0x00FFFFFFu) | 0xFF000000u;
+        const std::uint32_t place = (key * 0x9E3779B1u) >> (32 - kBits);
+        if (colours_[place] != key) {
+            colours_[place] = key;
+            answers_[place] = std::uint8_t(nearest_.find(rgb));
+        }
+        return answers_[place];
+    }
+
+private:
+    static constexpr std::uint32_t kBits = 14;
+    const NearestColour& nearest_;
+    std::vector<std::uint32_t> colours_;
+    std::vector<std::uint8_t> answers_;
 };
 
 // Pixels with their colour table. `transparentIndex` is -1 when the pixels
@@ -55,7 +85,10 @@ struct IndexedPixels {
 };
 
 struct QuantizeSettings {
-    int speed = 5; // libimagequant: 1 slowest/best .. 10 fastest
+    // libimagequant: 1 slowest/best .. 10 fastest. A later frame's own
+    // palette serves that frame only; past 6 its quality drops, below it
+    // the time grows by a seventh for a few hundredths of a dB.
+    int speed = 6;
     // For the first frame, whose palette serves every later frame: spending
     // more time on it pays back over the whole recording.
     int firstFrameSpeed = 1;

@@ -40,6 +40,30 @@ TEST(FramePacer, SpacesFramesAtTheEncodersPaceWhileItIsBehind)
     }
 }
 
+// A recording's first frame may keep the encoder busy for seconds before
+// any frame is finished: frames then come spaced all the same, never at
+// every tick until the encoder's room is full.
+TEST(FramePacer, SpacesFramesBeforeTheEncodersPaceIsKnown)
+{
+    FramePacer pacer;
+    pacer.taken(0);
+    pacer.observe(5, 0, false);
+    EXPECT_EQ(pacer.spacingCs(), 0); // nothing waits yet
+    pacer.taken(5);
+    pacer.observe(10, 0, true);
+    const std::int64_t spacing = pacer.spacingCs();
+    EXPECT_GE(spacing, 50);
+    EXPECT_LE(spacing, 90); // a picture held under 1 s with two frames in the room
+    pacer.taken(10);
+    EXPECT_FALSE(pacer.allows(15));
+    EXPECT_TRUE(pacer.allows(10 + spacing));
+    // One frame finished: still no pace to go by.
+    pacer.observe(20, 1, true);
+    EXPECT_EQ(pacer.spacingCs(), spacing);
+    pacer.observe(40, 3, true);
+    EXPECT_EQ(pacer.spacingCs(), 20 * 4 / (5 * 2));
+}
+
 TEST(FramePacer, NoSpacingWhileTheEncoderKeepsUpAndTheOverloadEndsOnAStillScreen)
 {
     FramePacer pacer;

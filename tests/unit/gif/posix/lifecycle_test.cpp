@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -242,10 +243,29 @@ TEST_F(LifecycleTest, AnyThreadCountGivesTheSameBytes)
         frames.push_back({image, i % 5 == 0 ? 1 : 10});
     }
     QByteArray expected;
-    for (const int threads : {1, 2, 3, 8, 16}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
+    struct Case {
+        int threads;
+        bool slowFirst; // the first frame's analysis waits until a later large change's has begun
+    };
+    for (const Case c :
+         {Case{1, false}, Case{2, false}, Case{3, false}, Case{8, false}, Case{16, false}, Case{8, true}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads" << (c.slowFirst ? ", slow first frame" : ""));
         GifEncoderOptions options;
-        options.threads = threads;
+        options.threads = c.threads;
+        // Meanwhile idle workers may work ahead for the frames that wait
+        // for the first frame's palette.
+        std::mutex seen;
+        std::condition_variable begun;
+        int latest = 0;
+        if (c.slowFirst)
+            options.beforeAnalysis = [&](int frame) {
+                std::unique_lock lock(seen);
+                latest = std::max(latest, frame);
+                begun.notify_all();
+                if (frame == 0)
+                    begun.wait_for(lock, std::chrono::milliseconds(testwait::kDeadlineMs),
+                                   [&] { return latest >= 12; });
+            };
         roundTrip(info(w, h), frames, options);
         const QByteArray bytes = readAll(path());
         ASSERT_FALSE(bytes.isEmpty());
