@@ -104,6 +104,11 @@ void ReviewController::bind()
     connect(&playDelay_, &QTimer::timeout, this, &ReviewController::playNext);
 }
 
+bool ReviewController::showsCurrentRecording() const
+{
+    return app_.reviewEdits.recording() == recording_;
+}
+
 bool ReviewController::current()
 {
     if (app_.reviewEdits.recording() == recording_)

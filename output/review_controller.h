@@ -37,6 +37,10 @@ public:
     ReviewController(AppContext& app, PreviewWindow& window, QString recordingFile);
     ~ReviewController() override;
 
+    // Whether the recording shown is still the one kept (no recording
+    // began while this window was open).
+    bool showsCurrentRecording() const;
+
 private:
     using EditTask = BackgroundTask<gif::EditResult>;
 

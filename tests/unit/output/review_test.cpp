@@ -348,6 +348,32 @@ TEST_F(ReviewTest, AStepIsAnsweredAtOnceAndItsPictureIsReadOffTheGuiThread)
     EXPECT_TRUE(keptAnswered);
 }
 
+TEST_F(ReviewTest, APreviewAskedForDuringTheReviewBringsItToTheFront)
+{
+    int handed = 0;
+    bool stillShown = false;
+    const QStringList titles = driveModals([&] { previewRecording(*app); },
+                                           [&](QWidget& window) {
+                                               // A second window would be one too many.
+                                               if (++handed > 1) {
+                                                   window.close();
+                                                   return;
+                                               }
+                                               auto& review = *qobject_cast<PreviewWindow*>(&window);
+                                               whenReady(
+                                                   window, [&review] { return review.时间轴->frameCount() == 5; },
+                                                   [&] {
+                                                       QTimer::singleShot(0, &window, [&] {
+                                                           previewRecording(*app); // F3 again
+                                                           stillShown = app->preview == &review && review.isVisible();
+                                                           window.close();
+                                                       });
+                                                   });
+                                           });
+    EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
+    EXPECT_TRUE(stillShown);
+}
+
 TEST_F(ReviewTest, EditsThatLeaveNothingOrCropOutsideThePictureAreRefusedWithAMessage)
 {
     QString readout;
