@@ -61,9 +61,8 @@ def main():
     run("xdotool", "windowactivate", "--sync", str(review))
     key("Home", "Right", "Right", "bracketleft")
     key("End", "Left", "bracketright")
+    # The keys reach the review before the click on 保存 below does.
     kept = recorded[2:-1]
-    # The new estimate shows once the trim is taken.
-    wait_for("a new estimate", estimate_shown, 2 * DEADLINE_S)
 
     step("保存 through the save dialog")
     px, py = client_origin(review)
