@@ -165,6 +165,16 @@ QString previewFilePath(AppContext& app)
 
 void previewRecording(AppContext& app)
 {
+    // A review open on this recording comes to the front: a second one would
+    // share its edits, and the first would show them stale.
+    if (app.preview) {
+        const auto* review = app.preview->findChild<ReviewController*>();
+        if (review && review->showsCurrentRecording()) {
+            app.preview->raise();
+            app.preview->activateWindow();
+            return;
+        }
+    }
     // Held until the temporary file is written; the preview window that
     // plays it then holds nothing.
     std::optional<RecordingHold> hold(std::in_place, app);

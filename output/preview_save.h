@@ -10,7 +10,8 @@ struct AppContext;
 // window, with the review of the recording beneath the picture (during a
 // recording: of what has been recorded so far); returns when that window
 // has been closed. When the temporary file
-// cannot be written, reports "预览失败!" and opens no window.
+// cannot be written, reports "预览失败!" and opens no window. With a review
+// of the same recording open, that one comes to the front instead.
 void previewRecording(AppContext& app);
 // Asks for a file name and writes the animation there, reporting the outcome
 // in the status text. Only a written file makes the recording no longer

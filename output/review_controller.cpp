@@ -11,8 +11,6 @@
 #include "ui/review_timeline.h"
 #include "ui/ui_texts.h"
 
-#include <QMovie>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
@@ -32,6 +30,14 @@ ReviewController::ReviewController(AppContext& app, PreviewWindow& window, QStri
 {
     estimateDelay_.setSingleShot(true);
     estimateDelay_.setInterval(kEstimateDelayMs);
+    playDelay_.setSingleShot(true);
+    pictures_ = std::make_unique<ReviewPictures>(
+        this, window_.图片框1->contentsRect().size(),
+        [open = encoding_.openFrames, file = recordingFile_] {
+            return open ? open(file) : std::unique_ptr<FrameCursor>();
+        },
+        [this](int frame, const QImage& picture) { onPicture(frame, picture); });
+    pictures_->request(0);
     bind();
     showEdits();
     // Nothing can be edited before the time line is known.
@@ -48,6 +54,7 @@ ReviewController::~ReviewController()
     saveTask_.reset();
     estimates_.clear();
     timelineTask_.reset();
+    pictures_.reset();
 }
 
 void ReviewController::bind()
@@ -94,8 +101,12 @@ void ReviewController::bind()
             saveTask_->cancel();
     });
     connect(&estimateDelay_, &QTimer::timeout, this, &ReviewController::startEstimate);
-    if (QMovie* movie = w.图片框1->movie())
-        connect(movie, &QMovie::frameChanged, this, &ReviewController::onMovieFrame);
+    connect(&playDelay_, &QTimer::timeout, this, &ReviewController::playNext);
+}
+
+bool ReviewController::showsCurrentRecording() const
+{
+    return app_.reviewEdits.recording() == recording_;
 }
 
 bool ReviewController::current()
@@ -137,6 +148,7 @@ void ReviewController::onTimeline(const gif::GifTimeline& timeline)
     window_.裁剪框->setPictureSize(timeline.size);
     window_.按钮_保存->setEnabled(true);
     editsChanged();
+    playOn();
 }
 
 void ReviewController::showEdits()
@@ -179,41 +191,65 @@ void ReviewController::refuse(const QString& text)
 
 void ReviewController::showFrame(int frame)
 {
-    QMovie* movie = window_.图片框1->movie();
-    if (!movie)
-        return;
-    movie->setPaused(true);
-    window_.按钮_播放->setText(ui_text::kPlay);
-    seek(frame);
+    setPlaying(false);
+    want(frame);
 }
 
-void ReviewController::seek(int frame)
+void ReviewController::want(int frame)
 {
-    QMovie* movie = window_.图片框1->movie();
-    if (frame == movie->currentFrameNumber())
+    wanted_ = frame;
+    window_.时间轴->setPosition(frame);
+    if (frame == shown_)
         return;
-    // The frames passed on the way are not shown as chosen.
-    const QScopedValueRollback passing(seeking_, true);
-    // Qt reads a GIF forwards only: an earlier frame is reached from the
-    // first one.
-    if (frame < movie->currentFrameNumber())
-        movie->jumpToFrame(0);
-    // At most `frame` steps: past its last frame a looping movie starts again.
-    for (int step = 0; step < frame && movie->currentFrameNumber() < frame; ++step) {
-        if (!movie->jumpToNextFrame())
-            break;
+    pictures_->request(frame);
+}
+
+void ReviewController::onPicture(int frame, const QImage& picture)
+{
+    // A picture asked for before the newest request is not shown.
+    if (frame != wanted_)
+        return;
+    shown_ = frame;
+    window_.图片框1->setPicture(picture);
+    playOn();
+}
+
+void ReviewController::playOn()
+{
+    if (!playing_ || !timelineRead_ || shown_ != wanted_ || shown_ < 0)
+        return;
+    const ReviewTimeline& timeline = *window_.时间轴;
+    playDelay_.start(10 * std::max(1, timeline.frameStartCs(shown_ + 1) - timeline.frameStartCs(shown_)));
+}
+
+void ReviewController::playNext()
+{
+    // What a save keeps: the next kept frame, or the first one again once
+    // past the last.
+    const ReviewTimeline& timeline = *window_.时间轴;
+    const ReviewEdits& edits = app_.reviewEdits;
+    for (int i = 1; i <= timeline.frameCount(); ++i) {
+        const int candidate = (shown_ + i) % timeline.frameCount();
+        if (edits.keeps(timeline.frameStartCs(candidate))) {
+            want(candidate);
+            return;
+        }
     }
-    window_.时间轴->setPosition(movie->currentFrameNumber());
+}
+
+void ReviewController::setPlaying(bool playing)
+{
+    playing_ = playing;
+    window_.按钮_播放->setText(playing ? ui_text::kPause : ui_text::kPlay);
+    if (playing)
+        playOn();
+    else
+        playDelay_.stop();
 }
 
 void ReviewController::togglePlaying()
 {
-    QMovie* movie = window_.图片框1->movie();
-    if (!movie)
-        return;
-    const bool play = movie->state() != QMovie::Running;
-    movie->setPaused(!play);
-    window_.按钮_播放->setText(play ? ui_text::kPause : ui_text::kPlay);
+    setPlaying(!playing_);
 }
 
 void ReviewController::cutSelection()
@@ -225,31 +261,6 @@ void ReviewController::cutSelection()
     timeline.clearSelection();
     const gif::TimeSpan cut{timeline.frameStartCs(span->first), timeline.frameStartCs(span->second + 1)};
     change([cut](ReviewEdits& edits) { return edits.cut(cut); }, output_text::kNothingLeft);
-}
-
-void ReviewController::onMovieFrame(int frame)
-{
-    if (seeking_)
-        return;
-    ReviewTimeline& timeline = *window_.时间轴;
-    timeline.setPosition(frame);
-    QMovie* movie = window_.图片框1->movie();
-    const ReviewEdits& edits = app_.reviewEdits;
-    if (!timelineRead_ || movie->state() != QMovie::Running || edits.keeps(timeline.frameStartCs(frame)))
-        return;
-    // Playing shows what a save keeps: the next kept frame, or the first one
-    // again once past the last.
-    int next = -1;
-    for (int i = 1; i <= timeline.frameCount() && next < 0; ++i) {
-        const int candidate = (frame + i) % timeline.frameCount();
-        if (edits.keeps(timeline.frameStartCs(candidate)))
-            next = candidate;
-    }
-    // Not from inside the movie's own signal.
-    QTimer::singleShot(0, this, [this, next] {
-        if (next >= 0 && window_.图片框1->movie()->state() == QMovie::Running)
-            seek(next);
-    });
 }
 
 void ReviewController::startEstimate()

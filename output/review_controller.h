@@ -7,6 +7,7 @@
 #pragma once
 
 #include "output/background_task.h"
+#include "output/review_pictures.h"
 #include "platform/review_encoding.h"
 
 #include <QObject>
@@ -36,6 +37,10 @@ public:
     ReviewController(AppContext& app, PreviewWindow& window, QString recordingFile);
     ~ReviewController() override;
 
+    // Whether the recording shown is still the one kept (no recording
+    // began while this window was open).
+    bool showsCurrentRecording() const;
+
 private:
     using EditTask = BackgroundTask<gif::EditResult>;
 
@@ -51,12 +56,17 @@ private:
     // Applies an edit; one refused (false) shows `refusal`.
     void change(const std::function<bool(ReviewEdits&)>& edit, const QString& refusal = QString());
     std::vector<QWidget*> editControls() const;
+    // A frame chosen on the time line: shown, and playing stops.
     void showFrame(int frame);
-    // The picture box's movie at `frame`, paused or playing on from there.
-    void seek(int frame);
+    // Asks for `frame`'s picture; the time line shows it at once.
+    void want(int frame);
+    void onPicture(int frame, const QImage& picture);
+    // While playing: the shown frame's time, then the next kept one.
+    void playOn();
+    void playNext();
+    void setPlaying(bool playing);
     void togglePlaying();
     void cutSelection();
-    void onMovieFrame(int frame);
 
     void startEstimate();
     void onEstimate(int generation, const gif::EditResult& result);
@@ -71,7 +81,11 @@ private:
     const ReviewEncoding encoding_;
     const int recording_;
     bool timelineRead_ = false;
-    bool seeking_ = false;
+    bool playing_ = true;
+    int wanted_ = 0; // the frame asked for last
+    int shown_ = -1; // the frame the picture shows
+    QTimer playDelay_;
+    std::unique_ptr<ReviewPictures> pictures_;
 
     std::unique_ptr<BackgroundTask<gif::GifTimeline>> timelineTask_;
     QTimer estimateDelay_;

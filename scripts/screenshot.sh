@@ -156,9 +156,10 @@ case "$what" in
       sleep 0.2
     done
     [ -n "$rwid" ] || { echo "the review window did not appear" >&2; exit 1; }
-    # The time line has the keyboard: step in, trim the start there.
+    # The time line has the keyboard: from the first frame (it plays on
+    # opening) step in, trim the start there.
     sleep 2
-    xdotool key --window "$rwid" Right Right Right bracketleft
+    xdotool key --window "$rwid" Home Right Right Right bracketleft
     sleep 2
     read -r x y w h < <(place_of "$(frame_of "$rwid")")
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"

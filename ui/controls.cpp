@@ -48,6 +48,7 @@ void PictureBox::setPictureBytes(const QByteArray& bytes)
 {
     stopMovie();
     bytes_ = bytes;
+    picture_ = QImage();
     if (bytes_.isEmpty()) {
         clear();
         return;
@@ -85,6 +86,13 @@ void PictureBox::showStill()
     setPixmap(pixmap);
 }
 
+void PictureBox::setPicture(const QImage& picture)
+{
+    stopMovie();
+    picture_ = picture;
+    setPixmap(QPixmap::fromImage(picture));
+}
+
 void PictureBox::setPointerFromBytes(const QByteArray& cursorFile)
 {
     const PictureHandle handle = loadPicture(cursorFile);
@@ -118,7 +126,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    if (!movie_ && !bytes_.isEmpty())
+    if (!movie_ && !bytes_.isEmpty() && picture_.isNull())
         showStill();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/hotkeys.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,9 @@ public:
     // An empty byte string clears the box.
     void setPictureBytes(const QByteArray& bytes);
     const QByteArray& pictureBytes() const { return bytes_; }
+    // Shows a picture made to fit already, in place of the bytes' own.
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
     void setAnimate(bool animate) { animate_ = animate; }
     // A still picture is scaled to fill the box (aspect kept) also when it
     // is smaller than the box; otherwise it is only ever shrunk.
@@ -69,6 +73,7 @@ private:
     void stopMovie();
 
     QByteArray bytes_;
+    QImage picture_;
     bool animate_ = false;
     bool fitToBox_ = false;
     int pointerNumber_ = 0;

@@ -31,8 +31,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent)
     图片框1 = named(new PictureBox(this), "图片框1", QRect(8, 8, 600, 344));
     图片框1->setFrameShape(QFrame::StyledPanel);
     图片框1->setFrameShadow(QFrame::Sunken);
-    // An animated GIF is played, not shown as its first frame.
-    图片框1->setAnimate(true);
+    // The review shows the frames, read off the GUI thread; until then
+    // the box shows the first one.
     裁剪框 = named(new CropBand(图片框1), "裁剪框", 图片框1->rect());
 
     时间轴 = named(new ReviewTimeline(this), "时间轴", QRect(8, 356, 600, 36));

@@ -4,7 +4,8 @@
 // where nothing is painted). For the end-to-end tests, under Wine and on X11.
 //   gif_pixels.exe FILE X Y
 // With --delays in place of the point: the number of frames and the sum of
-// their delays in hundredths, as "frames N" and "delays D".
+// their delays in hundredths, as "frames N" and "delays D", then each
+// frame's delay as "each D", in order.
 //   gif_pixels.exe FILE --delays
 #include "support/gif_decode.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
         for (const testgif::DecodedFrame& frame : gif->frames)
             totalCs += frame.delayCs;
         std::printf("frames %d\ndelays %lld\n", int(gif->frames.size()), totalCs);
+        for (const testgif::DecodedFrame& frame : gif->frames)
+            std::printf("each %d\n", frame.delayCs);
         return 0;
     }
     const int x = std::atoi(argv[2]);

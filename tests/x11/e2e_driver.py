@@ -338,7 +338,7 @@ def main():
     wait_for("the preview to play (two different pictures)", two_pictures_seen)
 
     step("its close button ends the preview and removes the temporary folder")
-    click_at(px + 576, py + 440)  # 按钮1 at 544,428 (64 x 24), below the review's controls
+    click_at(px + 576, py + 440)  # 按钮1 at 544,428 (64 x 24)
     wait_for("the preview closed", lambda: preview not in visible_windows("^预览动画$"))
     wait_status("预览已结束!")
     if os.path.exists(TEMP_FOLDER):

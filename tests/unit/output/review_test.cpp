@@ -8,6 +8,7 @@
 #include "support/app_fixture.h"
 #include "support/modal_driver.h"
 #include "support/waits.h"
+#include "support/worker_latch.h"
 
 #include "output/output_texts.h"
 #include "output/preview_save.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMovie>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -47,7 +47,17 @@ public:
                     return gif::GifTimeline{QSize(8, 8), {10, 10, 10, 10, 10}, {}};
                 },
                 [this](const QString&, const gif::GifEdit& edit, const QString& output,
-                       const gif::EditControl& control) { return run(edit, output, control); }};
+                       const gif::EditControl& control) { return run(edit, output, control); },
+                [this](const QString&) -> std::unique_ptr<FrameCursor> { return std::make_unique<Frames>(*this); }};
+    }
+
+    // Frame n is 8 x 8 pixels of this colour.
+    static QRgb colour(int frame) { return qRgb(40 * frame, 255 - 40 * frame, 7); }
+    // From now on every frame read waits for this latch.
+    void holdFrames(WorkerLatch& latch)
+    {
+        const std::lock_guard lock(mutex_);
+        framesLatch_ = &latch;
     }
 
     std::vector<Call> calls()
@@ -78,6 +88,30 @@ public:
     }
 
 private:
+    class Frames : public FrameCursor {
+    public:
+        explicit Frames(FakeEncoding& owner) : owner_(owner) {}
+        bool next(QImage& frame) override
+        {
+            WorkerLatch* latch;
+            {
+                const std::lock_guard lock(owner_.mutex_);
+                latch = owner_.framesLatch_;
+            }
+            if (latch)
+                latch->pass();
+            if (read_ == 5)
+                return false;
+            frame = QImage(8, 8, QImage::Format_RGB32);
+            frame.fill(colour(read_++));
+            return true;
+        }
+
+    private:
+        FakeEncoding& owner_;
+        int read_ = 0;
+    };
+
     // Waits for the review's cancel, as long as a passing run could take.
     static bool waitForCancel(const gif::EditControl& control)
     {
@@ -127,8 +161,21 @@ private:
     std::mutex mutex_;
     std::vector<Call> calls_;
     bool holdEstimate_ = false;
+    WorkerLatch* framesLatch_ = nullptr;
     Save save_ = Save::Succeeds;
 };
+
+// The frame the picture box shows, by its colour; -1 for none.
+int shownFrame(const PreviewWindow& window)
+{
+    const QImage& picture = window.图片框1->picture();
+    if (picture.isNull())
+        return -1;
+    for (int frame = 0; frame < 5; ++frame)
+        if (picture.pixel(0, 0) == FakeEncoding::colour(frame))
+            return frame;
+    return -1;
+}
 
 void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -186,7 +233,7 @@ protected:
 
 TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
 {
-    int shownFrame = -1;
+    int shown = -1;
     review([&](PreviewWindow& window) {
         ReviewTimeline& timeline = *window.时间轴;
         press(timeline, Qt::Key_Right);
@@ -196,10 +243,14 @@ TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
         press(timeline, Qt::Key_Left);
         press(timeline, Qt::Key_BracketRight); // to the end of frame 3: 40 cs
         // The picture shows the frame stepped to, also one step back.
-        shownFrame = window.图片框1->movie()->currentFrameNumber();
-        window.close();
+        whenReady(
+            window, [&] { return shownFrame(window) == 3; },
+            [&] {
+                shown = shownFrame(window);
+                window.close();
+            });
     });
-    EXPECT_EQ(shownFrame, 3);
+    EXPECT_EQ(shown, 3);
     EXPECT_EQ(app->reviewEdits.edit().fromCs, 20);
     EXPECT_EQ(app->reviewEdits.edit().toCs, 40);
 
@@ -235,18 +286,92 @@ TEST_F(ReviewTest, PlayingShowsOnlyWhatASaveKeeps)
         press(timeline, Qt::Key_Right, Qt::ShiftModifier);
         press(timeline, Qt::Key_Left, Qt::ShiftModifier);
         press(timeline, Qt::Key_Delete); // frame 2 cut: frames 1 and 3 kept
-        press(timeline, Qt::Key_Space);
-        // The frame shown once each change has been handled.
-        QMovie* movie = window.图片框1->movie();
-        QObject::connect(movie, &QMovie::frameChanged, &window, [&played, &window, movie] {
-            QTimer::singleShot(0, &window, [&played, movie] { played.push_back(movie->currentFrameNumber()); });
-        });
         whenReady(
-            window, [&] { return played.size() >= 12; }, [&] { window.close(); });
+            window, [&] { return shownFrame(window) == 2; },
+            [&] {
+                press(timeline, Qt::Key_Space);
+                // Each picture shown in turn.
+                whenReady(
+                    window,
+                    [&] {
+                        const int frame = shownFrame(window);
+                        if (played.empty() || played.back() != frame)
+                            played.push_back(frame);
+                        return played.size() >= 12;
+                    },
+                    [&] { window.close(); });
+            });
     });
     ASSERT_GE(played.size(), 12u);
     const std::set<int> shown(played.begin() + 1, played.end());
     EXPECT_EQ(shown, (std::set<int>{1, 3}));
+}
+
+TEST_F(ReviewTest, AStepIsAnsweredAtOnceAndItsPictureIsReadOffTheGuiThread)
+{
+    WorkerLatch latch, held;
+    bool answered = false, keptAnswered = false;
+    int before = -1, after = -1;
+    review([&](PreviewWindow& window) {
+        ReviewTimeline& timeline = *window.时间轴;
+        press(timeline, Qt::Key_Space); // paused
+        whenReady(
+            window, [&] { return shownFrame(window) >= 0; },
+            [&] {
+                // Every read from now on waits: a step that read on the GUI
+                // thread would not come back until the latch's deadline.
+                encoder.holdFrames(latch);
+                press(timeline, Qt::Key_End);
+                answered = timeline.position() == 4 && !latch.forced();
+                before = shownFrame(window);
+                latch.open();
+                whenReady(
+                    window, [&] { return shownFrame(window) == 4; },
+                    [&] {
+                        after = shownFrame(window);
+                        // One step back is among the frames kept: no read.
+                        encoder.holdFrames(held);
+                        press(timeline, Qt::Key_Left);
+                        whenReady(
+                            window, [&] { return shownFrame(window) == 3; },
+                            [&] {
+                                keptAnswered = !held.forced();
+                                held.open();
+                                window.close();
+                            });
+                    });
+            });
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_NE(before, 4);
+    EXPECT_EQ(after, 4);
+    EXPECT_TRUE(keptAnswered);
+}
+
+TEST_F(ReviewTest, APreviewAskedForDuringTheReviewBringsItToTheFront)
+{
+    int handed = 0;
+    bool stillShown = false;
+    const QStringList titles = driveModals([&] { previewRecording(*app); },
+                                           [&](QWidget& window) {
+                                               // A second window would be one too many.
+                                               if (++handed > 1) {
+                                                   window.close();
+                                                   return;
+                                               }
+                                               auto& review = *qobject_cast<PreviewWindow*>(&window);
+                                               whenReady(
+                                                   window, [&review] { return review.时间轴->frameCount() == 5; },
+                                                   [&] {
+                                                       QTimer::singleShot(0, &window, [&] {
+                                                           previewRecording(*app); // F3 again
+                                                           stillShown = app->preview == &review && review.isVisible();
+                                                           window.close();
+                                                       });
+                                                   });
+                                           });
+    EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
+    EXPECT_TRUE(stillShown);
 }
 
 TEST_F(ReviewTest, EditsThatLeaveNothingOrCropOutsideThePictureAreRefusedWithAMessage)

@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMovie>
 #include <QPointer>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ protected:
         int previewShowing = 0;
         QString status;
         QByteArray pictureBytes;
-        bool playing = false;
+        bool playing = false; // two different pictures shown in turn
         bool fileExisted = false;
     };
 
@@ -48,7 +48,6 @@ protected:
         seen.previewShowing = s().previewShowing;
         seen.status = status();
         seen.pictureBytes = preview->图片框1->pictureBytes();
-        seen.playing = preview->图片框1->movie() && preview->图片框1->movie()->state() == QMovie::Running;
         seen.fileExisted = QFile::exists(file());
         return seen;
     }
@@ -74,11 +73,24 @@ TEST_F(PreviewTest, PlaysTheTemporaryFileModallyAndItsButtonRemovesTheFolder)
     spy->fileBytes = animatedGif(3);
     Seen seen;
     QPointer<QWidget> opened;
+    std::set<QRgb> colours;
     const QStringList titles = driveModals([&] { previewRecording(*app); },
                                            [&](QWidget& window) {
                                                seen = look(window);
                                                opened = &window;
-                                               qobject_cast<PreviewWindow*>(&window)->按钮1->click();
+                                               auto* preview = qobject_cast<PreviewWindow*>(&window);
+                                               whenReady(
+                                                   window,
+                                                   [&, preview] {
+                                                       const QImage& shown = preview->图片框1->picture();
+                                                       if (!shown.isNull())
+                                                           colours.insert(shown.pixel(0, 0));
+                                                       return colours.size() >= 2;
+                                                   },
+                                                   [&, preview] {
+                                                       seen.playing = true;
+                                                       preview->按钮1->click();
+                                                   });
                                            });
 
     EXPECT_EQ(titles, QStringList{QStringLiteral("预览动画")});
