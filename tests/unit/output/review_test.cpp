@@ -548,11 +548,15 @@ TEST_F(ReviewTest, ASaveWithNothingEditedIsTheSaveOfF4)
     stopRecording(*app);
     const QString path = folder() + QStringLiteral("/whole.gif");
     fake.dialogs.saveAnswers = {path};
+    // The status the save gives, read before the window closes: once it is
+    // closed, the mode watcher's next tick reports the end of the preview.
+    QString saveStatus;
     review([&](PreviewWindow& window) {
         window.按钮_保存->click();
+        saveStatus = status();
         window.close();
     });
-    EXPECT_EQ(status(), output_text::kSaved);
+    EXPECT_EQ(saveStatus, output_text::kSaved);
     EXPECT_EQ(spy->writtenPaths.back(), path);
     for (const FakeEncoding::Call& call : encoder.calls())
         EXPECT_TRUE(call.output.isEmpty());
