@@ -12,6 +12,7 @@
 #include "platform/hotkeys.h"
 #include "selection/given_area.h"
 #include "support/desktop_support.h"
+#include "support/gui_thread.h"
 #include "support/gif_decode.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
@@ -57,18 +58,7 @@ class Driver {
 public:
     explicit Driver(AppContext& app) : app_(app) {}
 
-    template <typename F> auto onGui(F f)
-    {
-        using R = decltype(f());
-        if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(&app_.main, f, Qt::BlockingQueuedConnection);
-        } else {
-            R result{};
-            QMetaObject::invokeMethod(
-                &app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-            return result;
-        }
-    }
+    template <typename F> auto onGui(F f) { return onGuiThread(app_.main, f); }
 
     // Until `done`, nudging the pointer by a pixel at its corner so that
     // every tick takes a frame.
@@ -106,7 +96,7 @@ TEST(OwnWindowsOnX11, SettingsOpenedOverTheAreaStayOutOfTheFrames)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString gifPath = folder.filePath(QStringLiteral("own.gif"));
@@ -226,7 +216,7 @@ TEST(OwnWindowsOnX11, WindowsOpenedOverARegionOpenBesideIt)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
     const QRect region(0, 0, 1300, 900);
 
     std::thread driving;

@@ -14,6 +14,7 @@
 #include "platform/hotkeys.h"
 #include "platform/picture.h"
 #include "support/desktop_support.h"
+#include "support/gui_thread.h"
 #include "support/spy_encoder.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
@@ -49,18 +50,7 @@ class Driver {
 public:
     explicit Driver(AppContext& app) : app_(app) {}
 
-    template <typename F> auto onGui(F f)
-    {
-        using R = decltype(f());
-        if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(&app_.main, f, Qt::BlockingQueuedConnection);
-        } else {
-            R result{};
-            QMetaObject::invokeMethod(
-                &app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-            return result;
-        }
-    }
+    template <typename F> auto onGui(F f) { return onGuiThread(app_.main, f); }
 
     template <typename F>
     bool waitUntil(F done, std::chrono::milliseconds timeout = std::chrono::milliseconds(testwait::kDeadlineMs))
@@ -88,7 +78,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
 
     SpyEncoder* spy = nullptr;
     std::thread driving;
