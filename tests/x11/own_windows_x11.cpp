@@ -12,7 +12,7 @@
 #include "platform/hotkeys.h"
 #include "selection/given_area.h"
 #include "support/desktop_support.h"
-#include "support/gui_thread.h"
+#include "support/program_driver.h"
 #include "support/gif_decode.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
@@ -54,11 +54,9 @@ int otherThan(const QImage& image, const QRect& rect, const QColor& colour)
     return other;
 }
 
-class Driver {
+class Driver : public ProgramDriver {
 public:
-    explicit Driver(AppContext& app) : app_(app) {}
-
-    template <typename F> auto onGui(F f) { return onGuiThread(app_.main, f); }
+    using ProgramDriver::ProgramDriver;
 
     // Until `done`, nudging the pointer by a pixel at its corner so that
     // every tick takes a frame.
@@ -80,12 +78,7 @@ public:
         return waitUntil([&] { return app_.state.frameCount >= from + count; });
     }
 
-    static void key(const char* name) { desktop::xdotool({QStringLiteral("key"), QString::fromLatin1(name)}); }
-
     static inline const QPoint kPointer{1700, 200};
-
-private:
-    AppContext& app_;
 };
 
 } // namespace
@@ -112,14 +105,7 @@ TEST(OwnWindowsOnX11, SettingsOpenedOverTheAreaStayOutOfTheFrames)
                             && app.state.hotkeyIds[4] != hotkey::kFailedId;
         driving = std::thread([&] {
             Driver d(app);
-            const auto finish = [&] {
-                d.onGui([&] {
-                    if (app.settings)
-                        app.settings->按钮_取消->click();
-                    app.state.hasUnsavedRecording = 0; // no closing question
-                    app.main.close();
-                });
-            };
+            const auto finish = [&] { d.finish(); };
             if (!hotkeysRegistered)
                 return finish();
             desktop::movePointer(Driver::kPointer);
