@@ -86,18 +86,10 @@ bool GifReader::readBytes(std::uint8_t* out, qint64 count)
 
 bool GifReader::skipSubBlocks()
 {
-    for (;;) {
-        std::uint8_t length = 0;
-        if (!readByte(length))
-            return false;
-        if (length == 0)
-            return true;
-        if (!readBytes(nullptr, length))
-            return false;
-    }
+    return readSubBlocks(nullptr);
 }
 
-bool GifReader::readSubBlocks(QByteArray& out)
+bool GifReader::readSubBlocks(QByteArray* out)
 {
     std::uint8_t chunk[255];
     for (;;) {
@@ -106,9 +98,10 @@ bool GifReader::readSubBlocks(QByteArray& out)
             return false;
         if (length == 0)
             return true;
-        if (!readBytes(chunk, length))
+        if (!readBytes(out ? chunk : nullptr, length))
             return false;
-        out.append(reinterpret_cast<const char*>(chunk), length);
+        if (out)
+            out->append(reinterpret_cast<const char*>(chunk), length);
     }
 }
 
@@ -148,7 +141,7 @@ bool GifReader::readExtension()
         return false;
     if (label == 0xF9) { // graphic control
         QByteArray data;
-        if (!readSubBlocks(data))
+        if (!readSubBlocks(&data))
             return false;
         if (data.size() >= 4) {
             const auto* d = reinterpret_cast<const std::uint8_t*>(data.constData());
@@ -159,10 +152,10 @@ bool GifReader::readExtension()
         return true;
     }
     if (label == 0xFE) // comment
-        return readSubBlocks(comment_);
+        return readSubBlocks(&comment_);
     if (label == 0xFF) { // application: the loop extension is the one we keep
         QByteArray data;
-        if (!readSubBlocks(data))
+        if (!readSubBlocks(&data))
             return false;
         if (data.startsWith("NETSCAPE2.0") || data.startsWith("ANIMEXTS1.0"))
             loops_ = true;

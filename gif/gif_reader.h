@@ -46,7 +46,8 @@ private:
     bool readByte(std::uint8_t& out);
     bool readBytes(std::uint8_t* out, qint64 count);
     bool skipSubBlocks();
-    bool readSubBlocks(QByteArray& out);
+    // Appends the data of the sub-blocks to out, or passes over them when out is null.
+    bool readSubBlocks(QByteArray* out);
     bool readExtension();
     bool readImage(bool decode);
     bool decodeImage(int x, int y, int width, int height, bool interlaced, const std::vector<std::uint32_t>& palette);

@@ -34,14 +34,21 @@ other=
 trap 'xdotool mouseup 1 2>/dev/null || true; kill $app ${other:-} 2>/dev/null || true; desktop_stop' EXIT
 desktop_start "${TAMROW_SCREENSHOT_DISPLAY:-}"
 export ASAN_OPTIONS=detect_leaks=0
+# The id of the first visible window whose name matches $1, waited for ten
+# seconds at the most; $2 names it when it does not appear.
+window_named() {
+  local id=
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  [ -n "$id" ] || { echo "$2 did not appear" >&2; return 1; }
+  echo "$id"
+}
 "$build/tamrow" &
 app=$!
-for _ in $(seq 50); do
-  wid=$(xdotool search --onlyvisible --name '^Tamrow$' 2>/dev/null | head -n 1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.2
-done
-[ -n "$wid" ] || { echo "the main window did not appear" >&2; exit 1; }
+wid=$(window_named '^Tamrow$' "the main window")
 sleep 1
 
 # The frame window that the window manager put around `$1`.
@@ -65,14 +72,14 @@ place_of() {
 other_window() {
   xmessage -title tamrow-screenshot-other -geometry "+$1+$2" -buttons OK "$3" >/dev/null 2>&1 &
   other=$!
-  owid=
-  for _ in $(seq 50); do
-    owid=$(xdotool search --onlyvisible --name '^tamrow-screenshot-other$' 2>/dev/null | head -n 1 || true)
-    [ -n "$owid" ] && break
-    sleep 0.2
-  done
-  [ -n "$owid" ] || { echo "the other window did not appear" >&2; exit 1; }
+  owid=$(window_named '^tamrow-screenshot-other$' "the other window")
   sleep 0.5
+}
+# Region mode, then the region button (places in the main window's layout).
+region_mode() {
+  xdotool mousemove --window "$wid" 30 100 click 1
+  xdotool mousemove --window "$wid" 50 122 click 1
+  sleep 1
 }
 
 case "$what" in
@@ -82,10 +89,7 @@ case "$what" in
     ;;
   readout)
     other_window 520 300 "A window below the overlay: the region dragged over it is recorded."
-    # Region mode, then the region button (places in the main window's layout).
-    xdotool mousemove --window "$wid" 30 100 click 1
-    xdotool mousemove --window "$wid" 50 122 click 1
-    sleep 1
+    region_mode
     xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420
     sleep 1
     import -window root -crop "640x360+400+200" +repage "$out"
@@ -103,10 +107,8 @@ case "$what" in
     ;;
   recording)
     other_window 520 300 "A window in the recorded region."
-    # Region mode, the region button, a drag, then F1 to start.
-    xdotool mousemove --window "$wid" 30 100 click 1
-    xdotool mousemove --window "$wid" 50 122 click 1
-    sleep 1
+    # Region mode, a drag, then F1 to start.
+    region_mode
     xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420 mouseup 1
     sleep 1
     xdotool mousemove 1100 700 key F1
@@ -118,13 +120,7 @@ case "$what" in
     # F5 opens the settings; a click in the stop key's field (its place in
     # the window's layout), a combination typed, then a click beside it.
     xdotool key F5
-    swid=
-    for _ in $(seq 50); do
-      swid=$(xdotool search --onlyvisible --name '^高级设置$' 2>/dev/null | head -n 1 || true)
-      [ -n "$swid" ] && break
-      sleep 0.2
-    done
-    [ -n "$swid" ] || { echo "the settings window did not appear" >&2; exit 1; }
+    swid=$(window_named '^高级设置$' "the settings window")
     sleep 1
     xdotool mousemove --window "$swid" 120 250 click 1
     sleep 0.5
@@ -137,9 +133,7 @@ case "$what" in
     ;;
   review)
     other_window 520 300 "A window in the recorded region."
-    xdotool mousemove --window "$wid" 30 100 click 1
-    xdotool mousemove --window "$wid" 50 122 click 1
-    sleep 1
+    region_mode
     xdotool mousemove 480 260 mousedown 1 mousemove 700 380 mousemove 900 420 mouseup 1
     sleep 1
     # Something moves in the recording: the pointer over the region.
@@ -149,13 +143,7 @@ case "$what" in
     xdotool mousemove 1100 700 key F2
     sleep 1
     xdotool key F3
-    rwid=
-    for _ in $(seq 50); do
-      rwid=$(xdotool search --onlyvisible --name '^预览动画$' 2>/dev/null | head -n 1 || true)
-      [ -n "$rwid" ] && break
-      sleep 0.2
-    done
-    [ -n "$rwid" ] || { echo "the review window did not appear" >&2; exit 1; }
+    rwid=$(window_named '^预览动画$' "the review window")
     # The time line has the keyboard: from the first frame (it plays on
     # opening) step in, trim the start there.
     sleep 2

@@ -17,9 +17,7 @@
 #include "ui/settings_window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -84,14 +82,8 @@ TEST(ChosenHotkeysOnX11, KeysFromTheFileAndChosenAnewAreGrabbedAndTheOldOnesFree
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    ConfigBackup backup(config);
-    {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QStringEncoder gbk("GBK");
-        file.write(gbk.encode(QStringLiteral("[热键]\r\n开始=\r\n关于=Ctrl+Alt+J\r\n")));
-    }
+    ConfigBackup backup;
+    ASSERT_TRUE(backup.write(QStringLiteral("[热键]\r\n开始=\r\n关于=Ctrl+Alt+J\r\n")));
 
     QStringList boxes;
     ProgramHooks hooks;
@@ -147,8 +139,7 @@ TEST(ChosenHotkeysOnX11, AKeyFieldTakesTypedCombinationsOursIncluded)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    ConfigBackup backup(config);
+    ConfigBackup backup;
 
     QStringList boxes;
     QString shownAfter;

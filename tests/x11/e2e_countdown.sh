@@ -9,43 +9,9 @@
 # decoder (tests/windows/gif_pixels.cpp); DISPLAY is a private desktop with
 # a window manager.
 set -euo pipefail
-program=${1:?usage: $0 PROGRAM}
-gif_pixels=$(realpath "${TAMROW_GIF_PIXELS:?TAMROW_GIF_PIXELS names the GIF decoder}")
-[ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set" >&2; exit 1; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "${work:-}/program.log" ] && { echo "--- program output" >&2; cat "$work/program.log" >&2; }
-  exit 1
-}
-
-work=$(mktemp -d)
-pids=()
-stop_pid() {  # ends one process of ours by its PID and waits until it is gone
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-}
-cleanup() {
-  for p in "${pids[@]}"; do stop_pid "$p"; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/bin" "$work/run" "$work/out"
-cp "$program" "$work/bin/tamrow"
+source "$(dirname "$0")/../support/e2e_program.sh"
 printf '[录制]\r\n倒计时=2\r\n' | iconv -f UTF-8 -t GBK >"$work/bin/config.ini"
-export XDG_RUNTIME_DIR="$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORMTHEME
-source "$(dirname "$0")/../support/e2e_waits.sh"
-
-run() {
-  code=0
-  timeout 200 "$work/bin/tamrow" "$@" >"$work/out.txt" 2>"$work/err.txt" || code=$?
-  err=$(cat "$work/err.txt")
-}
 now_ms() { date +%s%3N; }
-main_windows() { xdotool search --onlyvisible --name '^Tamrow$' 2>/dev/null || true; }
-has_main_window() { [ -n "$(main_windows)" ]; }
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
 # The countdown's window (120 x 120, on the screen's top-right corner,
 # 8 pixels in) as the server lists it: "+X+Y" once it is mapped.

@@ -6,49 +6,9 @@
 # TAMROW_GIF_PIXELS the giflib decoder (tests/windows/gif_pixels.cpp);
 # DISPLAY is a private desktop with a window manager.
 set -euo pipefail
-program=${1:?usage: $0 PROGRAM}
-gif_pixels=$(realpath "${TAMROW_GIF_PIXELS:?TAMROW_GIF_PIXELS names the GIF decoder}")
-[ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set" >&2; exit 1; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "${work:-}/program.log" ] && { echo "--- program output" >&2; cat "$work/program.log" >&2; }
-  exit 1
-}
-
-work=$(mktemp -d)
-pids=()
-stop_pid() {  # ends one process of ours by its PID and waits until it is gone
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-}
-cleanup() {
-  for p in "${pids[@]}"; do stop_pid "$p"; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/bin" "$work/run" "$work/out"
-cp "$program" "$work/bin/tamrow"
-export XDG_RUNTIME_DIR="$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORMTHEME
-source "$(dirname "$0")/../support/e2e_waits.sh"
-
-run() {
-  code=0
-  timeout 280 "$work/bin/tamrow" "$@" >"$work/out.txt" 2>"$work/err.txt" || code=$?
-  err=$(cat "$work/err.txt")
-}
-expect() {
-  local want=$1 text=$2
-  shift 2
-  run "$@"
-  [ "$code" = "$want" ] || fail "tamrow $* exited $code, not $want (stderr: $err)"
-  [[ "$err" == *"$text"* ]] || fail "tamrow $* printed '$err', not '$text'"
-  if [ "$want" = 0 ]; then [ -z "$err" ] || fail "tamrow $* succeeded but printed '$err'"; fi
-}
-main_windows() { xdotool search --onlyvisible --name '^Tamrow$' 2>/dev/null || true; }
-has_main_window() { [ -n "$(main_windows)" ]; }
+source "$(dirname "$0")/../support/e2e_program.sh"
+# A scaled save of the whole screen takes longer than the other commands.
+E2E_RUN_TIMEOUT_S=280
 # gif_facts FILE: "W H FRAMES DELAYS" as giflib decodes it.
 gif_facts() {
   local size frames

@@ -6,33 +6,7 @@
 # TAMROW_GIF_PIXELS the giflib decoder (tests/windows/gif_pixels.cpp);
 # DISPLAY is a private desktop with a window manager.
 set -euo pipefail
-program=${1:?usage: $0 PROGRAM}
-gif_pixels=$(realpath "${TAMROW_GIF_PIXELS:?TAMROW_GIF_PIXELS names the GIF decoder}")
-[ -n "${DISPLAY:-}" ] || { echo "DISPLAY is not set" >&2; exit 1; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "${work:-}/program.log" ] && { echo "--- program output" >&2; cat "$work/program.log" >&2; }
-  exit 1
-}
-
-work=$(mktemp -d)
-pid=
-stop_pid() {  # ends one process of ours by its PID and waits until it is gone
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-}
-cleanup() {
-  [ -n "$pid" ] && stop_pid "$pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/bin" "$work/run" "$work/out"
-cp "$program" "$work/bin/tamrow"
-export XDG_RUNTIME_DIR="$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORMTHEME
-source "$(dirname "$0")/../support/e2e_waits.sh"
+source "$(dirname "$0")/../support/e2e_program.sh"
 
 now_ms() { date +%s%3N; }
 tamrow() { timeout 200 "$work/bin/tamrow" "$@" || fail "tamrow $* exited $?"; }
@@ -49,6 +23,7 @@ move_pointer() {
 
 "$work/bin/tamrow" >"$work/program.log" 2>&1 &
 pid=$!
+pids+=("$pid")
 wait_until "the main window" has_window '^Tamrow$'
 
 # Each moment is known between the command's sending and its answer: the
@@ -95,6 +70,6 @@ echo "ok: $frames frames, $delays cs, recorded $shortest_ms..$longest_ms ms"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
-pid=
+pids=()  # ended and waited for: nothing left to stop
 [ "$status" = 0 ] || fail "the program ended with code $status"
 echo PASS

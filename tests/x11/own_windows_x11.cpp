@@ -12,6 +12,7 @@
 #include "platform/hotkeys.h"
 #include "selection/given_area.h"
 #include "support/desktop_support.h"
+#include "support/program_driver.h"
 #include "support/gif_decode.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
@@ -53,22 +54,9 @@ int otherThan(const QImage& image, const QRect& rect, const QColor& colour)
     return other;
 }
 
-class Driver {
+class Driver : public ProgramDriver {
 public:
-    explicit Driver(AppContext& app) : app_(app) {}
-
-    template <typename F> auto onGui(F f)
-    {
-        using R = decltype(f());
-        if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(&app_.main, f, Qt::BlockingQueuedConnection);
-        } else {
-            R result{};
-            QMetaObject::invokeMethod(
-                &app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-            return result;
-        }
-    }
+    using ProgramDriver::ProgramDriver;
 
     // Until `done`, nudging the pointer by a pixel at its corner so that
     // every tick takes a frame.
@@ -90,12 +78,7 @@ public:
         return waitUntil([&] { return app_.state.frameCount >= from + count; });
     }
 
-    static void key(const char* name) { desktop::xdotool({QStringLiteral("key"), QString::fromLatin1(name)}); }
-
     static inline const QPoint kPointer{1700, 200};
-
-private:
-    AppContext& app_;
 };
 
 } // namespace
@@ -106,7 +89,7 @@ TEST(OwnWindowsOnX11, SettingsOpenedOverTheAreaStayOutOfTheFrames)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString gifPath = folder.filePath(QStringLiteral("own.gif"));
@@ -122,14 +105,7 @@ TEST(OwnWindowsOnX11, SettingsOpenedOverTheAreaStayOutOfTheFrames)
                             && app.state.hotkeyIds[4] != hotkey::kFailedId;
         driving = std::thread([&] {
             Driver d(app);
-            const auto finish = [&] {
-                d.onGui([&] {
-                    if (app.settings)
-                        app.settings->按钮_取消->click();
-                    app.state.hasUnsavedRecording = 0; // no closing question
-                    app.main.close();
-                });
-            };
+            const auto finish = [&] { d.finish(); };
             if (!hotkeysRegistered)
                 return finish();
             desktop::movePointer(Driver::kPointer);
@@ -226,7 +202,7 @@ TEST(OwnWindowsOnX11, WindowsOpenedOverARegionOpenBesideIt)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
     const QRect region(0, 0, 1300, 900);
 
     std::thread driving;

@@ -11,8 +11,6 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStringEncoder>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -37,18 +35,12 @@ TEST(SavedSettingsOnX11, ApplyAtStartAndRecordWithoutTheWindow)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    ConfigBackup backup(config);
-    {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QStringEncoder gbk("GBK");
-        file.write(gbk.encode(QStringLiteral("[嵌入水印]\r\n选择框_文字.选中=真\r\n编辑框_文字内容.内容=MMMM\r\n"
-                                             "编辑框_文字内容.字体.字体大小=20\r\n编辑框_文字内容.文本颜色=255\r\n"
-                                             "[自动停止]\r\n选择框_总帧数.选中=真\r\n编辑框_总帧数.内容=1\r\n"
-                                             "[水印字体]\r\n编辑框_文字内容.字体.粗体=真\r\n"
-                                             "编辑框_文字内容.字体.斜体=真\r\n")));
-    }
+    ConfigBackup backup;
+    ASSERT_TRUE(backup.write(QStringLiteral("[嵌入水印]\r\n选择框_文字.选中=真\r\n编辑框_文字内容.内容=MMMM\r\n"
+                                            "编辑框_文字内容.字体.字体大小=20\r\n编辑框_文字内容.文本颜色=255\r\n"
+                                            "[自动停止]\r\n选择框_总帧数.选中=真\r\n编辑框_总帧数.内容=1\r\n"
+                                            "[水印字体]\r\n编辑框_文字内容.字体.粗体=真\r\n"
+                                            "编辑框_文字内容.字体.斜体=真\r\n")));
 
     RecorderState atStart;
     bool windowOpened = false;

@@ -14,6 +14,7 @@
 #include "platform/hotkeys.h"
 #include "platform/picture.h"
 #include "support/desktop_support.h"
+#include "support/program_driver.h"
 #include "support/spy_encoder.h"
 #include "support/waits.h"
 #include "ui/main_window.h"
@@ -45,41 +46,6 @@ int redPixelsTopLeft(const Picture& frame)
     return red;
 }
 
-class Driver {
-public:
-    explicit Driver(AppContext& app) : app_(app) {}
-
-    template <typename F> auto onGui(F f)
-    {
-        using R = decltype(f());
-        if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(&app_.main, f, Qt::BlockingQueuedConnection);
-        } else {
-            R result{};
-            QMetaObject::invokeMethod(
-                &app_.main, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-            return result;
-        }
-    }
-
-    template <typename F>
-    bool waitUntil(F done, std::chrono::milliseconds timeout = std::chrono::milliseconds(testwait::kDeadlineMs))
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (onGui(done))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return onGui(done);
-    }
-
-    static void key(const char* name) { desktop::xdotool({QStringLiteral("key"), QString::fromLatin1(name)}); }
-
-private:
-    AppContext& app_;
-};
-
 } // namespace
 
 TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowingFrames)
@@ -88,7 +54,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    ConfigBackup backup(QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini"));
+    ConfigBackup backup;
 
     SpyEncoder* spy = nullptr;
     std::thread driving;
@@ -106,15 +72,8 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
         hotkeysRegistered = app.state.hotkeyIds[0] != hotkey::kFailedId && app.state.hotkeyIds[1] != hotkey::kFailedId
                             && app.state.hotkeyIds[4] != hotkey::kFailedId;
         driving = std::thread([&] {
-            Driver d(app);
-            const auto finish = [&] {
-                d.onGui([&] {
-                    if (app.settings)
-                        app.settings->按钮_取消->click();
-                    app.state.hasUnsavedRecording = 0; // no closing question
-                    app.main.close();
-                });
-            };
+            ProgramDriver d(app);
+            const auto finish = [&] { d.finish(); };
             if (!hotkeysRegistered)
                 return finish();
             desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("900")});
@@ -125,7 +84,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
             }
 
             // A small red text watermark, set up before the recording.
-            Driver::key("F5");
+            ProgramDriver::key("F5");
             if (!d.waitUntil([&] { return app.settings != nullptr; })) {
                 ADD_FAILURE() << "F5 opened nothing";
                 return finish();
@@ -158,7 +117,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
             }
 
             d.onGui([&] { app.main.编辑框_帧间隔->setText(QStringLiteral("100")); });
-            Driver::key("F1");
+            ProgramDriver::key("F1");
             if (!d.waitUntil([&] { return !app.main.isVisible() && app.state.frameCount >= 1; })) {
                 ADD_FAILURE() << "no recording: " << d.onGui([&] { return app.main.statusText(); }).toStdString()
                               << " frames " << d.onGui([&] { return app.state.frameCount; });
@@ -166,7 +125,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
             }
 
             // F5 with the main window hidden, during the recording.
-            Driver::key("F5");
+            ProgramDriver::key("F5");
             if (!d.waitUntil([&] { return app.settings != nullptr; })) {
                 ADD_FAILURE() << "F5 opened nothing while recording";
                 return finish();
@@ -190,7 +149,7 @@ TEST(SettingsOnX11, F5DuringARecordingOpensTheWindowAndANewTextShowsInTheFollowi
                 return finish();
             }
             d.onGui([&] { app.settings->按钮_取消->click(); });
-            Driver::key("F2");
+            ProgramDriver::key("F2");
             if (!d.waitUntil([&] { return app.main.isVisible(); })) {
                 ADD_FAILURE() << "F2 did not stop";
                 return finish();

@@ -11,9 +11,7 @@
 #include "ui/settings_window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -24,8 +22,7 @@ TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
     char name[] = "tamrow";
     char* argv[] = {name, nullptr};
     QApplication qapp(argc, argv);
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    ConfigBackup backup(config);
+    ConfigBackup backup;
 
     bool exposed = false;
     bool modal = false;
@@ -79,9 +76,6 @@ TEST(SettingsOnX11, OpensModalSavesThroughTheMessageBoxAndClosesByItsCloseBox)
     EXPECT_EQ(title, QStringLiteral("高级设置"));
     EXPECT_EQ(messageText, QStringLiteral("已保存选项!"));
     EXPECT_TRUE(openWhileBoxShown);
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringDecoder gbk("GBK");
-    const QString saved = gbk.decode(file.readAll());
+    const QString saved = backup.read();
     EXPECT_TRUE(saved.contains(QStringLiteral("\r\n编辑框_文字内容.内容=X11水印\r\n")));
 }
