@@ -40,4 +40,6 @@ void onMainWindowCreated(AppContext& app)
     // F1..F5, then Alt+A; a failed registration leaves the service's failure
     // value and that key simply never fires.
     registerProgramHotkeys(app);
+    // A desktop's hot-key service may be known only after start-up.
+    app.platform.hotkeys->onServiceChanged([&app] { reapplyProgramHotkeys(app); });
 }

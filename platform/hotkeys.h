@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // The control that receives hot-key notifications (a hidden label of the main
 // window). The service calls notify() once per press of a registered key.
 class HotkeyReceiver {
@@ -46,4 +48,8 @@ public:
         (void)virtualKey;
         return true;
     }
+    // `changed` runs when the service learns later what it can bind (an
+    // answer from the desktop that arrives after start-up): the keys are
+    // then registered anew. Services that know at once never call it.
+    virtual void onServiceChanged(std::function<void()> changed) { (void)changed; }
 };

@@ -23,9 +23,6 @@ const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 constexpr uint kResponseSuccess = 0;
-// The start-up's one question to the bus: a portal that does not answer in
-// this time is taken as one without the interface.
-constexpr int kOfferedTimeoutMs = 5000;
 
 // One shortcut of BindShortcuts: (sa{sv}).
 struct Shortcut {
@@ -104,17 +101,24 @@ PortalHotkeys::~PortalHotkeys()
     closeSession();
 }
 
-bool PortalHotkeys::offered(const QDBusConnection& bus, const QString& service)
+void PortalHotkeys::askOffered(const QDBusConnection& bus, const QString& service, QObject* context,
+                               std::function<void(bool offered)> answer)
 {
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, context, [answer = std::move(answer)] { answer(false); });
+        return;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(
         service, kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << kGlobalShortcuts << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(message, QDBus::Block, kOfferedTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt() > 0;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         const QDBusMessage reply = call->reply();
+                         answer(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                && reply.arguments().first().value<QDBusVariant>().variant().toUInt() > 0);
+                     });
 }
 
 int PortalHotkeys::registerHotkey(WindowHandle owner, HotkeyReceiver* receiver, int modifiers, int virtualKey)

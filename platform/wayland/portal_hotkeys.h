@@ -7,7 +7,7 @@
 // registered in one turn of the event loop are bound together afterwards, in
 // a new session (the portal binds a session's shortcuts once); the desktop
 // may ask the user about them and may give them other keys. A desktop
-// without the portal gets NoHotkeys instead (see offered()).
+// without the portal gets NoHotkeys instead (see ProbedHotkeys).
 #pragma once
 
 #include "platform/hotkeys.h"
@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 
 class PortalHotkeys : public QObject, public HotkeyService {
@@ -30,10 +31,12 @@ public:
     // Closes the session: the desktop lets the keys go.
     ~PortalHotkeys() override;
 
-    // Whether the portal on `bus` has the GlobalShortcuts interface. Asks
-    // the bus once and waits for the answer (bounded); done at start-up.
-    static bool offered(const QDBusConnection& bus = QDBusConnection::sessionBus(),
-                        const QString& service = QStringLiteral("org.freedesktop.portal.Desktop"));
+    // Asks whether the portal on `bus` has the GlobalShortcuts interface,
+    // without waiting: `answer` runs later in the event loop (unless
+    // `context` is gone), false also for a portal that gives no answer
+    // within the bus's own time limit (the program runs meanwhile).
+    static void askOffered(const QDBusConnection& bus, const QString& service, QObject* context,
+                           std::function<void(bool offered)> answer);
 
     // Fails (hotkey::kFailedId) for a key the portal cannot be asked for and
     // for a combination registered already.

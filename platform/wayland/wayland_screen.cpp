@@ -334,9 +334,14 @@ QString WaylandScreen::framesUnavailable()
 
 QString WaylandScreen::windowPickUnavailable()
 {
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    // A desktop that streams the whole output for a window needs no
+    // question to the portal (which may be slow to answer).
+    if (!window_source::offered(kScreenCastWindow, desktop))
+        return wayland_text::kNoWindowPick;
     if (!windowSources_)
         windowSources_ = portalSourceTypes();
-    if (window_source::offered(*windowSources_, qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+    if (window_source::offered(*windowSources_, desktop))
         return {};
     return wayland_text::kNoWindowPick;
 }

@@ -5,7 +5,7 @@
 #include "platform/qt/desktop_services.h"
 #include "platform/portable/fallback_services.h"
 #include "platform/portable/no_hotkeys.h"
-#include "platform/wayland/portal_hotkeys.h"
+#include "platform/wayland/probed_hotkeys.h"
 #include "platform/wayland/portal_token_file.h"
 #include "platform/wayland/wayland_screen.h"
 #include "platform/x11/backend_choice.h"
@@ -58,21 +58,15 @@ private:
 
     // The screen through the desktop's portal; the global keys through its
     // GlobalShortcuts portal where the desktop has one, else none (the
-    // command line, bound to keys in the desktop's settings, stands in).
+    // command line, bound to keys in the desktop's settings, stands in),
+    // known once the portal answers.
     void useWayland()
     {
         screen_ = std::make_unique<WaylandScreen>([this] {
             return QDir(desktop_.files.settingsDirectory()).filePath(QLatin1String(portal_token::kFileName));
         });
-        if (PortalHotkeys::offered()) {
-            qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast"
-                                 " portal, the hot keys through its global-shortcuts portal";
-            hotkeys_ = std::make_unique<PortalHotkeys>();
-            return;
-        }
-        qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast portal;"
-                             " no hot keys (bind \"tamrow --toggle\" to a key instead)";
-        hotkeys_ = std::make_unique<NoHotkeys>();
+        qInfo().noquote() << "tamrow: a Wayland session - the screen comes through the desktop's screen-cast portal";
+        hotkeys_ = std::make_unique<ProbedHotkeys>();
     }
 
     void useFallback(const QString& reason)

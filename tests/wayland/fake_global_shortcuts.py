@@ -7,7 +7,10 @@ a session can be closed, and every shortcut asked for is bound with its
 preferred trigger. Anything else (ScreenCast) is unknown here. A test
 drives it through org.tamrow.test.FakeShortcuts on the same object:
 Bound() lists the open session's shortcuts as (id, trigger, description),
-Activate(id) sends Activated for it, as a key press on the desktop would.
+Activate(id) sends Activated for it, as a key press on the desktop would;
+after HoldVersion() the GlobalShortcuts version is not answered until
+ReleaseVersion() (HeldVersionAsks() counts the askers waiting), as a slow
+portal's.
 """
 import dbus
 import dbus.service
@@ -49,6 +52,8 @@ class Portal(dbus.service.Object):
         super().__init__(bus, PATH)
         self.bus = bus
         self.sessions = {}  # path -> list of (id, trigger, description)
+        self.holding = False  # the version's askers wait for ReleaseVersion
+        self.held = []
 
     def respond(self, sender, token, results):
         path = "%s/request/%s/%s" % (PATH, sender_part(sender), token)
@@ -100,11 +105,31 @@ class Portal(dbus.service.Object):
                 return True
         return False
 
-    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
-    def Get(self, interface, name):
+    @dbus.service.method(TEST, in_signature="", out_signature="")
+    def HoldVersion(self):
+        self.holding = True
+
+    @dbus.service.method(TEST, in_signature="", out_signature="u")
+    def HeldVersionAsks(self):
+        return len(self.held)
+
+    @dbus.service.method(TEST, in_signature="", out_signature="")
+    def ReleaseVersion(self):
+        self.holding = False
+        held, self.held = self.held, []
+        for reply in held:
+            reply(dbus.UInt32(1))
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v",
+                         async_callbacks=("reply", "error"))
+    def Get(self, interface, name, reply=None, error=None):
         if interface == SHORTCUTS and name == "version":
-            return dbus.UInt32(1)
-        raise dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty")
+            if self.holding:
+                self.held.append(reply)
+            else:
+                reply(dbus.UInt32(1))
+            return
+        error(dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty"))
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):

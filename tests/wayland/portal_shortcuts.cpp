@@ -8,7 +8,7 @@
 #include "support/cast_support.h"
 #include "support/tamrow_program.h"
 
-#include "platform/wayland/portal_hotkeys.h"
+#include "platform/wayland/probed_hotkeys.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -87,6 +87,17 @@ public:
         return reply && reply->arguments().value(0).toBool();
     }
 
+    // From now on the GlobalShortcuts version is answered only at
+    // releaseVersion(), as by a slow portal.
+    bool holdVersion() { return call(QStringLiteral("HoldVersion"), {}).has_value(); }
+    bool releaseVersion() { return call(QStringLiteral("ReleaseVersion"), {}).has_value(); }
+    // The version's askers waiting for an answer.
+    uint heldVersionAsks()
+    {
+        std::optional<QDBusMessage> reply = call(QStringLiteral("HeldVersionAsks"), {});
+        return reply ? reply->arguments().value(0).toUInt() : 0;
+    }
+
     const QDBusConnection& connection() const { return connection_; }
 
 private:
@@ -105,19 +116,58 @@ private:
     QMap<QString, QString> descriptions_;
 };
 
+// Whether the portal on `bus` offers the hot keys, as the program learns it.
+bool portalKeysOffered(const QDBusConnection& bus)
+{
+    ProbedHotkeys probe(bus);
+    bool told = false;
+    probe.onServiceChanged([&] { told = true; });
+    EXPECT_TRUE(pumpUntil([&] { return told; })) << "the portal's answer never came";
+    return probe.hasKey(hotkey::kModNone, hotkey::kVkF1);
+}
+
 TEST(PortalShortcuts, OfferedOnlyWhereThePortalHasTheInterface)
 {
     testApplication();
     // The session's portal (wlroots backend) casts the screen but has no
     // global shortcuts.
-    EXPECT_FALSE(PortalHotkeys::offered(QDBusConnection::sessionBus()));
+    EXPECT_FALSE(portalKeysOffered(QDBusConnection::sessionBus()));
     const PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     // No portal on the bus at all.
-    EXPECT_FALSE(PortalHotkeys::offered(bus.connect(QStringLiteral("tamrow-private"))));
+    EXPECT_FALSE(portalKeysOffered(bus.connect(QStringLiteral("tamrow-private"))));
     FakeShortcutsPortal portal(bus);
     ASSERT_TRUE(portal.waitUntilOnTheBus());
-    EXPECT_TRUE(PortalHotkeys::offered(portal.connection()));
+    EXPECT_TRUE(portalKeysOffered(portal.connection()));
+}
+
+// A portal slow to say whether it has the hot keys does not hold the
+// program still: it answers its command line while the question waits, and
+// binds its keys once the answer comes.
+TEST(PortalShortcuts, TheProgramAnswersWhileThePortalKeepsItWaiting)
+{
+    testApplication();
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    FakeShortcutsPortal portal(bus);
+    ASSERT_TRUE(portal.waitUntilOnTheBus());
+    ASSERT_TRUE(portal.holdVersion());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    Program program(environment);
+    ASSERT_TRUE(program.start()) << program.output().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return portal.heldVersionAsks() > 0; }))
+        << "the program never asked for the version: " << program.output().toStdString();
+
+    // Answered while the question is still unanswered.
+    EXPECT_TRUE(program.command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")));
+    EXPECT_GT(portal.heldVersionAsks(), 0U) << "the question was answered before";
+
+    ASSERT_TRUE(portal.releaseVersion());
+    std::optional<QMap<QString, QString>> bound;
+    EXPECT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == 7; }))
+        << "the program's keys were not bound after the late answer: " << program.output().toStdString();
+    expectCleanOutput(program.finish());
 }
 
 TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)
