@@ -20,6 +20,20 @@ enum class Step { Plan, Analyse, Sequence, Compress, Done };
 // Changes covering at most 1/8 of the screen count as small.
 constexpr qsizetype kSmallChangeShare = 8;
 
+// An overlay's pixels may err more than the first frame's, as long as the
+// picture it is shown in errs at most this share more than the first frame
+// did: a small moving object is a small part of what the viewer sees.
+constexpr double kOverlayPictureSlack = 0.01;
+
+// The mean squared error an overlay's own palette may reach over its
+// rectangle: the first frame's, plus what keeps the whole picture within
+// kOverlayPictureSlack of it.
+double overlayErrorBudget(double firstFrameError, const PixelRect& rect, const GifInfo& info)
+{
+    const double screen = double(info.width) * double(info.height);
+    return firstFrameError * (1.0 + kOverlayPictureSlack * screen / double(std::max<qsizetype>(1, rect.area())));
+}
+
 // The most blocks one frame's change is written as: the first parts show
 // ahead of the frame, kMinDelayCs each.
 constexpr int kMaxParts = 3;
@@ -586,7 +600,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
         // Small changes keep a palette of their own (one fitted to a few
         // pixels beats one made for a whole screen). An overlay, which the
         // viewer takes off with the next frame, gets no more colours than
-        // keep it as faithful as the first frame; a change that stays gets
+        // keep the picture it shows in about as faithful as the first frame
+        // (see overlayErrorBudget); a change that stays gets
         // a full table, since its error stays on the screen. Large changes
         // may take the first frame's palette. Those that depend on that
         // palette wait for it.
@@ -602,7 +617,8 @@ void FramePipeline::analyse(const Task& task, std::unique_lock<std::mutex>& lock
             return;
         }
         analysed = std::make_unique<AnalysedFrame>();
-        const double errorBudget = fewerColours && global ? global->meanError : 0.0;
+        const double errorBudget =
+            fewerColours && global ? overlayErrorBudget(global->meanError, changes->rect, rec.info) : 0.0;
         const bool ok = analyseChanges(*changes, quantize_, first, considerGlobal ? global.get() : nullptr, &rec.cancel,
                                        *analysed, errorBudget, ownAhead.get());
         if (!ok)

@@ -160,29 +160,34 @@ TEST_F(FidelityTest, LossyFramesLikeTheFirstStayCloseOnItsPalette)
 // A small lossy change gets a colour table of its own. One that the viewer
 // takes off again with the next frame (an overlay, here a patch moving over
 // a photo) needs fewer entries than a full table to be as faithful as the
-// picture around it; one that stays keeps a full table, as its error stays
-// on the screen.
+// picture around it, and the fewer the smaller its share of the picture;
+// one that stays keeps a full table, as its error stays on the screen.
 TEST_F(FidelityTest, SmallLossyChangesTakeFewerColoursOnlyWhenTakenOffAgain)
 {
-    const QImage photo = photoLike(240, 160, 21);
-    const auto patchedAt = [&](int left) {
-        QImage patched = photo;
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                patched.setPixel(left + x, 40 + y, qRgb(100 + x / 2, 120 + y / 2, 90 + (x * y) % 17));
-        return patched;
-    };
     struct Case {
         const char* name;
-        int step; // how far the patch moves each frame
+        int width, height;
+        int step;        // how far the patch moves each frame
+        int mostColours; // in each table of the patch's overlays
         bool fewerColours;
+        double lessFaithful; // most dB a picture may lose against the first frame
     };
-    for (const Case c : {Case{"stays", 0, false}, Case{"moves on", 12, true}}) {
+    for (const Case c : {Case{"stays", 240, 160, 0, 256, false, 0.5}, Case{"moves on", 240, 160, 12, 128, true, 0.5},
+                         Case{"moves on a large screen", 960, 540, 12, 32, true, 0.1}}) {
         SCOPED_TRACE(c.name);
+        const QImage photo = photoLike(c.width, c.height, 21);
+        const QImage patch = photoLike(40, 30, 22).mirrored(true, false);
+        const auto patchedAt = [&](int left) {
+            QImage patched = photo;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    patched.setPixel(left + x, 40 + y, patch.pixel(x, y));
+            return patched;
+        };
         std::vector<Frame> frames{{photo, 10}};
         for (int i = 0; i < 8; ++i)
             frames.push_back({patchedAt(20 + c.step * i), 10});
-        const auto gif = roundTrip(info(240, 160), frames);
+        const auto gif = roundTrip(info(c.width, c.height), frames);
         const std::vector<QImage> screens = screensAtFrameTimes(gif, frames);
         const double firstFrame = psnrRgb(screens[0], photo);
         bool anyFewer = false;
@@ -192,10 +197,13 @@ TEST_F(FidelityTest, SmallLossyChangesTakeFewerColoursOnlyWhenTakenOffAgain)
                 continue; // a lead block, or one pixel that takes an overlay off
             anyFewer = anyFewer || block.localColours < 256;
             EXPECT_EQ(block.localColours < 256, block.disposal == 3) << "block " << b;
+            if (block.disposal == 3) {
+                EXPECT_LE(block.localColours, c.mostColours) << "block " << b;
+            }
         }
         EXPECT_EQ(anyFewer, c.fewerColours);
         for (size_t i = 1; i < frames.size(); ++i)
-            EXPECT_GT(psnrRgb(screens[i], frames[i].image), firstFrame - 0.5) << "frame " << i;
+            EXPECT_GT(psnrRgb(screens[i], frames[i].image), firstFrame - c.lessFaithful) << "frame " << i;
     }
 }
 
