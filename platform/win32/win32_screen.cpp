@@ -2,6 +2,10 @@
 
 #include "platform/picture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -16,6 +20,9 @@ constexpr qint64 kMaxPixels = qint64(1) << 26;
 // Leaves a window out of screen captures (Windows 10 2004 and later; where
 // it is unknown the call fails and the window stays in them).
 constexpr DWORD kExcludeFromCapture = 0x11;
+// How often and how long a window is watched for leaving the screen.
+constexpr int kGonePollMs = 10;
+constexpr qint64 kGoneWaitMs = 2000;
 
 HWND toHwnd(WindowHandle window)
 {
@@ -189,6 +196,59 @@ bool Win32Screen::getWindowRect(WindowHandle window, CaptureRect& rect)
     rect.right = outer.right;
     rect.bottom = outer.bottom;
     return true;
+}
+
+bool Win32Screen::ownWindowRect(WindowHandle window, CaptureRect& rect)
+{
+    HWND hwnd = window ? GetAncestor(toHwnd(window), GA_ROOT) : nullptr;
+    if (!hwnd || !IsWindow(hwnd))
+        return false;
+    // Always physical pixels, whatever the thread's DPI awareness. Fails
+    // where composition is off or the attribute unknown (Wine answers that
+    // it is not implemented); an empty answer is no answer.
+    RECT visible;
+    if (FAILED(DwmGetWindowAttribute(hwnd, DWMWA_EXTENDED_FRAME_BOUNDS, &visible, sizeof visible))
+        || visible.right <= visible.left || visible.bottom <= visible.top)
+        return getWindowRect(window, rect);
+    rect.left = visible.left;
+    rect.top = visible.top;
+    rect.right = visible.right;
+    rect.bottom = visible.bottom;
+    return true;
+}
+
+void Win32Screen::awaitWindowGone(WindowHandle window, std::function<void()> gone)
+{
+    const HWND hwnd = toHwnd(window);
+    // The composition after the hide: DwmFlush returns once the desktop has
+    // shown a frame drawn after the call (at once where composition is off,
+    // the hidden window then being gone from the screen's own pixels). It
+    // blocks for up to a refresh, so it runs on a pool thread; the pool is
+    // waited for before the application object goes, so the answer always
+    // has an event loop to come back to.
+    auto composed = [gone] {
+        QThreadPool::globalInstance()->start([gone] {
+            DwmFlush();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), gone, Qt::QueuedConnection);
+        });
+    };
+    if (!hwnd || !IsWindowVisible(hwnd)) {
+        composed();
+        return;
+    }
+    // Not hidden yet (the hide is on its way): watched until it is, bounded.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(kGonePollMs);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, hwnd, since, composed] {
+        if (IsWindow(hwnd) && IsWindowVisible(hwnd) && !since.hasExpired(kGoneWaitMs))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        composed();
+    });
+    poll->start();
 }
 
 bool Win32Screen::setWindowAlpha(WindowHandle window, int alpha)

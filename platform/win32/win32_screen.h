@@ -26,9 +26,14 @@ public:
     // another process.
     WindowHandle windowUnderMouse() override;
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;
-    // The system's own answer in physical pixels, frame included.
-    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override { return getWindowRect(window, rect); }
+    // The frame as the desktop draws it, in physical pixels: without the
+    // invisible resize borders a framed window has around it (which show
+    // what lies beneath). The outer rectangle where the desktop does not say.
+    bool ownWindowRect(WindowHandle window, CaptureRect& rect) override;
     bool setWindowAlpha(WindowHandle window, int alpha) override;
+    // Once the window is hidden, waits (off the GUI thread) for the desktop
+    // to compose the screen without it.
+    void awaitWindowGone(WindowHandle window, std::function<void()> gone) override;
     bool captureMouse(WindowHandle window) override;
     bool releaseMouse() override;
     bool captureKeyboard(WindowHandle window) override { return keyboard_.capture(window); }

@@ -1,6 +1,7 @@
 // The Win32 services on a real (Wine) desktop: snapshots of the primary
 // screen, black beyond it; the outer rectangle of a window; hot keys that
-// another registration holds are refused and left out.
+// another registration holds are refused and left out; our own windows'
+// rectangles as the desktop draws them and their leaving the screen.
 #include "platform/picture.h"
 #include "platform/platform.h"
 #include "support/app_fixture.h"
@@ -8,9 +9,12 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dwmapi.h>
 
 namespace {
 
@@ -69,6 +73,77 @@ TEST_F(Win32Services, WindowRectIsTheOuterRectangleOfTheTopLevelWindow)
     EXPECT_EQ(rect, (CaptureRect{outer.left, outer.top, outer.right, outer.bottom}));
     EXPECT_GE(rect.width(), 300);
     EXPECT_FALSE(services_.screen->getWindowRect(0, rect));
+}
+
+// A framed window's rectangle is its visible frame: what the desktop says
+// it draws (on Windows 10 and 11 narrower than the outer rectangle, whose
+// resize borders are invisible), the outer one where the desktop says
+// nothing; no answer for a window that is none.
+TEST_F(Win32Services, OwnWindowRectIsTheVisibleFrame)
+{
+    QWidget window;
+    window.setGeometry(120, 140, 300, 200);
+    window.show();
+    ASSERT_TRUE(waitForShown(window));
+    const auto hwnd = reinterpret_cast<HWND>(window.winId());
+    CaptureRect rect;
+    ASSERT_TRUE(services_.screen->ownWindowRect(WindowHandle(window.winId()), rect));
+    RECT expected;
+    if (FAILED(DwmGetWindowAttribute(hwnd, DWMWA_EXTENDED_FRAME_BOUNDS, &expected, sizeof expected)))
+        GetWindowRect(hwnd, &expected);
+    EXPECT_EQ(rect, (CaptureRect{expected.left, expected.top, expected.right, expected.bottom}));
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_GE(rect.left, outer.left);
+    EXPECT_LE(rect.right, outer.right);
+    EXPECT_GE(rect.width(), client.right) << "the client area lies inside the frame";
+
+    CaptureRect untouched{1, 2, 3, 4};
+    EXPECT_FALSE(services_.screen->ownWindowRect(0, untouched));
+    WindowHandle destroyed = 0;
+    {
+        QWidget closed;
+        closed.show();
+        ASSERT_TRUE(waitForShown(closed));
+        destroyed = WindowHandle(closed.winId());
+    }
+    EXPECT_FALSE(services_.screen->ownWindowRect(destroyed, untouched));
+    EXPECT_EQ(untouched, (CaptureRect{1, 2, 3, 4}));
+}
+
+// The answer comes on the GUI thread, and only once the window is hidden:
+// also when asked while the hide is still on its way.
+TEST_F(Win32Services, AwaitWindowGoneAnswersOnlyOnceTheWindowIsHidden)
+{
+    for (const bool hiddenFirst : {true, false}) {
+        SCOPED_TRACE(hiddenFirst ? "asked after the hide" : "asked before the hide");
+        QWidget window;
+        window.setGeometry(200, 200, 160, 120);
+        window.show();
+        ASSERT_TRUE(waitForShown(window));
+        const auto hwnd = reinterpret_cast<HWND>(window.winId());
+        int calls = 0;
+        bool visibleThen = true;
+        bool onGuiThread = false;
+        auto gone = [&] {
+            ++calls;
+            visibleThen = IsWindowVisible(hwnd) != 0;
+            onGuiThread = QThread::currentThread() == qApp->thread();
+        };
+        if (hiddenFirst) {
+            window.hide();
+            services_.screen->awaitWindowGone(WindowHandle(window.winId()), gone);
+        } else {
+            services_.screen->awaitWindowGone(WindowHandle(window.winId()), gone);
+            QTimer::singleShot(0, &window, [&window] { window.hide(); });
+        }
+        ASSERT_TRUE(testwait::pumpUntil([&] { return calls > 0; }));
+        EXPECT_FALSE(visibleThen);
+        EXPECT_TRUE(onGuiThread);
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(Win32Services, AHotKeyHeldElsewhereIsRefusedAndTheOthersStay)
