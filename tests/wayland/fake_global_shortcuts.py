@@ -4,7 +4,8 @@
 It owns org.freedesktop.portal.Desktop and answers as the portal does:
 CreateSession and BindShortcuts return a Request whose Response follows,
 a session can be closed, and every shortcut asked for is bound with its
-preferred trigger. Anything else (ScreenCast) is unknown here. A test
+preferred trigger. Anything else is unknown here (of ScreenCast, all but
+the AvailableSourceTypes below). A test
 drives it through org.tamrow.test.FakeShortcuts on the same object:
 Bound() lists the open session's shortcuts as (id, trigger, description),
 Activate(id) sends Activated for it, as a key press on the desktop would;
