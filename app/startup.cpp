@@ -32,6 +32,8 @@ void onMainWindowCreated(AppContext& app)
     // whether or not the settings window is ever opened.
     loadSavedSettings(app);
     applyScreenLimits(app);
+    // A desktop may tell only after start-up what its screen cannot offer.
+    app.platform.screen->onLimitsChanged([&app] { applyScreenLimits(app); });
     app.platform.tray->install(assets::programIcon(), QStringLiteral("Tamrow"),
                                [&app](int kind) { onTrayEvent(app, kind); });
     // A tray host may come or go while a recording runs with the window hidden.

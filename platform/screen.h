@@ -81,6 +81,10 @@ public:
     // Why windows cannot be picked on this screen (shown as the window
     // choice's tool tip, the choice disabled); empty when they can.
     virtual QString windowPickUnavailable() { return {}; }
+    // `changed` runs on the GUI thread whenever what windowPickUnavailable or
+    // regionDragUnavailable says changes after start-up (a desktop that
+    // answers late); a screen whose limits are fixed never calls it.
+    virtual void onLimitsChanged(std::function<void()> changed) { (void)changed; }
     // Why a region cannot be dragged over the screen (the overlay would not
     // show the screen beneath it); empty when it can. The region may still
     // be given as numbers.

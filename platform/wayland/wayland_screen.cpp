@@ -11,11 +11,13 @@
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -83,6 +85,10 @@ WaylandScreen::WaylandScreen(std::function<QString()> tokenFile, QObject* parent
     connect(portal_.get(), &PortalScreenCast::granted, this, &WaylandScreen::granted);
     connect(portal_.get(), &PortalScreenCast::failed, this, &WaylandScreen::failed);
     connect(portal_.get(), &PortalScreenCast::closed, this, [this] { sessionEnded(wayland_text::kClosed); });
+    // A desktop that streams the whole output for a window needs no
+    // question to the portal.
+    if (window_source::offered(kScreenCastWindow, qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+        askSourceTypes();
 }
 
 WaylandScreen::~WaylandScreen()
@@ -335,34 +341,46 @@ QString WaylandScreen::framesUnavailable()
 QString WaylandScreen::windowPickUnavailable()
 {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-    // A desktop that streams the whole output for a window needs no
-    // question to the portal (which may be slow to answer).
     if (!window_source::offered(kScreenCastWindow, desktop))
         return wayland_text::kNoWindowPick;
-    if (!windowSources_)
-        windowSources_ = portalSourceTypes();
-    if (window_source::offered(*windowSources_, desktop))
+    if (!windowSources_ || window_source::offered(*windowSources_, desktop))
         return {};
     return wayland_text::kNoWindowPick;
 }
 
-quint32 WaylandScreen::portalSourceTypes()
+void WaylandScreen::askSourceTypes()
 {
-    // Read from a portal that runs (it answers a property read at once); one
-    // the bus would have to start first is not waited for, and offers none.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
-    if (!names || !names->isServiceRegistered(kPortalService).value())
-        return 0;
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, this, [this] { sourceTypesAnswered(0); });
+        return;
+    }
     QDBusMessage message =
         QDBusMessage::createMethodCall(kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << QStringLiteral("org.freedesktop.portal.ScreenCast") << QStringLiteral("AvailableSourceTypes");
-    constexpr int kAnswerMs = 1000;
-    const QDBusMessage reply = bus.call(message, QDBus::Block, kAnswerMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+    // A portal the bus would have to start first is not asked: it offers none.
+    message.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        sourceTypesAnswered(answered ? reply.arguments().first().value<QDBusVariant>().variant().toUInt() : 0);
+    });
+}
+
+void WaylandScreen::sourceTypesAnswered(quint32 types)
+{
+    const QString before = windowPickUnavailable();
+    windowSources_ = types;
+    const QString after = windowPickUnavailable();
+    if (after == before)
+        return;
+    if (!after.isEmpty())
+        qInfo().noquote() << "tamrow: the desktop's portal streams no single window: the window choice is off";
+    if (limitsChanged_)
+        limitsChanged_();
 }
 
 bool WaylandScreen::setWindowAlpha(WindowHandle window, int alpha)

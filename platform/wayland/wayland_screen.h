@@ -57,7 +57,11 @@ public:
     std::unique_ptr<FrameSource> openFrames(const CaptureRect& area) override;
     QString framesUnavailable() override;
     WindowHandle windowUnderMouse() override { return 0; }
+    // Until the portal says which sources it has, a window may be picked
+    // (the desktops it is asked on mostly offer one); an answer without
+    // windows takes the choice away through onLimitsChanged.
     QString windowPickUnavailable() override;
+    void onLimitsChanged(std::function<void()> changed) override { limitsChanged_ = std::move(changed); }
     void awaitScreenPicture(std::function<void(const QString& failure)> ready) override;
     bool askDesktopForWindow(std::function<void(const CaptureRect& area, const QString& failure)> done) override;
     void showMonitor() override;
@@ -86,8 +90,10 @@ private:
     // Ends the session held (if any): the next one asks for a window, or
     // for the monitor.
     void switchSource(bool window);
-    // The portal's AvailableSourceTypes; 0 when no portal runs.
-    static quint32 portalSourceTypes();
+    // Asks the portal for its AvailableSourceTypes without waiting; the
+    // answer (0 when no portal runs) lands in windowSources_.
+    void askSourceTypes();
+    void sourceTypesAnswered(quint32 types);
 
     std::function<QString()> tokenFile_;
     std::unique_ptr<PortalScreenCast> portal_;
@@ -97,7 +103,8 @@ private:
     bool asked_ = false; // a session is asked for or held
     std::vector<std::function<void(const QString&)>> pictureWaits_;
     bool showsWindow_ = false;             // a window the desktop picked, not the monitor
-    std::optional<quint32> windowSources_; // the portal's source types, once read
+    std::optional<quint32> windowSources_; // the portal's source types, once answered
+    std::function<void()> limitsChanged_;
     QtMouseCapture mouse_;
     QtKeyboardFocus keyboard_;
 };

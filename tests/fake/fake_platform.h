@@ -101,6 +101,9 @@ public:
     QString framesUnavailable() override { return noFrames; }
     QString windowPickUnavailable() override { return noWindowPick; }
     QString regionDragUnavailable() override { return noRegionDrag; }
+    // The program's hook for limits that change after start-up.
+    void onLimitsChanged(std::function<void()> changed) override { limitsChanged = std::move(changed); }
+    std::function<void()> limitsChanged;
 
     WindowHandle windowUnderMouse() override { return windowUnder; }
     bool getWindowRect(WindowHandle window, CaptureRect& rect) override;

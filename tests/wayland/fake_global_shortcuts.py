@@ -4,13 +4,17 @@
 It owns org.freedesktop.portal.Desktop and answers as the portal does:
 CreateSession and BindShortcuts return a Request whose Response follows,
 a session can be closed, and every shortcut asked for is bound with its
-preferred trigger. Anything else (ScreenCast) is unknown here. A test
+preferred trigger. Anything else is unknown here (of ScreenCast, all but
+the AvailableSourceTypes below). A test
 drives it through org.tamrow.test.FakeShortcuts on the same object:
 Bound() lists the open session's shortcuts as (id, trigger, description),
 Activate(id) sends Activated for it, as a key press on the desktop would;
 after HoldVersion() the GlobalShortcuts version is not answered until
 ReleaseVersion() (HeldVersionAsks() counts the askers waiting), as a slow
-portal's.
+portal's. The ScreenCast AvailableSourceTypes is unknown until
+HoldSourceTypes(): its reads then wait until ReleaseSourceTypes(types)
+answers them, and later ones, with `types` (HeldSourceTypeAsks() counts the
+readers waiting).
 """
 import dbus
 import dbus.service
@@ -20,6 +24,7 @@ from gi.repository import GLib
 PORTAL = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+SCREENCAST = "org.freedesktop.portal.ScreenCast"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 TEST = "org.tamrow.test.FakeShortcuts"
@@ -54,6 +59,9 @@ class Portal(dbus.service.Object):
         self.sessions = {}  # path -> list of (id, trigger, description)
         self.holding = False  # the version's askers wait for ReleaseVersion
         self.held = []
+        self.source_types = None  # None: unknown; else answered at once
+        self.holding_types = False
+        self.held_types = []
 
     def respond(self, sender, token, results):
         path = "%s/request/%s/%s" % (PATH, sender_part(sender), token)
@@ -120,6 +128,22 @@ class Portal(dbus.service.Object):
         for reply in held:
             reply(dbus.UInt32(1))
 
+    @dbus.service.method(TEST, in_signature="", out_signature="")
+    def HoldSourceTypes(self):
+        self.holding_types = True
+
+    @dbus.service.method(TEST, in_signature="", out_signature="u")
+    def HeldSourceTypeAsks(self):
+        return len(self.held_types)
+
+    @dbus.service.method(TEST, in_signature="u", out_signature="")
+    def ReleaseSourceTypes(self, types):
+        self.holding_types = False
+        self.source_types = dbus.UInt32(types)
+        held, self.held_types = self.held_types, []
+        for reply in held:
+            reply(self.source_types)
+
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v",
                          async_callbacks=("reply", "error"))
     def Get(self, interface, name, reply=None, error=None):
@@ -129,6 +153,13 @@ class Portal(dbus.service.Object):
             else:
                 reply(dbus.UInt32(1))
             return
+        if interface == SCREENCAST and name == "AvailableSourceTypes":
+            if self.holding_types:
+                self.held_types.append(reply)
+                return
+            if self.source_types is not None:
+                reply(self.source_types)
+                return
         error(dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.UnknownProperty"))
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="s", out_signature="a{sv}")

@@ -98,6 +98,19 @@ public:
         return reply ? reply->arguments().value(0).toUInt() : 0;
     }
 
+    // From now on the ScreenCast AvailableSourceTypes is answered only at
+    // releaseSourceTypes(), with `types` (then at once).
+    bool holdSourceTypes() { return call(QStringLiteral("HoldSourceTypes"), {}).has_value(); }
+    bool releaseSourceTypes(uint types)
+    {
+        return call(QStringLiteral("ReleaseSourceTypes"), {QVariant::fromValue(types)}).has_value();
+    }
+    uint heldSourceTypeAsks()
+    {
+        std::optional<QDBusMessage> reply = call(QStringLiteral("HeldSourceTypeAsks"), {});
+        return reply ? reply->arguments().value(0).toUInt() : 0;
+    }
+
     const QDBusConnection& connection() const { return connection_; }
 
 private:
@@ -168,6 +181,39 @@ TEST(PortalShortcuts, TheProgramAnswersWhileThePortalKeepsItWaiting)
     EXPECT_TRUE(pumpUntil([&] { return (bound = portal.bound()) && bound->size() == 7; }))
         << "the program's keys were not bound after the late answer: " << program.output().toStdString();
     expectCleanOutput(program.finish());
+}
+
+// On a desktop whose portal may stream single windows, the question which
+// sources it has does not hold the program still either; an answer without
+// windows takes the window choice away.
+TEST(PortalShortcuts, TheProgramAnswersWhileThePortalKeepsItsSourcesWaiting)
+{
+    testApplication();
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    FakeShortcutsPortal portal(bus);
+    ASSERT_TRUE(portal.waitUntilOnTheBus());
+    ASSERT_TRUE(portal.holdSourceTypes());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    Program program(environment);
+    ASSERT_TRUE(program.start()) << program.output().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return portal.heldSourceTypeAsks() > 0; }))
+        << "the program never asked for the source types: " << program.output().toStdString();
+
+    EXPECT_TRUE(program.command({QStringLiteral("--stop")}).err.contains(QStringLiteral("没有正在进行的录制")));
+    EXPECT_GT(portal.heldSourceTypeAsks(), 0U) << "the question was answered before";
+
+    // Monitors only.
+    ASSERT_TRUE(portal.releaseSourceTypes(1));
+    QString output;
+    EXPECT_TRUE(pumpUntil([&] {
+        output += program.output();
+        return output.contains(QStringLiteral("the window choice is off"));
+    })) << "the late answer left the window choice: "
+        << output.toStdString();
+    expectCleanOutput(output + program.finish());
 }
 
 TEST(PortalShortcuts, TheProgramBindsItsKeysAndAnActivationRunsTheCommand)

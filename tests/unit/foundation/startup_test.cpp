@@ -31,6 +31,20 @@ TEST_F(StartupTest, InitialStateHasTheDeclaredValues)
     EXPECT_NE(st.gif, nullptr);
 }
 
+// A screen that learns its limits late (a portal's answer) has them
+// applied then: the window choice goes, the checked one moves to full screen.
+TEST_F(StartupTest, LimitsTheScreenTellsLateAreAppliedThen)
+{
+    ASSERT_TRUE(fake.screen.limitsChanged);
+    ASSERT_TRUE(w().单选框_窗口模式->isEnabled());
+    ASSERT_TRUE(w().单选框_窗口模式->isChecked());
+    fake.screen.noWindowPick = QStringLiteral("不能选窗口");
+    fake.screen.limitsChanged();
+    EXPECT_FALSE(w().单选框_窗口模式->isEnabled());
+    EXPECT_EQ(w().单选框_窗口模式->toolTip(), QStringLiteral("不能选窗口"));
+    EXPECT_TRUE(w().单选框_全屏模式->isChecked());
+}
+
 TEST_F(StartupTest, CreatedHandlerWritesReadyInstallsTrayAndRegistersTheHotkeys)
 {
     EXPECT_EQ(status(), QStringLiteral("就绪!"));
