@@ -236,6 +236,7 @@ TEST_F(ReviewTest, KeysTrimAndTheEditsOutliveTheWindowUntilTheNextRecording)
     int shown = -1;
     review([&](PreviewWindow& window) {
         ReviewTimeline& timeline = *window.时间轴;
+        press(timeline, Qt::Key_Home); // stops the playing begun on opening, at the first frame
         press(timeline, Qt::Key_Right);
         press(timeline, Qt::Key_Right);
         press(timeline, Qt::Key_BracketLeft); // from frame 2: 20 cs
@@ -277,6 +278,7 @@ TEST_F(ReviewTest, PlayingShowsOnlyWhatASaveKeeps)
     std::vector<int> played;
     review([&](PreviewWindow& window) {
         ReviewTimeline& timeline = *window.时间轴;
+        press(timeline, Qt::Key_Home); // stops the playing begun on opening, at the first frame
         press(timeline, Qt::Key_Right);
         press(timeline, Qt::Key_BracketLeft); // from frame 1
         press(timeline, Qt::Key_End);
@@ -379,6 +381,7 @@ TEST_F(ReviewTest, EditsThatLeaveNothingOrCropOutsideThePictureAreRefusedWithAMe
     QString readout;
     review([&](PreviewWindow& window) {
         ReviewTimeline& timeline = *window.时间轴;
+        press(timeline, Qt::Key_Home);         // stops the playing begun on opening, at the first frame
         press(timeline, Qt::Key_BracketRight); // kept: frame 0
         press(timeline, Qt::Key_Right);
         press(timeline, Qt::Key_BracketLeft); // from frame 1: nothing left
@@ -453,6 +456,7 @@ TEST_F(ReviewTest, ASaveWithEditsRunsInTheBackgroundAndACancelOrAFailureLeavesTh
         int unsaved = -1;
     } whileSaving, afterCancel, afterFailure;
     review([&](PreviewWindow& window) {
+        press(*window.时间轴, Qt::Key_Home); // stops the playing begun on opening, at the first frame
         press(*window.时间轴, Qt::Key_Right);
         press(*window.时间轴, Qt::Key_BracketLeft);
         window.按钮_保存->click();
