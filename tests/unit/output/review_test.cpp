@@ -455,6 +455,9 @@ TEST_F(ReviewTest, ASaveWithEditsRunsInTheBackgroundAndACancelOrAFailureLeavesTh
         QString status;
         int unsaved = -1;
     } whileSaving, afterCancel, afterFailure;
+    // The proposed name is the recording's start on the wall clock as the
+    // save works it out: between what it is before and after the review.
+    const QString earliestName = recordingFileName(recordingStart(*app));
     review([&](PreviewWindow& window) {
         press(*window.时间轴, Qt::Key_Home); // stops the playing begun on opening, at the first frame
         press(*window.时间轴, Qt::Key_Right);
@@ -514,7 +517,8 @@ TEST_F(ReviewTest, ASaveWithEditsRunsInTheBackgroundAndACancelOrAFailureLeavesTh
     EXPECT_EQ(spy->writtenPaths.size(), 1u);
     // The dialog as F4 opens it, with the proposed name.
     ASSERT_EQ(fake.dialogs.saveProposedNames.size(), 3u);
-    EXPECT_EQ(fake.dialogs.saveProposedNames[0], recordingFileName(recordingStart(*app)));
+    EXPECT_LE(earliestName, fake.dialogs.saveProposedNames[0]);
+    EXPECT_GE(recordingFileName(recordingStart(*app)), fake.dialogs.saveProposedNames[0]);
 }
 
 // Mend: F1 works while the review is open; the recording it begins is not
