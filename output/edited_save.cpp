@@ -5,14 +5,13 @@
 #include "core/recording_hold.h"
 #include "output/encoder_progress.h"
 #include "output/output_texts.h"
+#include "output/preview_save.h"
 #include "platform/failure.h"
 #include "platform/qt/save_marker.h"
 #include "recording/held_frame.h"
-#include "recording/recording_control.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <memory>
@@ -39,11 +38,6 @@ struct EditedSave {
     QString recordingFile;
 };
 
-bool nothingRecorded(const RecorderState& state)
-{
-    return (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
-}
-
 void removeTemporary(AppContext& app, const EditedSave& save)
 {
     if (save.folder.isEmpty())
@@ -66,12 +60,7 @@ void finish(AppContext& app, const QString& filePath, const gif::EditResult& res
         fail(app, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath), why), done);
         return;
     }
-    app.mainIntents.setStatusText(output_text::kSaved);
-    app.mainIntents.setStatusToolTip(filePath);
-    app.lastSaveFolder = QDir::toNativeSeparators(QFileInfo(filePath).absolutePath());
-    app.lastSavedFile = filePath;
-    // Saved while the recording goes on: what comes after is not in the file.
-    app.state.hasUnsavedRecording = recordingRuns(app) ? 1 : 0;
+    recordSaved(app, filePath);
     done(true, QString());
 }
 
@@ -81,9 +70,7 @@ void saveRecordingEdited(AppContext& app, const QString& filePath, const gif::Gi
 {
     auto save = std::make_shared<EditedSave>(app, filePath);
     app.mainIntents.setStatusToolTip(QString());
-    if (nothingRecorded(app.state)) {
-        app.mainIntents.setStatusText(output_text::kNothingRecorded);
-        app.state.hasUnsavedRecording = 0;
+    if (refuseEmptySave(app)) {
         done(false, output_text::kNothingRecorded);
         return;
     }

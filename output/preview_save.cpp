@@ -237,26 +237,6 @@ bool writeRecording(AppContext& app, const QString& filePath)
     return written;
 }
 
-// True when a save would write an animation without a single frame: before
-// the first recording, or after one that was stopped before any frame
-// reached the encoder; never while a frame is held on the screen.
-bool nothingRecorded(const RecorderState& state)
-{
-    // The frame on the screen while a recording runs is not in the encoder
-    // yet, but a save writes it.
-    return (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
-}
-
-// No frame: no file, and no claim that one was saved. True when so.
-bool refuseEmptySave(AppContext& app)
-{
-    if (!nothingRecorded(app.state))
-        return false;
-    app.main.setStatusText(output_text::kNothingRecorded);
-    app.state.hasUnsavedRecording = 0;
-    return true;
-}
-
 } // namespace
 
 void saveRecording(AppContext& app)
@@ -291,6 +271,23 @@ std::optional<QString> askSavePath(AppContext& app)
         return std::nullopt;
     }
     return dialog.fileName;
+}
+
+// True when a save would write an animation without a single frame: before
+// the first recording, or after one that was stopped before any frame
+// reached the encoder; never while a frame is held on the screen. No frame:
+// no file, and no claim that one was saved.
+bool refuseEmptySave(AppContext& app)
+{
+    const RecorderState& state = app.state;
+    // The frame on the screen while a recording runs is not in the encoder
+    // yet, but a save writes it.
+    const bool nothingRecorded = (!state.gif || state.gif->framesAdded() == 0) && state.held.isEmpty();
+    if (!nothingRecorded)
+        return false;
+    app.main.setStatusText(output_text::kNothingRecorded);
+    app.state.hasUnsavedRecording = 0;
+    return true;
 }
 
 void recordSaved(AppContext& app, const QString& filePath)

@@ -32,6 +32,9 @@ std::optional<QString> askSavePath(AppContext& app);
 // A file of the recording written at `filePath`: the status texts, the last
 // save's folder and file, and the unsaved mark, as saveRecording sets them.
 void recordSaved(AppContext& app, const QString& filePath);
+// No frame to save: says so in the status text and leaves nothing unsaved.
+// Every save asks this first; true when it refused.
+bool refuseEmptySave(AppContext& app);
 
 // Where the save dialog opens: the folder of the last save while it is still
 // there, else the user's pictures, never the folder the program was started

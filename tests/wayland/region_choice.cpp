@@ -8,6 +8,7 @@
 #include "platform/wayland/wayland_screen.h"
 #include "platform/qt/window_opacity.h"
 #include "support/cast_support.h"
+#include "support/noise_window.h"
 #include "support/program_on_wayland.h"
 #include "ui/main_window.h"
 #include "ui/selection_overlay.h"
@@ -29,28 +30,6 @@
 using namespace wayland_test;
 
 namespace {
-
-// Noise, so that a picture shifted or cut cannot pass for the screen.
-class NoiseWindow : public QWidget {
-public:
-    explicit NoiseWindow(QSize size) : image_(size, QImage::Format_RGB32)
-    {
-        QRandomGenerator random(31);
-        for (int y = 0; y < image_.height(); ++y)
-            for (int x = 0; x < image_.width(); ++x)
-                image_.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
-        setWindowFlags(Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(size);
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
-
-private:
-    QImage image_;
-};
 
 // The compositor's windows of ours: where each lies and whether it covers
 // its output.
@@ -115,7 +94,7 @@ using RegionOnWayland = ProgramOnWayland;
 TEST_F(RegionOnWayland, TheOverlayShowsTheFrozenScreenFullScreenAndTheDraggedRegionIsRecorded)
 {
     const QRect output(0, 0, 1920, 1080);
-    NoiseWindow noise(QSize(600, 400));
+    NoiseWindow noise(QSize(600, 400), 31);
     ASSERT_TRUE(pumpUntil([] { return shownWindows().size() >= 1; })) << "the compositor never showed the window";
 
     // The button is there on Wayland; it waits for the portal's first picture.

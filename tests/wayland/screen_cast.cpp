@@ -11,6 +11,7 @@
 #include "platform/wayland/wayland_feed.h"
 #include "support/app_fixture.h"
 #include "support/cast_support.h"
+#include "support/noise_window.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -141,36 +142,6 @@ TEST(WaylandFeed, AMonitorAwayFromTheOriginLiesAtItsPlaceInTheDesktop)
 
 // ---- the session's portal ---------------------------------------------------
 
-// A frameless window of ours that the session's compositor floats (its
-// app id) and shows as it is painted.
-class PatternWindow : public QWidget {
-public:
-    explicit PatternWindow(QSize size) : image_(size, QImage::Format_RGB32)
-    {
-        // Noise: a frame shifted, cut or with its colours swapped cannot match.
-        QRandomGenerator random(24);
-        for (int y = 0; y < image_.height(); ++y)
-            for (int x = 0; x < image_.width(); ++x)
-                image_.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
-        setWindowFlags(Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(size);
-        show();
-    }
-    const QImage& image() const { return image_; }
-    void fill(const QRect& rect, QColor color)
-    {
-        QPainter(&image_).fillRect(rect, color);
-        update(rect);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
-
-private:
-    QImage image_;
-};
-
 // Where `part` lies in `frame` pixel for pixel; (-1,-1) when nowhere.
 QPoint findIn(const QImage& frame, const QImage& part)
 {
@@ -221,7 +192,7 @@ protected:
         const bool streaming = frames.count() > 0 && !frames.ended();
         cast.close();
         if (streaming) {
-            PatternWindow change(QSize(24, 24));
+            NoiseWindow change(QSize(24, 24));
             EXPECT_TRUE(frames.waitForEnd()) << "the stream went on after its session";
         }
         stream.stop();
@@ -241,7 +212,7 @@ protected:
         ASSERT_TRUE(
             stream.start(result.grant->remote.fileDescriptor(), result.grant->sources[0].nodeId, &frames, &error))
             << error.toStdString();
-        PatternWindow change(QSize(32, 32));
+        NoiseWindow change(QSize(32, 32));
         ASSERT_TRUE(frames.waitForFrameAfter(0)) << "no frame from the stream";
     }
 
@@ -265,7 +236,7 @@ protected:
 
 TEST_F(ScreenCastTest, FramesEqualTheScreenshotComeOnlyOnChangeAndCarryItsDamage)
 {
-    PatternWindow window(QSize(300, 200));
+    NoiseWindow window(QSize(300, 200));
     ASSERT_NO_FATAL_FAILURE(startStream());
     const StreamFrame first = frames.latest();
     EXPECT_EQ(first.damage, QList<QRect>{QRect(0, 0, 1920, 1080)}) << "a first frame is new everywhere";
